@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+
+// The program's three dialogs; all share the gradient look of DialogOptions.
+// kind: "c" confirmation (Yes/No), "w" warning (OK), anything else information (OK);
+// one letter shows modally, more letters show without waiting and return true.
+bool MessageDialog(const QString& text, const QString& caption, const QString& kind);
+// Returns the typed text, or empty text when cancelled.
+QString InputDialog(const QString& prompt, const QString& initialText, bool masked);
+// items is a comma list; returns the chosen entry or empty text.
+QString ChoiceDialog(const QString& prompt, const QString& items);
+// Sizes the picture to its control and fills it with the vertical gradient.
+void PaintGradient(QLabel* picture, qint32 startColor, qint32 endColor);
+
+// Comma list in both directions: entries separated by commas (or blanks outside double
+// quotes); entries holding blanks, commas or quotes are quoted with inner quotes doubled.
+QStringList SplitCommaList(const QString& items);
+QString JoinCommaList(const QStringList& entries);

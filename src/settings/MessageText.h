@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// A user-visible text from the active language script (Globals::languageScript()),
+// read afresh at every call. A missing script, section or key gives the default; a
+// key present with an empty value gives empty text.
+QString MessageText(const QString& section, const QString& key, const QString& defaultText);
+// The same with the key itself as the default ("Captions" / "Day").
+QString MessageText(const QString& section, const QString& key);
+
+// Section "Messages" with the built-in English text of the message catalogue as the
+// default. Unknown keys fall back to the key itself.
+QString Message(const QString& key);
+// The built-in English text of a catalogue key (empty for unknown keys).
+QString BuiltInMessage(const QString& key);
+// Fills the one "%s" of a translated text; a text without "%s" is shown as it is.
+QString FillPlaceholder(const QString& text, const QString& argument);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QDialog;
+
+// Everything that would wait for the user or leave the process passes through here:
+// modal dialogs and choosers, the shell's "open". Tests switch on test mode and answer
+// each dialog on the live widget, so whole user flows run in-process and headless.
+class Seam
+{
+public:
+    // Runs a modal dialog and returns QDialog::exec()'s result.
+    static int exec(QDialog& dialog);
+    // Shows a non-modal dialog.
+    static void show(QDialog& dialog);
+    // The shell's "open" of a file or web address.
+    static bool openUrl(const QUrl& url);
+
+    // --- for tests ---
+    struct SeenDialog
+    {
+        QString title;
+        QString text; // the text of the dialog's QLabel named "text", if any
+    };
+    // Acts on the live, shown dialog: types, clicks, presses Escape, accepts or rejects.
+    using Answer = std::function<void(QDialog& dialog)>;
+
+    // In test mode a dialog without a queued answer is not shown: it is recorded and
+    // rejected at once, so that a forgotten answer fails the test instead of hanging it.
+    static void setTestMode(bool on);
+    static bool testMode();
+    static void answerNext(Answer answer);
+    static int pendingAnswers();
+    static const QList<SeenDialog>& seenDialogs();
+    static const QList<SeenDialog>& unansweredDialogs();
+    static const QList<QUrl>& openedUrls();
+    static void clearLog();
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "storage/RowSet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+// A value bound to a "?" marker by runWithValues: integers as 64-bit integers, text as
+// its Windows-1252 bytes with their exact length, pictures as blobs.
+class BoundValue
+{
+public:
+    enum class Kind { Integer, Text, Blob };
+
+    static BoundValue integer(qint64 value) { return BoundValue(Kind::Integer, value, {}, {}); }
+    static BoundValue text(const QString& value) { return BoundValue(Kind::Text, 0, value, {}); }
+    static BoundValue blob(const QByteArray& bytes) { return BoundValue(Kind::Blob, 0, {}, bytes); }
+
+    Kind kind() const { return m_kind; }
+    qint64 integerValue() const { return m_integer; }
+    const QString& textValue() const { return m_text; }
+    const QByteArray& blobValue() const { return m_blob; }
+
+private:
+    BoundValue(Kind kind, qint64 integer, QString text, QByteArray blob)
+        : m_kind(kind), m_integer(integer), m_text(std::move(text)), m_blob(std::move(blob)) {}
+
+    Kind m_kind;
+    qint64 m_integer;
+    QString m_text;
+    QByteArray m_blob;
+};
+
+// The one connection to diary.db. Statement texts and text values travel as
+// Windows-1252 bytes, unconverted; only the file path is UTF-8. Every failure raises
+// AppError with the texts the user sees. No statement runs in an explicit transaction.
+class DiaryDatabase
+{
+public:
+    // Opens (creating the folder and the file when needed), runs the two pragmas, and
+    // creates the five tables when T_DIARY does not exist.
+    static std::unique_ptr<DiaryDatabase> open(const QString& path);
+    ~DiaryDatabase();
+
+    DiaryDatabase(const DiaryDatabase&) = delete;
+    DiaryDatabase& operator=(const DiaryDatabase&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    bool tableExists(const QString& tableName);
+    void runStatement(const QString& statement);
+    void runWithValues(const QString& statement, const std::vector<BoundValue>& values);
+    RowSet fetchRows(const QString& statement);
+
+    // Error boxes that runWithValues shows and then goes on (no memory for a blob,
+    // binding the blob fails). The application installs the box; tests record it.
+    using Notice = std::function<void(const QString& message)>;
+    static void setNoticeHandler(Notice handler);
+
+private:
+    DiaryDatabase(sqlite3* connection, QString path);
+
+    sqlite3* m_connection;
+    QString m_path;
+};
+
+// A text in single quotes with every inner single quote doubled.
+QString SqlQuote(const QString& text);
