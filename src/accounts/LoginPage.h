@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class DiaryDatabase;
+class QLineEdit;
+class QPushButton;
+
+// The Login page pnlLogin: name and password in a box (pnlLoginCenter) kept centred.
+// A name without an account can become a new account on the spot.
+class LoginPage : public QWidget
+{
+    Q_OBJECT
+public:
+    LoginPage(DiaryDatabase& database, QWidget* parent);
+
+    // Tells the user how to start when T_USERS is empty (NoDBUsers).
+    void checkForUsers();
+    // btnLogin and Enter in the password field.
+    void login();
+    // btnPWForgotten: shows the stored reminder question.
+    void showQuestion();
+
+    QLineEdit* userNameField() const { return m_userName; }
+    QLineEdit* passwordField() const { return m_password; }
+    void clearPassword();
+
+signals:
+    // CurrentUserId is set; the window fills the pages and shows the Diary page.
+    void loggedIn();
+    // btnExit: end the program without a question.
+    void exitRequested();
+
+private:
+    DiaryDatabase& m_database;
+    QLineEdit* m_userName;
+    QLineEdit* m_password;
+    QPushButton* m_login;
+};

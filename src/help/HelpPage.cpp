@@ -1,0 +1,6 @@
+#include "help/HelpPage.h"
+
+HelpPage::HelpPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pnlHelp"));
+}

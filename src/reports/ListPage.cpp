@@ -1,0 +1,6 @@
+#include "reports/ListPage.h"
+
+ListPage::ListPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pnlList"));
+}

@@ -1,0 +1,6 @@
+#include "shell/AboutPage.h"
+
+AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pnlAbout"));
+}
