@@ -1,7 +1,299 @@
 #include "shell/MainWindow.h"
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {}
+#include "accounts/LoginPage.h"
+#include "accounts/UsersPage.h"
+#include "common/AppError.h"
+#include "common/Cp1252.h"
+#include "common/Globals.h"
+#include "diary/DiaryPage.h"
+#include "help/HelpPage.h"
+#include "reports/ListPage.h"
+#include "settings/Dialogs.h"
+#include "settings/MessageText.h"
+#include "settings/OptionsPage.h"
+#include "shell/AboutPage.h"
+#include "shell/Application.h"
+#include "shell/FrameStrip.h"
+#include "shell/PageArea.h"
+#include "shell/Shortcuts.h"
+#include "shell/SideMenu.h"
+#include "shell/TrayIcon.h"
+#include "storage/DiaryDatabase.h"
+#include "storage/Startup.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStringDecoder>
+#include <QTextEdit>
+
+namespace {
+constexpr int DesignedWidth = 800;
+constexpr int DesignedHeight = 600;
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Kelvana"));
+    buildWindow();
+    m_started = Application::guard([this] { m_started = runStartup(); }) && m_started;
+}
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::showAtStart() { show(); }
+void MainWindow::buildWindow()
+{
+    resize(DesignedWidth, DesignedHeight);
+    setMinimumSize(DesignedWidth, DesignedHeight);
+    setAcceptDrops(true);
+    m_closeConfirmed = false;
+
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("pnlContent"));
+    setCentralWidget(content);
+
+    m_pattern = new FramePattern(this);
+    m_top = new FrameStrip(QStringLiteral("Top"), *m_pattern, content);
+    m_bottom = new FrameStrip(QStringLiteral("Bottom"), *m_pattern, content);
+    m_left = new FrameStrip(QStringLiteral("Left"), *m_pattern, content);
+    m_right = new FrameStrip(QStringLiteral("Right"), *m_pattern, content);
+    m_center = new FrameStrip(QStringLiteral("Center"), *m_pattern, content);
+    m_top->setFixedHeight(FrameThickness);
+    m_bottom->setFixedHeight(FrameThickness);
+    m_left->setFixedWidth(FrameThickness);
+    m_right->setFixedWidth(FrameThickness);
+    m_center->setFixedWidth(FrameThickness);
+
+    m_sideMenu = new SideMenu(content);
+    m_pageArea = new PageArea(content);
+
+    auto* grid = new QGridLayout(content);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_middle = new QHBoxLayout;
+    m_middle->setSpacing(0);
+    grid->addWidget(m_top, 0, 0, 1, 3);
+    grid->addWidget(m_left, 1, 0);
+    grid->addLayout(m_middle, 1, 1);
+    grid->addWidget(m_right, 1, 2);
+    grid->addWidget(m_bottom, 2, 0, 1, 3);
+    placeSideMenu(false);
+
+    // As designed only the Login page shows; the menu and the centre strip wait for a login.
+    m_sideMenu->hide();
+    m_center->hide();
+    m_trayIcon = new TrayIcon(this, this);
+    connect(m_sideMenu, &SideMenu::entryActivated, this, [this](SideMenu::Entry entry) { onMenuEntry(entry); });
+}
+
+// The pages work on the database, so they are placed once it is open.
+void MainWindow::buildPages()
+{
+    m_loginPage = new LoginPage(*m_database, m_pageArea);
+    m_diaryPage = new DiaryPage(m_pageArea);
+    m_listPage = new ListPage(m_pageArea);
+    m_optionsPage = new OptionsPage(m_pageArea);
+    m_helpPage = new HelpPage(m_pageArea);
+    m_aboutPage = new AboutPage(m_pageArea);
+    m_usersPage = new UsersPage(*m_database, m_pageArea);
+    for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
+                          static_cast<QWidget*>(m_optionsPage), static_cast<QWidget*>(m_helpPage),
+                          static_cast<QWidget*>(m_aboutPage), static_cast<QWidget*>(m_loginPage),
+                          static_cast<QWidget*>(m_usersPage)})
+        m_pageArea->addPage(page);
+    m_loginPage->show();
+
+    m_shortcuts = new DiaryShortcuts(m_diaryPage, this);
+    connect(m_loginPage, &LoginPage::loggedIn, this, &MainWindow::onLoggedIn);
+    connect(m_loginPage, &LoginPage::exitRequested, this, [this] {
+        m_closeConfirmed = true;
+        close();
+    });
+    connect(m_usersPage, &UsersPage::userDeleted, this, [this] { logout(true); });
+}
+
+void MainWindow::placeSideMenu(bool right)
+{
+    m_middle->removeWidget(m_sideMenu);
+    m_middle->removeWidget(m_center);
+    m_middle->removeWidget(m_pageArea);
+    if (right) {
+        m_middle->addWidget(m_pageArea, 1);
+        m_middle->addWidget(m_center);
+        m_middle->addWidget(m_sideMenu);
+    } else {
+        m_middle->addWidget(m_sideMenu);
+        m_middle->addWidget(m_center);
+        m_middle->addWidget(m_pageArea, 1);
+    }
+}
+
+bool MainWindow::runStartup()
+{
+    const QString programFolder = Startup::programFolder(QCoreApplication::applicationDirPath());
+    Globals::setProgramFolder(programFolder);
+    const QString dataFolder = Startup::resolveDataFolder(programFolder, Startup::userDocumentsFolder(),
+                                                          Startup::commonDocumentsFolder());
+    Globals::setDataFolder(dataFolder);
+    Startup::completePendingRestore(dataFolder);
+    m_database = DiaryDatabase::open(dataFolder + QStringLiteral("diary.db"));
+    buildPages();
+    loadSettings();
+    return true;
+}
+
+void MainWindow::showAtStart()
+{
+    if (trayModeOn())
+        return; // only the tray icon shows; a left press on it brings the window
+    show();
+}
+
+bool MainWindow::trayModeOn() const { return m_trayIcon->hidesWindow(); }
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_checkedUsersOnce || !m_loginPage)
+        return;
+    m_checkedUsersOnce = true;
+    // Runs after the window is on screen, and again each time the program is activated.
+    QMetaObject::invokeMethod(this, [this] { Application::guard([this] { m_loginPage->checkForUsers(); }); },
+                              Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible())
+            Application::guard([this] { m_loginPage->checkForUsers(); });
+    });
+}
+
+void MainWindow::onMenuEntry(int entry)
+{
+    switch (entry) {
+    case SideMenu::Logout: logout(false); break;
+    case SideMenu::Exit: exitCommand(); break;
+    default: ShowMenuPage(entry); break;
+    }
+}
+
+void MainWindow::ShowMenuPage(int entry)
+{
+    m_sideMenu->highlight(SideMenu::Entry(entry));
+    m_diaryPage->setVisible(entry == SideMenu::Diary);
+    m_listPage->setVisible(entry == SideMenu::List);
+    m_optionsPage->setVisible(entry == SideMenu::Options);
+    m_helpPage->setVisible(entry == SideMenu::Help);
+    m_aboutPage->setVisible(entry == SideMenu::About);
+    m_usersPage->setVisible(entry == SideMenu::Users);
+}
+
+void MainWindow::onLoggedIn()
+{
+    // The pages are filled for the new user in this order; each fill arrives with its page.
+    m_usersPage->fill();
+    m_loginPage->hide();
+    m_sideMenu->show();
+    m_center->show();
+    ShowMenuPage(SideMenu::Diary);
+}
+
+void MainWindow::logout(bool dropPendingChanges)
+{
+    if (m_diaryPage->unsaved() && !dropPendingChanges)
+        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c"));
+    m_diaryPage->clearUnsaved();
+    for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
+                          static_cast<QWidget*>(m_optionsPage), static_cast<QWidget*>(m_helpPage),
+                          static_cast<QWidget*>(m_aboutPage), static_cast<QWidget*>(m_usersPage)})
+        page->hide();
+    m_sideMenu->hide();
+    m_center->hide();
+    m_loginPage->clearPassword();
+    m_loginPage->show();
+}
+
+void MainWindow::exitCommand()
+{
+    if (!m_optionsPage->generalOption(OptionsPage::NoExitDialog)
+        && !MessageDialog(Message(QStringLiteral("ExitProgram")), QString(), QStringLiteral("c")))
+        return;
+    m_closeConfirmed = true;
+    m_trayIcon->setEnabled(false);
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (m_diaryPage && m_diaryPage->unsaved())
+        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c"));
+    hide();
+    if (!trayModeOn())
+        m_closeConfirmed = true;
+    if (!m_closeConfirmed) {
+        event->ignore();
+        return;
+    }
+    finishClose();
+    event->accept();
+}
+
+// A real close: the settings are written and the database closed, whatever fails on the way.
+void MainWindow::finishClose()
+{
+    m_closed = true;
+    if (m_database)
+        Application::guard([this] { saveSettings(); });
+    m_database.reset();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (width() < DesignedWidth || height() < DesignedHeight)
+        resize(qMax(width(), DesignedWidth), qMax(height(), DesignedHeight));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile(); // only the first file of a drop counts
+    Application::guard([this, &path] { loadDroppedFile(path); });
+}
+
+void MainWindow::loadDroppedFile(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toUpper();
+    if (extension != QStringLiteral("TXT") && extension != QStringLiteral("RTF"))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("CannotOpenFile"),
+                                                   QStringLiteral("Cannot open file \"%s\".")),
+                                       path)
+                       + QLatin1Char(' ') + file.errorString());
+    const QByteArray bytes = file.readAll();
+    // Text files of this desktop are mostly UTF-8; older ones Windows-1252.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = Cp1252::decode(bytes);
+    m_diaryPage->dayText()->setPlainText(text);
+}

@@ -1,8 +1,26 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
-// The one window of the program. It assembles the pages and wires them; the pages do the work.
+class AboutPage;
+class DiaryDatabase;
+class DiaryPage;
+class DiaryShortcuts;
+class FramePattern;
+class FrameStrip;
+class HelpPage;
+class ListPage;
+class LoginPage;
+class OptionsPage;
+class PageArea;
+class SideMenu;
+class TrayIcon;
+class UsersPage;
+class QHBoxLayout;
+
+// The one window of the program. It runs the start-up steps, assembles the frame, the
+// side menu and the pages, and wires them; the pages do the work.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -10,10 +28,69 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // False when a start-up step failed; the user has seen why.
+    // False when a start-up step failed; the user has been told why.
     bool started() const { return m_started; }
+    // Shows the window, or only the tray icon when the program starts in the tray.
     void showAtStart();
 
+    // The page switch of the side menu (also used by the login with the Diary entry).
+    void ShowMenuPage(int entry);
+    void logout(bool dropPendingChanges);
+    // The Exit entry: asks ExitProgram unless "Do not show exit dialog" is on.
+    void exitCommand();
+
+    DiaryDatabase& database() const { return *m_database; }
+    DiaryPage* diaryPage() const { return m_diaryPage; }
+    LoginPage* loginPage() const { return m_loginPage; }
+    UsersPage* usersPage() const { return m_usersPage; }
+    OptionsPage* optionsPage() const { return m_optionsPage; }
+    SideMenu* sideMenu() const { return m_sideMenu; }
+    DiaryShortcuts* shortcuts() const { return m_shortcuts; }
+    TrayIcon* trayIcon() const { return m_trayIcon; }
+    bool closeConfirmed() const { return m_closeConfirmed; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    void buildWindow();
+    void buildPages();
+    void placeSideMenu(bool right);
+    bool runStartup();
+    void openDatabase();
+    void loadSettings();
+    void saveSettings();
+    void onLoggedIn();
+    void onMenuEntry(int entry);
+    void loadDroppedFile(const QString& path);
+    void finishClose();
+    bool trayModeOn() const;
+
+    std::unique_ptr<DiaryDatabase> m_database;
+    FramePattern* m_pattern = nullptr;
+    FrameStrip* m_top = nullptr;
+    FrameStrip* m_bottom = nullptr;
+    FrameStrip* m_left = nullptr;
+    FrameStrip* m_right = nullptr;
+    FrameStrip* m_center = nullptr;
+    SideMenu* m_sideMenu = nullptr;
+    PageArea* m_pageArea = nullptr;
+    QHBoxLayout* m_middle = nullptr;
+    LoginPage* m_loginPage = nullptr;
+    DiaryPage* m_diaryPage = nullptr;
+    ListPage* m_listPage = nullptr;
+    UsersPage* m_usersPage = nullptr;
+    OptionsPage* m_optionsPage = nullptr;
+    HelpPage* m_helpPage = nullptr;
+    AboutPage* m_aboutPage = nullptr;
+    DiaryShortcuts* m_shortcuts = nullptr;
+    TrayIcon* m_trayIcon = nullptr;
+    bool m_closeConfirmed = false;
     bool m_started = false;
+    bool m_checkedUsersOnce = false;
+    bool m_closed = false;
 };

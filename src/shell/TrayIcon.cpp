@@ -1,0 +1,35 @@
+#include "shell/TrayIcon.h"
+
+#include "shell/MenuPictures.h"
+
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+TrayIcon::TrayIcon(QWidget* window, QObject* parent)
+    : QObject(parent), m_window(window), m_icon(new QSystemTrayIcon(this))
+{
+    m_icon->setIcon(QIcon(MenuPictures::picture(MenuPictures::Program)));
+    m_icon->setToolTip(QStringLiteral("Kelvana"));
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // Only the left button; the right button and a double click do nothing.
+        if (reason == QSystemTrayIcon::Trigger)
+            restoreWindow();
+    });
+}
+
+bool TrayIcon::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void TrayIcon::setEnabled(bool on)
+{
+    m_enabled = on;
+    m_icon->setVisible(on && available());
+}
+
+bool TrayIcon::enabled() const { return m_enabled; }
+
+void TrayIcon::restoreWindow()
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
