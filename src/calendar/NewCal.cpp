@@ -11,8 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -71,7 +69,6 @@ TNewCal::TNewCal(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_date = Clock::today();
-    ApplySizing();
     UpdateGrid();
 }
 
@@ -219,13 +216,12 @@ QString TNewCal::FixedCellText(int col, int row) const
 void TNewCal::SetCalendarType(TCalendarType type)
 {
     m_calendarType = type;
-    Relayout();
+    update();
 }
 
 void TNewCal::SetShowWeekNumber(bool show)
 {
     m_fixedCols = show ? 1 : 0;
-    ApplySizing();
     UpdateGrid();
 }
 
@@ -255,13 +251,13 @@ void TNewCal::SetStartOfWeek(TDayOfWeek day)
 void TNewCal::SetDrawSelection(bool draw)
 {
     m_drawSelection = draw;
-    Relayout();
+    update();
 }
 
 void TNewCal::SetWordWrap(bool wrap)
 {
     m_wordWrap = wrap;
-    Relayout();
+    update();
 }
 
 void TNewCal::SetSelectedColor(qint32 color)
@@ -297,29 +293,27 @@ void TNewCal::NotifyChange()
     emit OnChange(this);
 }
 
-void TNewCal::Relayout()
+int TNewCal::DefaultColWidth() const
 {
-    ApplySizing();
-    update();
+    return qMax(0, (width() - 6 * GridLineWidth()) / ColCount());
 }
 
-void TNewCal::ApplySizing()
+int TNewCal::DefaultRowHeight() const
 {
-    const int lines = 6 * GridLineWidth();
-    m_colWidth = qMax(0, (width() - lines) / ColCount());
-    m_rowHeight = qMax(0, (height() - lines) / RowCount());
+    return qMax(0, (height() - 6 * GridLineWidth()) / RowCount());
 }
 
 QRect TNewCal::CellRect(int col, int row) const
 {
-    const int step = GridLineWidth();
-    return QRect(col * (m_colWidth + step), row * (m_rowHeight + step), m_colWidth, m_rowHeight);
+    const int width = DefaultColWidth();
+    const int height = DefaultRowHeight();
+    return QRect(col * (width + GridLineWidth()), row * (height + GridLineWidth()), width, height);
 }
 
 QPoint TNewCal::CellAt(const QPoint& pos) const
 {
-    const int stepX = m_colWidth + GridLineWidth();
-    const int stepY = m_rowHeight + GridLineWidth();
+    const int stepX = DefaultColWidth() + GridLineWidth();
+    const int stepY = DefaultRowHeight() + GridLineWidth();
     if (pos.x() < 0 || pos.y() < 0 || stepX <= 0 || stepY <= 0)
         return QPoint(-1, -1);
     const int col = pos.x() / stepX;
@@ -377,12 +371,6 @@ QSize TNewCal::minimumSizeHint() const
     const int cellWidth = metrics.horizontalAdvance(QStringLiteral("00")) + 2;
     return QSize(ColCount() * cellWidth + 6 * GridLineWidth(),
                  RowCount() * metrics.height() + 6 * GridLineWidth());
-}
-
-void TNewCal::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    ApplySizing();
 }
 
 void TNewCal::mousePressEvent(QMouseEvent* event)
@@ -630,9 +618,10 @@ void TNewCal::DrawSelectionFrame(QPainter& painter, const QRect& rect)
 
 void TNewCal::DrawFocus(QPainter& painter, const QRect& rect)
 {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = rect.adjusted(2, 2, -2, -2);
-    option.backgroundColor = ColorValue::toColor(m_selectedColor);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    // Drawn whenever the control has focus, so keyboard users always see where they are.
+    const bool onHighlight = m_drawSelection && m_calendarType == TCalendarType::ctStandard;
+    painter.setPen(
+        QPen(onHighlight ? QColor(Qt::white) : ColorValue::toColor(m_selectedColor), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(3, 3, -4, -4));
 }

@@ -103,8 +103,9 @@ public:
     int ColCount() const { return m_fixedCols + 7; }
     int RowCount() const { return 7; }
     int GridLineWidth() const { return 1; }
-    int DefaultColWidth() const { return m_colWidth; }
-    int DefaultRowHeight() const { return m_rowHeight; }
+    // Every column and row shares the client area equally; they follow each resize.
+    int DefaultColWidth() const;
+    int DefaultRowHeight() const;
     int CurrentCol() const { return m_currentCol; }
     int CurrentRow() const { return m_currentRow; }
     QRect CellRect(int col, int row) const;
@@ -124,7 +125,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -140,8 +140,6 @@ private:
     void SetDatePart(Part part, int value);
     void StoreDate(const QDate& date);
     void StepMonth(int direction);
-    void ApplySizing();
-    void Relayout();
     bool MoveCurrentCell(int col, int row);
     void SelectByUser(int col, int row);
     QPoint CellOfDay(int day) const;
@@ -167,8 +165,6 @@ private:
     int m_firstCellDay = 1;
     bool m_updating = false;
     int m_fixedCols = 0;
-    int m_colWidth = 0;
-    int m_rowHeight = 0;
     int m_currentCol = 0;
     int m_currentRow = 1;
 
