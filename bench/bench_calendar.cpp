@@ -1,0 +1,48 @@
+#include "calendar/NewCal.h"
+#include "common/ColorValue.h"
+
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Painting needs an application object; the benchmark program has none of its own.
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kelvana_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// A month in which every day holds an entry with a day colour of its own, looked up from
+// memory as the diary page does.
+void BM_PaintMarkedMonth(benchmark::State& state)
+{
+    ensureApplication();
+    TNewCal calendar;
+    calendar.resize(260, 180);
+    calendar.SetShowWeekNumber(true);
+    calendar.SetStartOfWeek(1);
+    calendar.SetDate(QDate(2024, 3, 15));
+    QList<qint32> dayColors;
+    for (int day = 1; day <= 31; ++day)
+        dayColors << ColorValue::fromColor(QColor::fromHsv(day * 11, 60, 255));
+    calendar.SetOnShowDate([&dayColors](TNewCal&, int day, TDayAttribs& looks) {
+        looks.FontStyle = fsBold;
+        looks.BackColor = dayColors.at(day - 1);
+    });
+    QImage image(calendar.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        calendar.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PaintMarkedMonth)->Unit(benchmark::kMicrosecond);
+
+} // namespace
