@@ -55,8 +55,8 @@ bool isReadOnlyFile(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return false;
-    const auto writeBits =
-        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    // WriteUser tells what this process may do, not how the file is marked.
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return !info.isWritable() || (info.permissions() & writeBits) == 0;
 }
 
