@@ -163,6 +163,8 @@ void TestDatabase::openFailureLeavesFileUntouched_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("not a database") << "garbage"
                                     << "file is not a database";
+    QTest::newRow("five bytes of text") << "tiny"
+                                        << "file is not a database";
     QTest::newRow("read-only file") << "read-only"
                                     << "attempt to write a readonly database";
     QTest::newRow("folder cannot be made") << "no folder"
@@ -179,6 +181,10 @@ void TestDatabase::openFailureLeavesFileUntouched()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray("These are the notes of a day, not a database.\n").repeated(200));
+    } else if (fault == QLatin1String("tiny")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("hello");
     } else if (fault == QLatin1String("read-only")) {
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                 QFileDevice::ReadOther));
