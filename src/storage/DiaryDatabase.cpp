@@ -189,7 +189,8 @@ void DiaryDatabase::prepareSchema()
         runStatement(Statements::tempStorePragma());
         hasDiary = tableExists(QStringLiteral("t_diary"));
     } catch (const AppError&) {
-        failToOpen(m_path, engineMessage(m_connection));
+        const QString reason = engineMessage(m_connection);
+        failToOpen(m_path, reason.isEmpty() ? QStringLiteral("unknown error") : reason);
     }
     if (hasDiary)
         return;
