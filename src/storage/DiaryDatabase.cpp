@@ -192,10 +192,27 @@ void DiaryDatabase::prepareSchema()
         const QString reason = engineMessage(m_connection);
         failToOpen(m_path, reason.isEmpty() ? QStringLiteral("unknown error") : reason);
     }
-    if (hasDiary)
-        return;
-    for (const QString& statement : Statements::createSchema())
-        runStatement(statement);
+    if (!hasDiary) {
+        for (const QString& statement : Statements::createSchema())
+            runStatement(statement);
+    }
+    addLookupIndexes();
+}
+
+// Every day, month and picture lookup filters by user and day. Without an index each one
+// reads the whole table (a picture's key even lies behind its blob), which takes a tenth
+// of a second in a diary of decades. Indexes are invisible to older installations sharing
+// the file. They are a speed-up only: a table that is missing, or an index that cannot be
+// made, leaves the lookups correct and merely slower.
+void DiaryDatabase::addLookupIndexes()
+{
+    for (const auto& [table, statement] : Statements::lookupIndexes()) {
+        try {
+            if (tableExists(table))
+                runStatement(statement);
+        } catch (const AppError&) {
+        }
+    }
 }
 
 void DiaryDatabase::close()

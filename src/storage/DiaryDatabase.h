@@ -75,6 +75,7 @@ public:
 private:
     DiaryDatabase(sqlite3* connection, QString path);
     void prepareSchema();
+    void addLookupIndexes();
     void bindValues(SqliteStatement& prepared, const QString& statement,
                     const std::vector<BoundValue>& values);
     static void bindBlob(sqlite3_stmt* handle, int index, const QByteArray& bytes);

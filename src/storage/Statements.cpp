@@ -59,6 +59,18 @@ QStringList createSchema()
     };
 }
 
+QList<QPair<QString, QString>> lookupIndexes()
+{
+    return {
+        {QStringLiteral("t_diary"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS [IX_DIARY_USER_DATE] ON [T_DIARY] ([USERID], [DATE])")},
+        {QStringLiteral("t_pics"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS [IX_PICS_USER_KEY] ON [T_PICS] ([USERID], [KEY])")},
+        {QStringLiteral("t_bookmarks"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS [IX_BOOKMARKS_USER] ON [T_BOOKMARKS] ([USERID])")},
+    };
+}
+
 QString countUsers()
 {
     return QStringLiteral("SELECT count(ID) AS num FROM t_users");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QPair>
 #include <QStringList>
 
 // Every statement the program sends to diary.db, in one place. Values enter only as
@@ -14,6 +15,8 @@ QString synchronousPragma();
 QString tempStorePragma();
 QString tableExists(const QString& tableName);
 QStringList createSchema(); // the five tables and the T_DBINFO row, in order
+// (table, statement): indexes for the per-user lookups, made when their table exists.
+QList<QPair<QString, QString>> lookupIndexes();
 
 // Accounts: names and questions are bound values.
 QString countUsers();

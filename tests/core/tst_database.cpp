@@ -52,6 +52,7 @@ private slots:
     void cleanup();
 
     void newDatabaseHasExactSchema();
+    void lookupsUseAnIndex();
     void reopeningCreatesNothing();
     void diaryTableAloneGetsNoOtherTables();
     void openFailureLeavesFileUntouched_data();
@@ -103,7 +104,8 @@ void TestDatabase::cleanup()
 void TestDatabase::newDatabaseHasExactSchema()
 {
     QVERIFY(QFile::exists(m_path));
-    RowSet rows = m_db->fetchRows(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid"));
+    RowSet rows = m_db->fetchRows(
+        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type='table' ORDER BY rowid"));
     const QStringList expected = {
         QStringLiteral(
             "CREATE TABLE [T_DIARY] ([ID] INTEGER  PRIMARY KEY NOT NULL, [DATE] INTEGER  NULL, [TITLE] "
@@ -130,6 +132,17 @@ void TestDatabase::newDatabaseHasExactSchema()
     QCOMPARE(info.textOf(QStringLiteral("SCHEMAVERSION")), QStringLiteral("1"));
 }
 
+void TestDatabase::lookupsUseAnIndex()
+{
+    for (const QString& query : {Statements::entryOfDay(45000, QStringLiteral("1")),
+                                 Statements::monthMarks(45000, 45030, QStringLiteral("1")),
+                                 Statements::pictureOfDay(45000, QStringLiteral("1"))}) {
+        RowSet plan = m_db->fetchRows(QStringLiteral("EXPLAIN QUERY PLAN ") + query);
+        QVERIFY2(plan.textOf(QStringLiteral("detail")).contains(QStringLiteral("USING INDEX")),
+                 qPrintable(query));
+    }
+}
+
 void TestDatabase::reopeningCreatesNothing()
 {
     m_db->runWithValues(Statements::insertUser(), {text("anna"), text("pw")});
@@ -147,7 +160,7 @@ void TestDatabase::diaryTableAloneGetsNoOtherTables()
         m_db->runStatement(QStringLiteral("DROP TABLE ") + QLatin1String(table));
     m_db.reset();
     m_db = DiaryDatabase::open(m_path);
-    RowSet rows = m_db->fetchRows(QStringLiteral("SELECT name FROM sqlite_master"));
+    RowSet rows = m_db->fetchRows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
     QCOMPARE(rows.rowCount(), 1);
     QCOMPARE(rows.textOf(QStringLiteral("name")), QStringLiteral("T_DIARY"));
     QCOMPARE(errorOf([&] { m_db->fetchRows(Statements::countUsers()); }),
