@@ -4,6 +4,7 @@
 #include "accounts/UsersPage.h"
 #include "common/AppError.h"
 #include "common/Cp1252.h"
+#include "common/ColorValue.h"
 #include "common/Globals.h"
 #include "diary/DiaryPage.h"
 #include "help/HelpPage.h"
@@ -37,12 +38,12 @@ constexpr int DesignedWidth = 800;
 constexpr int DesignedHeight = 600;
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(std::optional<Startup::Folders> folders, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Kelvana"));
     buildWindow();
-    m_started = Application::guard([this] { m_started = runStartup(); }) && m_started;
+    m_started = Application::guard([this, &folders] { m_started = runStartup(folders); }) && m_started;
 }
 
 MainWindow::~MainWindow() = default;
@@ -116,6 +117,23 @@ void MainWindow::buildPages()
         close();
     });
     connect(m_usersPage, &UsersPage::userDeleted, this, [this] { logout(true); });
+    wireOptionsPage();
+}
+
+void MainWindow::wireOptionsPage()
+{
+    connect(m_optionsPage, &OptionsPage::generalOptionClicked, this, [this] {
+        m_trayIcon->setEnabled(m_optionsPage->generalOption(OptionsPage::MinimizeToTray));
+    });
+    connect(m_optionsPage, &OptionsPage::menuColorChanged, this,
+            [this](qint32 color) { m_sideMenu->setMenuColor(ColorValue::toColor(color)); });
+    connect(m_optionsPage, &OptionsPage::menuPositionChanged, this,
+            [this](int side) { placeSideMenu(side == OptionsPage::Right); });
+    connect(m_optionsPage, &OptionsPage::customPatternChanged, this,
+            [this](const QString& file) { m_pattern->setPath(file); });
+    connect(m_optionsPage, &OptionsPage::languageChosen, this, [](const QString& fileName) {
+        Globals::setLanguageScript(Globals::programFolder() + QStringLiteral("LScripts/") + fileName);
+    });
 }
 
 void MainWindow::placeSideMenu(bool right)
@@ -134,12 +152,13 @@ void MainWindow::placeSideMenu(bool right)
     }
 }
 
-bool MainWindow::runStartup()
+bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
 {
-    const QString programFolder = Startup::programFolder(QCoreApplication::applicationDirPath());
+    const Startup::Folders found = folders ? *folders : Startup::Folders::ofThisProgram();
+    const QString programFolder = found.program;
     Globals::setProgramFolder(programFolder);
-    const QString dataFolder = Startup::resolveDataFolder(programFolder, Startup::userDocumentsFolder(),
-                                                          Startup::commonDocumentsFolder());
+    const QString dataFolder =
+        Startup::resolveDataFolder(programFolder, found.userDocuments, found.commonDocuments);
     Globals::setDataFolder(dataFolder);
     Startup::completePendingRestore(dataFolder);
     m_database = DiaryDatabase::open(dataFolder + QStringLiteral("diary.db"));

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include "settings/SettingsFile.h"
+#include "storage/Startup.h"
+
 #include <memory>
+#include <optional>
 
 class AboutPage;
 class DiaryDatabase;
@@ -25,7 +29,8 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Without folders the program's own are used; tests give temporary ones.
+    explicit MainWindow(std::optional<Startup::Folders> folders = std::nullopt, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // False when a start-up step failed; the user has been told why.
@@ -59,8 +64,9 @@ protected:
 private:
     void buildWindow();
     void buildPages();
+    void wireOptionsPage();
     void placeSideMenu(bool right);
-    bool runStartup();
+    bool runStartup(const std::optional<Startup::Folders>& folders);
     void openDatabase();
     void loadSettings();
     void saveSettings();
@@ -69,6 +75,8 @@ private:
     void loadDroppedFile(const QString& path);
     void finishClose();
     bool trayModeOn() const;
+    void applyFramePattern();
+    QString operatingSystemUserName() const;
 
     std::unique_ptr<DiaryDatabase> m_database;
     FramePattern* m_pattern = nullptr;
@@ -89,6 +97,8 @@ private:
     AboutPage* m_aboutPage = nullptr;
     DiaryShortcuts* m_shortcuts = nullptr;
     TrayIcon* m_trayIcon = nullptr;
+    StoredSettings m_settings;
+    int m_patternIndex = 0;
     bool m_closeConfirmed = false;
     bool m_started = false;
     bool m_checkedUsersOnce = false;

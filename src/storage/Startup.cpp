@@ -1,5 +1,7 @@
 #include "storage/Startup.h"
 
+#include <QCoreApplication>
+
 #include "common/AppError.h"
 
 #include <QDir>
@@ -74,6 +76,12 @@ void completePendingRestore(const QString& dataFolder)
     const QString database = dataFolder + QStringLiteral("diary.db");
     QFile::remove(database);
     QFile::rename(backup, database);
+}
+
+Folders Folders::ofThisProgram()
+{
+    return {programFolder(QCoreApplication::applicationDirPath()), userDocumentsFolder(),
+            commonDocumentsFolder()};
 }
 
 } // namespace Startup

@@ -22,6 +22,17 @@ QString resolveDataFolder(const QString& programFolder, const QString& userDocum
 QString userDocumentsFolder();
 QString commonDocumentsFolder();
 
+// The three folders the start looks at; tests give their own.
+struct Folders
+{
+    QString program;
+    QString userDocuments;
+    QString commonDocuments;
+
+    // The running program's folders as the desktop reports them.
+    static Folders ofThisProgram();
+};
+
 // A restore left diary.bak: it replaces diary.db. Failures are ignored.
 void completePendingRestore(const QString& dataFolder);
 
