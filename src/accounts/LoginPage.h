@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/Accounts.h"
+
 #include <QWidget>
 
 class DiaryDatabase;
@@ -16,7 +18,7 @@ public:
 
     // Tells the user how to start when T_USERS is empty (NoDBUsers).
     void checkForUsers();
-    // btnLogin and Enter in the password field.
+    // btnLogin and Enter in the password field. Does nothing while the name is empty.
     void login();
     // btnPWForgotten: shows the stored reminder question.
     void showQuestion();
@@ -31,8 +33,17 @@ signals:
     // btnExit: end the program without a question.
     void exitRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    DiaryDatabase& m_database;
+    void buildControls();
+    bool acceptPassword(const Accounts::Login& user);
+    bool createAccount(const QString& name);
+    void obtainNewPassword();
+    QString askQuestion();
+
+    Accounts m_accounts;
     QLineEdit* m_userName;
     QLineEdit* m_password;
     QPushButton* m_login;

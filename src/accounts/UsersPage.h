@@ -1,8 +1,13 @@
 #pragma once
 
+#include "accounts/Accounts.h"
+
 #include <QWidget>
 
 class DiaryDatabase;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 // The Users page pnlUsers: the logged-in user's name, password and reminder question,
 // the other accounts' names, and the deletion of the account with all its data.
@@ -21,6 +26,14 @@ signals:
     void userDeleted();
 
 private:
-    DiaryDatabase& m_database;
+    QWidget* buildCurrentUserGroup(QWidget* box);
+    QWidget* buildOtherUsersGroup(QWidget* box);
+
+    Accounts m_accounts;
     QString m_shownUserId;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_password = nullptr;
+    QPlainTextEdit* m_question = nullptr;
+    QPushButton* m_save = nullptr;
+    QPlainTextEdit* m_otherUsers = nullptr;
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class DiaryDatabase;
+
+// The accounts in T_USERS. Names and questions are typed text and always enter the
+// statements as bound values; names match exactly (case and blanks count).
+class Accounts
+{
+public:
+    // The row found for a name at login.
+    struct Login
+    {
+        QString id;
+        QByteArray storedPassword; // the raw T_USERS.PW bytes; empty for NULL
+    };
+
+    // The row shown on the Users page.
+    struct Properties
+    {
+        QString name;
+        QString question;
+    };
+
+    explicit Accounts(DiaryDatabase& database) : m_database(database) {}
+
+    int userCount();
+    // The first account with exactly this name.
+    std::optional<Login> findUser(const QString& name);
+    bool nameExists(const QString& name);
+    // True when an account other than the one with key userId carries the name.
+    bool nameBelongsToAnother(const QString& name, const QString& userId);
+
+    // Inserts the account with the hash form of the password; returns its id.
+    QString createUser(const QString& name, const QString& password);
+    void setQuestion(const QString& userId, const QString& question);
+    // The stored question of the named account (empty for NULL); nothing when no account has the name.
+    std::optional<QString> questionOf(const QString& name);
+    // Replaces a legacy StoredPassword by the hash form of the password that just matched it.
+    void upgradeLegacyPassword(const QString& userId, const QString& password);
+
+    Properties fillUser(const QString& userId);
+    // The names of all other accounts, in the order of the query's result.
+    QStringList otherUserNames(const QString& userId);
+    void updateUser(const QString& userKey, const QString& name, const QString& password,
+                    const QString& question);
+    void updateUserKeepPassword(const QString& userKey, const QString& name, const QString& question);
+    // The user's entries, pictures, favourites and account, in this order.
+    void deleteUserData(const QString& userId);
+
+private:
+    DiaryDatabase& m_database;
+};

@@ -1,0 +1,216 @@
+#include "accounts/LoginPage.h"
+
+#include "accounts/PasswordHash.h"
+#include "accounts/StorableInput.h"
+#include "accounts/StorableText.h"
+#include "common/Globals.h"
+#include "settings/Dialogs.h"
+#include "settings/MessageText.h"
+#include "shell/WidgetTools.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int FieldLength = 50;
+constexpr int ShortestNewPassword = 6;
+
+void inform(const QString& text)
+{
+    MessageDialog(text, QString(), QStringLiteral("i"));
+}
+
+bool confirm(const QString& text)
+{
+    return MessageDialog(text, QString(), QStringLiteral("c"));
+}
+
+// Characters as the user counts them: one for a character outside the basic plane too.
+qsizetype characterCount(const QString& text)
+{
+    return text.toUcs4().size();
+}
+
+QLineEdit* addField(QWidget* box, const QString& name)
+{
+    auto* field = new QLineEdit(box);
+    field->setObjectName(name);
+    field->setMaxLength(FieldLength);
+    return field;
+}
+
+QLabel* addLabel(QWidget* box, const QString& name, const QString& caption, QWidget* field)
+{
+    auto* label = new QLabel(caption, box);
+    label->setObjectName(name);
+    // The label names its field for screen readers, also after a language script renamed it.
+    label->setBuddy(field);
+    return label;
+}
+
+QPushButton* addButton(QWidget* box, const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, box);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+LoginPage::LoginPage(DiaryDatabase& database, QWidget* parent) : QWidget(parent), m_accounts(database)
+{
+    setObjectName(QStringLiteral("pnlLogin"));
+    buildControls();
+}
+
+void LoginPage::buildControls()
+{
+    auto* box = new QFrame(this);
+    box->setObjectName(QStringLiteral("pnlLoginCenter"));
+    box->setFrameShape(QFrame::StyledPanel);
+
+    m_userName = addField(box, QStringLiteral("edtUserName"));
+    m_userName->setValidator(new StorableTextValidator(m_userName));
+    m_password = addField(box, QStringLiteral("edtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->installEventFilter(this);
+    m_login = addButton(box, QStringLiteral("btnLogin"), QStringLiteral("OK"));
+    m_login->setEnabled(false);
+    QPushButton* forgotten =
+        addButton(box, QStringLiteral("btnPWForgotten"), QStringLiteral("Password forgotten?"));
+    QPushButton* exit = addButton(box, QStringLiteral("btnExit"), QStringLiteral("Exit"));
+
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(addLabel(box, QStringLiteral("lblUserName"), QStringLiteral("User name"), m_userName), 0,
+                    0);
+    grid->addWidget(m_userName, 0, 1);
+    grid->addWidget(addLabel(box, QStringLiteral("lblPassword"), QStringLiteral("Password"), m_password), 1,
+                    0);
+    grid->addWidget(m_password, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_login);
+    buttons->addWidget(forgotten);
+    buttons->addWidget(exit);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    box->setFixedSize(box->sizeHint().expandedTo(QSize(320, 0)));
+    KeepCentered(this, box);
+
+    connect(m_userName, &QLineEdit::textChanged, this,
+            [this](const QString& name) { m_login->setEnabled(!name.isEmpty()); });
+    connect(m_login, &QPushButton::clicked, this, &LoginPage::login);
+    connect(forgotten, &QPushButton::clicked, this, &LoginPage::showQuestion);
+    connect(exit, &QPushButton::clicked, this, &LoginPage::exitRequested);
+}
+
+bool LoginPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_password && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            login();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoginPage::checkForUsers()
+{
+    if (m_accounts.userCount() == 0)
+        inform(Message(QStringLiteral("NoDBUsers")));
+}
+
+void LoginPage::login()
+{
+    // With the name empty btnLogin is disabled; Enter in the password field keeps to the same rule.
+    const QString name = m_userName->text();
+    if (name.isEmpty())
+        return;
+    if (const std::optional<Accounts::Login> user = m_accounts.findUser(name)) {
+        if (acceptPassword(*user))
+            emit loggedIn();
+        return;
+    }
+    if (!confirm(FillPlaceholder(Message(QStringLiteral("UserNotExists")), name)) || !createAccount(name))
+        return;
+    const std::optional<Accounts::Login> created = m_accounts.findUser(name);
+    if (created && acceptPassword(*created))
+        emit loggedIn();
+}
+
+bool LoginPage::acceptPassword(const Accounts::Login& user)
+{
+    const QString typed = m_password->text();
+    if (!PasswordHash::matches(typed, user.storedPassword)) {
+        inform(Message(QStringLiteral("PWIncorrect")));
+        return false;
+    }
+    Globals::setCurrentUserId(user.id);
+    if (!PasswordHash::isHashForm(user.storedPassword))
+        m_accounts.upgradeLegacyPassword(user.id, typed);
+    return true;
+}
+
+bool LoginPage::createAccount(const QString& name)
+{
+    obtainNewPassword();
+    if (m_accounts.nameExists(name)) {
+        inform(FillPlaceholder(Message(QStringLiteral("UserExists")), name));
+        return false;
+    }
+    const QString id = m_accounts.createUser(name, m_password->text());
+    Globals::setCurrentUserId(id);
+    const QString question = askQuestion();
+    if (!question.isEmpty())
+        m_accounts.setQuestion(id, question);
+    return true;
+}
+
+// Only a password of at least six characters ends this loop; cancelling the input
+// dialog gives an empty text and the hint again.
+void LoginPage::obtainNewPassword()
+{
+    for (;;) {
+        if (m_password->text().isEmpty())
+            m_password->setText(InputDialog(Message(QStringLiteral("EnterNewPassword")), QString(), true));
+        // What the field holds (at most 50 characters) is what can be typed at the next login.
+        if (characterCount(m_password->text()) >= ShortestNewPassword)
+            return;
+        inform(Message(QStringLiteral("EnterPassword")));
+        m_password->clear();
+    }
+}
+
+// QUESTION holds Windows-1252 text: an answer with characters it cannot hold comes back
+// without them, for the user to confirm or change, rather than being stored altered.
+QString LoginPage::askQuestion()
+{
+    QString answer = InputDialog(Message(QStringLiteral("ForgottenPWQ")), QString(), false);
+    while (!StorableText::isStorable(answer))
+        answer =
+            InputDialog(Message(QStringLiteral("ForgottenPWQ")), StorableText::storablePart(answer), false);
+    return answer;
+}
+
+void LoginPage::showQuestion()
+{
+    const QString name = m_userName->text();
+    const std::optional<QString> question = m_accounts.questionOf(name);
+    if (!question)
+        inform(FillPlaceholder(Message(QStringLiteral("UserNotFound")), name));
+    else if (question->isEmpty())
+        inform(Message(QStringLiteral("NoQuestion")));
+    else
+        inform(*question);
+}
+
+void LoginPage::clearPassword()
+{
+    m_password->clear();
+}

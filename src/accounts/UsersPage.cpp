@@ -1,0 +1,173 @@
+#include "accounts/UsersPage.h"
+
+#include "accounts/StorableInput.h"
+#include "common/Globals.h"
+#include "settings/Dialogs.h"
+#include "settings/MessageText.h"
+#include "shell/WidgetTools.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+// Names and passwords longer than this could not be typed on the Login page again.
+constexpr int FieldLength = 50;
+
+// A picture-only button is announced by its hint; the hint may be translated later.
+class NameFromHint : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTipChange) {
+            auto* button = static_cast<QWidget*>(watched);
+            button->setAccessibleName(button->toolTip());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QPushButton* addPictureButton(QWidget* parent, const QString& name, QStyle::StandardPixmap picture,
+                              const QString& hint)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setIcon(parent->style()->standardIcon(picture, nullptr, button));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->installEventFilter(new NameFromHint(button));
+    return button;
+}
+
+QLineEdit* addField(QWidget* parent, const QString& name)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setMaxLength(FieldLength);
+    return field;
+}
+
+QLabel* addLabel(QWidget* parent, const QString& name, const QString& caption, QWidget* field)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setBuddy(field);
+    return label;
+}
+
+QString joinedWithCrLf(const QString& plainText)
+{
+    return QString(plainText).replace(u'\n', QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+UsersPage::UsersPage(DiaryDatabase& database, QWidget* parent) : QWidget(parent), m_accounts(database)
+{
+    setObjectName(QStringLiteral("pnlUsers"));
+    auto* box = new QFrame(this);
+    box->setObjectName(QStringLiteral("pnlUserCenter"));
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(buildCurrentUserGroup(box));
+    layout->addWidget(buildOtherUsersGroup(box));
+    box->setFixedSize(box->sizeHint().expandedTo(QSize(360, 0)));
+    KeepCentered(this, box);
+}
+
+QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
+{
+    auto* group = new QGroupBox(QStringLiteral("Current user properties"), box);
+    group->setObjectName(QStringLiteral("gbxCurrentUser"));
+    m_name = addField(group, QStringLiteral("edtUName"));
+    m_name->setValidator(new StorableTextValidator(m_name));
+    m_password = addField(group, QStringLiteral("edtUPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_question = new StorableTextEdit(group);
+    m_question->setObjectName(QStringLiteral("memUQuestion"));
+    m_save = addPictureButton(group, QStringLiteral("btnUSave"), QStyle::SP_DialogSaveButton,
+                              QStringLiteral("Save user data"));
+    m_save->setEnabled(false);
+    QPushButton* remove = addPictureButton(group, QStringLiteral("btnUDelete"), QStyle::SP_TrashIcon,
+                                           QStringLiteral("Delete user"));
+
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(addLabel(group, QStringLiteral("lblUName"), QStringLiteral("User name"), m_name));
+    layout->addWidget(m_name);
+    layout->addWidget(
+        addLabel(group, QStringLiteral("lblUPassword"), QStringLiteral("User password"), m_password));
+    layout->addWidget(m_password);
+    layout->addWidget(addLabel(group, QStringLiteral("lblUQuestion"),
+                               QStringLiteral("Question for forgotten password"), m_question));
+    layout->addWidget(m_question);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(remove);
+    layout->addLayout(buttons);
+
+    connect(m_name, &QLineEdit::textChanged, this,
+            [this](const QString& name) { m_save->setEnabled(!name.isEmpty()); });
+    connect(m_save, &QPushButton::clicked, this, &UsersPage::save);
+    connect(remove, &QPushButton::clicked, this, &UsersPage::deleteUser);
+    return group;
+}
+
+QWidget* UsersPage::buildOtherUsersGroup(QWidget* box)
+{
+    auto* group = new QGroupBox(QStringLiteral("Other users"), box);
+    group->setObjectName(QStringLiteral("gbxOtherUsers"));
+    m_otherUsers = new QPlainTextEdit(group);
+    m_otherUsers->setObjectName(QStringLiteral("memOtherUsers"));
+    m_otherUsers->setReadOnly(true);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(m_otherUsers);
+    return group;
+}
+
+void UsersPage::fill()
+{
+    const QString userId = Globals::currentUserId();
+    const Accounts::Properties user = m_accounts.fillUser(userId);
+    m_name->setText(user.name);
+    m_shownUserId = userId;
+    m_password->clear();
+    m_question->setPlainText(user.question);
+    m_otherUsers->clear();
+    for (const QString& name : m_accounts.otherUserNames(userId))
+        m_otherUsers->appendPlainText(name);
+}
+
+void UsersPage::save()
+{
+    // Two accounts with one name would leave only the first of them able to log in.
+    const QString name = m_name->text();
+    if (m_accounts.nameBelongsToAnother(name, m_shownUserId)) {
+        MessageDialog(FillPlaceholder(Message(QStringLiteral("UserExists")), name), QString(),
+                      QStringLiteral("i"));
+        return;
+    }
+    const QString question = joinedWithCrLf(m_question->toPlainText());
+    if (m_password->text().isEmpty())
+        m_accounts.updateUserKeepPassword(m_shownUserId, name, question);
+    else
+        m_accounts.updateUser(m_shownUserId, name, m_password->text(), question);
+}
+
+void UsersPage::deleteUser()
+{
+    if (!MessageDialog(Message(QStringLiteral("AllInfoDeleted")), QString(), QStringLiteral("c")))
+        return;
+    m_accounts.deleteUserData(Globals::currentUserId());
+    emit userDeleted();
+}

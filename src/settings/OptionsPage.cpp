@@ -1,0 +1,438 @@
+#include "settings/OptionsPage.h"
+
+#include "common/Globals.h"
+#include "common/IniFile.h"
+#include "settings/ColorSwatch.h"
+#include "settings/DialogOptions.h"
+#include "settings/MessageText.h"
+#include "settings/SettingsFile.h"
+#include "shell/Seam.h"
+#include "shell/WidgetTools.h"
+#include "transfer/FileOps.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ClickToChange = QStringLiteral("Click to change");
+constexpr int CenterWidth = 600;
+constexpr int CenterHeight = 520;
+constexpr int ColumnSpacing = 12;
+
+QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+// Tests answer the chooser on the live widget, which a native chooser does not offer.
+template <typename Dialog, typename Option> void allowNative(Dialog& dialog, Option dontUseNative)
+{
+    dialog.setOption(dontUseNative, Seam::testMode());
+}
+
+QString patternFilter()
+{
+    return MessageText(QStringLiteral("Captions"), QStringLiteral("Bitmap files,")) +
+           QStringLiteral(" (*.bmp), ") +
+           MessageText(QStringLiteral("Captions"), QStringLiteral("JPEG files")) +
+           QStringLiteral(" (*.jpg) (*.bmp *.jpg *.BMP *.JPG)");
+}
+
+} // namespace
+
+RadioGroup::RadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this))
+{
+    setObjectName(name);
+    auto* layout = new QHBoxLayout(this);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items.at(i), this);
+        button->setObjectName(name + QString::number(i));
+        m_buttons->addButton(button, i);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    connect(m_buttons, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
+}
+
+int RadioGroup::index() const
+{
+    return m_buttons->checkedId();
+}
+
+void RadioGroup::setIndex(int index)
+{
+    if (QAbstractButton* button = m_buttons->button(index)) {
+        button->setChecked(true);
+        emit clicked(index);
+    }
+}
+
+void GeneralOptionsList::keyPressEvent(QKeyEvent* event)
+{
+    QListWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Space && currentItem())
+        emit tickedByKey();
+}
+
+OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pnlOptions"));
+    auto* center = new QWidget(this);
+    center->setObjectName(QStringLiteral("pnlOptionsCenter"));
+    center->setFixedSize(CenterWidth, CenterHeight);
+    // Room is left at the foot of both columns for the icon, backup and portable groups.
+    auto* columns = new QHBoxLayout(center);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(ColumnSpacing);
+    columns->addWidget(buildLeftColumn(), 1);
+    columns->addWidget(buildRightColumn(), 1);
+    KeepCentered(this, center);
+}
+
+QWidget* OptionsPage::buildLeftColumn()
+{
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildGeneralOptions());
+    layout->addWidget(buildMenuColor());
+    const QStringList sides{QStringLiteral("Left"), QStringLiteral("Right")};
+    m_menuPosition =
+        new RadioGroup(QStringLiteral("rbxMenuPosition"), QStringLiteral("Menu position"), sides, column);
+    connect(m_menuPosition, &RadioGroup::clicked, this, &OptionsPage::menuPositionChanged);
+    layout->addWidget(m_menuPosition);
+    m_managementBarPos = new RadioGroup(QStringLiteral("rbxManagementBarPos"),
+                                        QStringLiteral("Managment bar position"), sides, column);
+    connect(m_managementBarPos, &RadioGroup::clicked, this, &OptionsPage::managementBarPosChanged);
+    layout->addWidget(m_managementBarPos);
+    layout->addWidget(buildFirstWeekDay());
+    layout->addStretch(1);
+    m_menuPosition->setIndex(Left);
+    m_managementBarPos->setIndex(Left);
+    return column;
+}
+
+QWidget* OptionsPage::buildRightColumn()
+{
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildFramePattern());
+    layout->addWidget(buildMessageDialog());
+    layout->addWidget(buildLanguage());
+    layout->addStretch(1);
+    return column;
+}
+
+QGroupBox* OptionsPage::buildGeneralOptions()
+{
+    auto* box = groupBox(QStringLiteral("gbxGeneralOptions"), QStringLiteral("General"), this);
+    m_generalOptions = new GeneralOptionsList(box);
+    m_generalOptions->setObjectName(QStringLiteral("lbxGeneralOptions"));
+    m_generalOptions->setAccessibleName(box->title());
+    for (const char* caption : {"Minimize to System Tray", "Execute on Windows startup",
+                                "Do not show exit dialog", "Show fiscal weeks"}) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(caption), m_generalOptions);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    m_generalOptions->setFixedHeight(m_generalOptions->sizeHintForRow(0) * GeneralOptionCount +
+                                     2 * m_generalOptions->frameWidth() + 4);
+    connect(m_generalOptions, &QListWidget::itemClicked, this, &OptionsPage::lbxGeneralOptionsClick);
+    connect(m_generalOptions, &GeneralOptionsList::tickedByKey, this, &OptionsPage::lbxGeneralOptionsClick);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(m_generalOptions);
+    return box;
+}
+
+QGroupBox* OptionsPage::buildMenuColor()
+{
+    auto* box = groupBox(QStringLiteral("gbxMenuColor"), QStringLiteral("Menu color"), this);
+    m_menuColor = new ColorSwatch(QStringLiteral("shpMenuColor"), ClickToChange, box);
+    m_menuColor->setColorValue(DefaultMenuColor);
+    connect(m_menuColor, &ColorSwatch::pressed, this, &OptionsPage::shpMenuColorMouseDown);
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(m_menuColor);
+    layout->addStretch(1);
+    return box;
+}
+
+QWidget* OptionsPage::buildFirstWeekDay()
+{
+    auto* row = new QWidget(this);
+    auto* label = new QLabel(QStringLiteral("First day of week"), row);
+    label->setObjectName(QStringLiteral("lblFirstWeekDay"));
+    m_firstWeekDay = new QComboBox(row);
+    m_firstWeekDay->setObjectName(QStringLiteral("cmbFirstWeekDay"));
+    // The language scripts put the names of their language here.
+    m_firstWeekDay->addItems({QStringLiteral("Sonntag"), QStringLiteral("Montag"), QStringLiteral("Dienstag"),
+                              QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
+                              QStringLiteral("Freitag"), QStringLiteral("Samstag")});
+    m_firstWeekDay->setCurrentIndex(0);
+    label->setBuddy(m_firstWeekDay);
+    connect(m_firstWeekDay, &QComboBox::activated, this, &OptionsPage::cmbFirstWeekDayClick);
+    auto* layout = new QHBoxLayout(row);
+    layout->addWidget(label);
+    layout->addWidget(m_firstWeekDay, 1);
+    return row;
+}
+
+QGroupBox* OptionsPage::buildFramePattern()
+{
+    m_framePattern = new RadioGroup(QStringLiteral("rbxFramePattern"), QStringLiteral("Frame pattern"),
+                                    {QStringLiteral("Automatic"), QStringLiteral("Custom")}, this);
+    m_customPanel = new QFrame(m_framePattern);
+    m_customPanel->setObjectName(QStringLiteral("pnlImgCustom"));
+    m_customPanel->setFrameShape(QFrame::StyledPanel);
+    m_customPanel->setFixedSize(120, 80);
+    m_customPicture = new QLabel(m_customPanel);
+    m_customPicture->setObjectName(QStringLiteral("imgCustomPattern"));
+    m_customPicture->setScaledContents(true);
+    auto* panelLayout = new QHBoxLayout(m_customPanel);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->addWidget(m_customPicture);
+
+    m_openPattern = new QToolButton(m_framePattern);
+    m_openPattern->setObjectName(QStringLiteral("btnOpenPattern"));
+    m_openPattern->setIcon(QIcon::fromTheme(QStringLiteral("document-open"),
+                                            style()->standardIcon(QStyle::SP_DialogOpenButton)));
+    m_openPattern->setToolTip(QStringLiteral("Open picture"));
+    m_openPattern->setAccessibleName(m_openPattern->toolTip());
+    connect(m_openPattern, &QToolButton::clicked, this, &OptionsPage::btnOpenPatternClick);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_customPanel);
+    row->addWidget(m_openPattern, 0, Qt::AlignBottom);
+    row->addStretch(1);
+    qobject_cast<QBoxLayout*>(m_framePattern->layout())->setDirection(QBoxLayout::TopToBottom);
+    qobject_cast<QBoxLayout*>(m_framePattern->layout())->addLayout(row);
+    connect(m_framePattern, &RadioGroup::clicked, this, &OptionsPage::rbxFramePatternClick);
+    m_framePattern->setIndex(Automatic);
+    return m_framePattern;
+}
+
+QGroupBox* OptionsPage::buildMessageDialog()
+{
+    auto* box = groupBox(QStringLiteral("gbxMessageDialog"), QStringLiteral("Message dialog"), this);
+    m_startColor = new ColorSwatch(QStringLiteral("shpStartColor"), ClickToChange, box);
+    m_endColor = new ColorSwatch(QStringLiteral("shpEndColor"), ClickToChange, box);
+    setMessageColors(DefaultStartColor, DefaultEndColor);
+    connect(m_startColor, &ColorSwatch::pressed, this, &OptionsPage::shpStartColorMouseDown);
+    connect(m_endColor, &ColorSwatch::pressed, this, &OptionsPage::shpEndColorMouseDown);
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(m_startColor);
+    layout->addWidget(m_endColor);
+    layout->addStretch(1);
+    return box;
+}
+
+QGroupBox* OptionsPage::buildLanguage()
+{
+    auto* box = groupBox(QStringLiteral("gbxLanguage"), QStringLiteral("Language"), this);
+    m_languages = new QListWidget(box);
+    m_languages->setObjectName(QStringLiteral("lbxLanguages"));
+    m_languages->setAccessibleName(box->title());
+    m_languages->setFixedHeight(110);
+    connect(m_languages, &QListWidget::itemClicked, this, &OptionsPage::lbxLanguagesClick);
+    connect(m_languages, &QListWidget::itemActivated, this, &OptionsPage::lbxLanguagesClick);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(m_languages);
+    return box;
+}
+
+bool OptionsPage::generalOption(int entry) const
+{
+    const QListWidgetItem* item = m_generalOptions->item(entry);
+    return item && item->checkState() == Qt::Checked;
+}
+
+void OptionsPage::setGeneralOption(int entry, bool ticked)
+{
+    if (QListWidgetItem* item = m_generalOptions->item(entry))
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+qint32 OptionsPage::menuColor() const
+{
+    return m_menuColor->colorValue();
+}
+
+void OptionsPage::setMenuColor(qint32 color)
+{
+    m_menuColor->setColorValue(color);
+}
+
+void OptionsPage::setMessageColors(qint32 startColor, qint32 endColor)
+{
+    m_startColor->setColorValue(startColor);
+    m_endColor->setColorValue(endColor);
+}
+
+int OptionsPage::menuPosition() const
+{
+    return m_menuPosition->index();
+}
+
+void OptionsPage::setMenuPosition(int side)
+{
+    m_menuPosition->setIndex(side);
+}
+
+int OptionsPage::managementBarPosition() const
+{
+    return m_managementBarPos->index();
+}
+
+void OptionsPage::setManagementBarPosition(int side)
+{
+    m_managementBarPos->setIndex(side);
+}
+
+int OptionsPage::framePattern() const
+{
+    return m_framePattern->index();
+}
+
+void OptionsPage::setFramePattern(int mode)
+{
+    m_framePattern->setIndex(mode);
+}
+
+void OptionsPage::showCustomPattern(const QString& file)
+{
+    m_customPicture->setPixmap(QPixmap(file));
+}
+
+void OptionsPage::setLanguages(const QStringList& fileNames)
+{
+    m_languages->clear();
+    m_languages->addItems(fileNames);
+}
+
+bool OptionsPage::selectLanguage(const QString& fileName)
+{
+    for (int row = 0; row < m_languages->count(); ++row) {
+        if (m_languages->item(row)->text().compare(fileName, Qt::CaseInsensitive) == 0) {
+            m_languages->setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList OptionsPage::weekDayNames() const
+{
+    QStringList names;
+    for (int day = 0; day < m_firstWeekDay->count(); ++day)
+        names.append(m_firstWeekDay->itemText(day));
+    return names;
+}
+
+int OptionsPage::firstWeekDay() const
+{
+    return m_firstWeekDay->currentIndex();
+}
+
+void OptionsPage::setFirstWeekDay(int day)
+{
+    m_firstWeekDay->setCurrentIndex(day);
+    cmbFirstWeekDayClick();
+}
+
+void OptionsPage::lbxGeneralOptionsClick()
+{
+    const int entry = m_generalOptions->currentRow();
+    if (entry < 0)
+        return;
+    if (entry == ExecuteOnStartup) {
+        if (generalOption(entry))
+            EnableAutostart();
+        else
+            DisableAutostart();
+    }
+    emit generalOptionClicked(entry);
+}
+
+bool OptionsPage::chooseColor(ColorSwatch* swatch)
+{
+    QColorDialog dialog(ColorValue::toColor(swatch->colorValue()), this);
+    dialog.setObjectName(QStringLiteral("dlgColor"));
+    allowNative(dialog, QColorDialog::DontUseNativeDialog);
+    if (Seam::exec(dialog) != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return false;
+    swatch->setColorValue(ColorValue::fromColor(dialog.selectedColor()));
+    return true;
+}
+
+void OptionsPage::shpMenuColorMouseDown()
+{
+    if (chooseColor(m_menuColor))
+        emit menuColorChanged(m_menuColor->colorValue());
+}
+
+void OptionsPage::shpStartColorMouseDown()
+{
+    if (chooseColor(m_startColor))
+        DialogOptions().StartColor = m_startColor->colorValue();
+}
+
+void OptionsPage::shpEndColorMouseDown()
+{
+    if (chooseColor(m_endColor))
+        DialogOptions().EndColor = m_endColor->colorValue();
+}
+
+void OptionsPage::rbxFramePatternClick(int mode)
+{
+    m_customPanel->setVisible(mode == Custom);
+    m_openPattern->setEnabled(mode == Custom);
+    emit framePatternChanged(mode);
+}
+
+void OptionsPage::btnOpenPatternClick()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgOpenPattern"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(patternFilter());
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    allowNative(dialog, QFileDialog::DontUseNativeDialog);
+    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // A file that does not decode would replace a good picture with an empty one.
+    const QImage picture = LoadPatternPicture(dialog.selectedFiles().constFirst());
+    if (picture.isNull())
+        return;
+    const QString target = Globals::dataFolder() + QString::fromLatin1(CustomPatternFileName);
+    SaveJpegFile(picture, target);
+    showCustomPattern(target);
+    emit customPatternChanged(target);
+}
+
+void OptionsPage::lbxLanguagesClick()
+{
+    const QListWidgetItem* item = m_languages->currentItem();
+    if (!item)
+        return;
+    IniFile settings(Globals::dataFolder() + QStringLiteral("diary.ini"));
+    writeLanguageFile(settings, item->text());
+    emit languageChosen(item->text());
+}
+
+void OptionsPage::cmbFirstWeekDayClick()
+{
+    emit firstWeekDayChanged(firstWeekDay());
+}

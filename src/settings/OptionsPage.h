@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QWidget>
+
+class ColorSwatch;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QToolButton;
+
+// A radio group (rbx): a group box whose radio buttons, named <group>0, <group>1, ...,
+// are its items in order. clicked() reports the user's choice and every setIndex().
+class RadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    RadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent);
+
+    int index() const;
+    // Selects the item and runs the click handler, as the user's choice would.
+    void setIndex(int index);
+
+signals:
+    void clicked(int index);
+
+private:
+    QButtonGroup* m_buttons;
+};
+
+// The check list lbxGeneralOptions. A tick toggled with Space counts as a click, so that
+// keyboard users reach the same handler as mouse users.
+class GeneralOptionsList : public QListWidget
+{
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+
+signals:
+    void tickedByKey();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The Options page pnlOptions. Its controls hold the settings between load and close;
+// effects on the rest of the window are reported as signals that the window wires.
+class OptionsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    enum GeneralOption { MinimizeToTray, ExecuteOnStartup, NoExitDialog, FiscalWeeks, GeneralOptionCount };
+    enum Side { Left, Right };
+    enum FrameMode { Automatic, Custom };
+
+    explicit OptionsPage(QWidget* parent);
+
+    // Ticks are set without running the click handler.
+    bool generalOption(int entry) const;
+    void setGeneralOption(int entry, bool ticked);
+
+    qint32 menuColor() const;
+    void setMenuColor(qint32 color);
+    // Fills of shpStartColor and shpEndColor.
+    void setMessageColors(qint32 startColor, qint32 endColor);
+
+    // Setting a position or mode runs its click handler, as at the settings load.
+    int menuPosition() const;
+    void setMenuPosition(int side);
+    int managementBarPosition() const;
+    void setManagementBarPosition(int side);
+    int framePattern() const;
+    void setFramePattern(int mode);
+    // Shows a picture in the preview imgCustomPattern.
+    void showCustomPattern(const QString& file);
+
+    void setLanguages(const QStringList& fileNames);
+    // Selects the entry equal to fileName without regard to case; false when there is none.
+    bool selectLanguage(const QString& fileName);
+
+    // The seven weekday names, Sunday first; they also name the days elsewhere.
+    QStringList weekDayNames() const;
+    int firstWeekDay() const;
+    // Selects the day and runs cmbFirstWeekDayClick.
+    void setFirstWeekDay(int day);
+
+public slots:
+    void lbxGeneralOptionsClick();
+    void shpMenuColorMouseDown();
+    void shpStartColorMouseDown();
+    void shpEndColorMouseDown();
+    void rbxFramePatternClick(int mode);
+    void btnOpenPatternClick();
+    void lbxLanguagesClick();
+    void cmbFirstWeekDayClick();
+
+signals:
+    // After the page's own effect (the autostart entry for entry 1).
+    void generalOptionClicked(int entry);
+    void menuColorChanged(qint32 color);
+    void menuPositionChanged(int side);
+    void managementBarPosChanged(int side);
+    void framePatternChanged(int mode);
+    // A new custom frame picture is stored in this file.
+    void customPatternChanged(const QString& file);
+    // "Language" / "File" is written; the window switches to the script.
+    void languageChosen(const QString& fileName);
+    void firstWeekDayChanged(int day);
+
+private:
+    QWidget* buildLeftColumn();
+    QWidget* buildRightColumn();
+    QGroupBox* buildGeneralOptions();
+    QGroupBox* buildMenuColor();
+    QWidget* buildFirstWeekDay();
+    QGroupBox* buildFramePattern();
+    QGroupBox* buildMessageDialog();
+    QGroupBox* buildLanguage();
+    // Runs the colour chooser on a swatch; true when a colour was chosen.
+    bool chooseColor(ColorSwatch* swatch);
+
+    GeneralOptionsList* m_generalOptions = nullptr;
+    ColorSwatch* m_menuColor = nullptr;
+    ColorSwatch* m_startColor = nullptr;
+    ColorSwatch* m_endColor = nullptr;
+    RadioGroup* m_menuPosition = nullptr;
+    RadioGroup* m_managementBarPos = nullptr;
+    RadioGroup* m_framePattern = nullptr;
+    QFrame* m_customPanel = nullptr;
+    QLabel* m_customPicture = nullptr;
+    QToolButton* m_openPattern = nullptr;
+    QListWidget* m_languages = nullptr;
+    QComboBox* m_firstWeekDay = nullptr;
+};
