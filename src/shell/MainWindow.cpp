@@ -182,13 +182,30 @@ void MainWindow::showEvent(QShowEvent* event)
     if (m_checkedUsersOnce || !m_loginPage)
         return;
     m_checkedUsersOnce = true;
-    // Runs after the window is on screen, and again each time the program is activated.
-    QMetaObject::invokeMethod(this, [this] { Application::guard([this] { m_loginPage->checkForUsers(); }); },
-                              Qt::QueuedConnection);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isVisible())
-            Application::guard([this] { m_loginPage->checkForUsers(); });
-    });
+    // After the window is on screen, so that the notice stands above it.
+    QMetaObject::invokeMethod(this, [this] { checkForUsers(); }, Qt::QueuedConnection);
+}
+
+// The no-users check runs each time the user comes back to the program from elsewhere.
+// Activation that moves between this window and its own dialogs does not count: the
+// notice's own closing would otherwise bring it back at once.
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        m_leftForAnotherProgram = QApplication::activeWindow() == nullptr;
+    } else if (m_leftForAnotherProgram) {
+        m_leftForAnotherProgram = false;
+        checkForUsers();
+    }
+}
+
+void MainWindow::checkForUsers()
+{
+    if (m_loginPage && m_database)
+        Application::guard([this] { m_loginPage->checkForUsers(); });
 }
 
 void MainWindow::onMenuEntry(int entry)

@@ -58,6 +58,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -75,6 +76,7 @@ private:
     void loadDroppedFile(const QString& path);
     void finishClose();
     bool trayModeOn() const;
+    void checkForUsers();
     void applyFramePattern();
     QString operatingSystemUserName() const;
 
@@ -102,5 +104,6 @@ private:
     bool m_closeConfirmed = false;
     bool m_started = false;
     bool m_checkedUsersOnce = false;
+    bool m_leftForAnotherProgram = false;
     bool m_closed = false;
 };
