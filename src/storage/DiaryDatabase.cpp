@@ -55,16 +55,22 @@ bool isReadOnlyFile(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return false;
-    const auto writeBits =
-        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    // WriteUser tells what this process may do, not how the file is marked.
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return !info.isWritable() || (info.permissions() & writeBits) == 0;
 }
 
-SqliteStatement prepare(sqlite3* connection, const QString& statement, const QString& failureWords)
+enum class Use { Statement, Query };
+
+SqliteStatement prepare(sqlite3* connection, const QString& statement, Use use)
 {
     SqliteStatement prepared(connection, Cp1252::encode(statement));
+    // A query that meets another program's lock reads the same whether the lock shows now or at the first
+    // step.
+    if (prepared.prepareFailed() && use == Use::Query && sqlite3_errcode(connection) == SQLITE_BUSY)
+        throw AppError(QStringLiteral("Could not prepare SQL statement"));
     if (prepared.prepareFailed())
-        fail(failureWords, statement, connection);
+        fail(QStringLiteral("Error executing SQL"), statement, connection);
     if (prepared.isEmpty())
         throw AppError(QStringLiteral("Could not prepare SQL statement"));
     return prepared;
@@ -183,7 +189,8 @@ void DiaryDatabase::prepareSchema()
         runStatement(Statements::tempStorePragma());
         hasDiary = tableExists(QStringLiteral("t_diary"));
     } catch (const AppError&) {
-        failToOpen(m_path, engineMessage(m_connection));
+        const QString reason = engineMessage(m_connection);
+        failToOpen(m_path, reason.isEmpty() ? QStringLiteral("unknown error") : reason);
     }
     if (hasDiary)
         return;
@@ -204,7 +211,7 @@ bool DiaryDatabase::tableExists(const QString& tableName)
 
 void DiaryDatabase::runStatement(const QString& statement)
 {
-    SqliteStatement prepared = prepare(m_connection, statement, QStringLiteral("Error executing SQL"));
+    SqliteStatement prepared = prepare(m_connection, statement, Use::Statement);
     int result = prepared.step();
     while (result == SQLITE_ROW)
         result = prepared.step();
@@ -272,7 +279,7 @@ RowSet DiaryDatabase::fetchRows(const QString& statement)
 
 RowSet DiaryDatabase::fetchRows(const QString& statement, const std::vector<BoundValue>& values)
 {
-    SqliteStatement prepared = prepare(m_connection, statement, QStringLiteral("Error executing SQL"));
+    SqliteStatement prepared = prepare(m_connection, statement, Use::Query);
     bindValues(prepared, statement, values);
     return readRows(prepared, statement);
 }
