@@ -1,5 +1,6 @@
 #include "accounts/LoginPage.h"
 
+#include "accounts/MaskedField.h"
 #include "accounts/PasswordHash.h"
 #include "accounts/StorableInput.h"
 #include "accounts/StorableText.h"
@@ -78,7 +79,7 @@ void LoginPage::buildControls()
     m_userName = addField(box, QStringLiteral("edtUserName"));
     m_userName->setValidator(new StorableTextValidator(m_userName));
     m_password = addField(box, QStringLiteral("edtPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
+    MaskWithAsterisks(m_password);
     m_password->installEventFilter(this);
     m_login = addButton(box, QStringLiteral("btnLogin"), QStringLiteral("OK"));
     m_login->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "accounts/UsersPage.h"
 
+#include "accounts/MaskedField.h"
 #include "accounts/StorableInput.h"
 #include "common/Globals.h"
 #include "settings/Dialogs.h"
@@ -92,7 +93,7 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
     m_name = addField(group, QStringLiteral("edtUName"));
     m_name->setValidator(new StorableTextValidator(m_name));
     m_password = addField(group, QStringLiteral("edtUPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
+    MaskWithAsterisks(m_password);
     m_question = new StorableTextEdit(group);
     m_question->setObjectName(QStringLiteral("memUQuestion"));
     m_save = addPictureButton(group, QStringLiteral("btnUSave"), QStyle::SP_DialogSaveButton,

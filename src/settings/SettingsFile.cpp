@@ -169,7 +169,8 @@ QImage LoadPatternPicture(const QString& file)
 void SaveJpegFile(const QImage& picture, const QString& file)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "JPG", 90) || !out.commit())
+    // flush() first: commit() of Qt 6.4 misses a failed flush and would keep a cut-off file.
+    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "JPG", 90) || !out.flush() || !out.commit())
         throw AppError(FillPlaceholder(
             MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), file));
 }

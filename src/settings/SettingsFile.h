@@ -59,6 +59,8 @@ struct StoredSettings
     int windowWidth = 800;
     bool windowMaximized = false;
     qint32 windowColor = 0; // written for information, never read
+
+    bool operator==(const StoredSettings&) const = default;
 };
 
 // Reads every key; missing keys and values that are not numbers give the defaults.

@@ -37,6 +37,17 @@ void takeOverAttributes(const QFileInfo& source, const QString& target)
         copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
 }
 
+// QSaveFile::commit() of Qt 6.4 does not see a failed flush of its buffer (a full disk, a
+// file size limit) and would rename a cut-off file into place; flushing first reports it.
+bool commitWhole(QSaveFile& file)
+{
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 QString joinLines(const QStringList& names)
 {
     return names.join(QStringLiteral("\r\n"));
@@ -100,7 +111,7 @@ bool CopyOneFile(const QString& source, const QString& target, bool failIfExists
         out.cancelWriting();
         return false;
     }
-    if (!out.commit())
+    if (!commitWhole(out))
         return false;
     takeOverAttributes(sourceInfo, target);
     return true;
@@ -149,7 +160,7 @@ void EnableAutostart()
     const QString text =
         AutostartEntryText(QCoreApplication::applicationFilePath(), Globals::programFolder());
     entry.write(text.toUtf8());
-    entry.commit();
+    commitWhole(entry);
 }
 
 void DisableAutostart()

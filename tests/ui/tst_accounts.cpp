@@ -1,0 +1,676 @@
+#include "accounts/Accounts.h"
+#include "accounts/LoginPage.h"
+#include "accounts/PasswordHash.h"
+#include "accounts/UsersPage.h"
+#include "common/Cp1252.h"
+#include "common/Globals.h"
+#include "settings/MessageText.h"
+#include "shell/Seam.h"
+#include "storage/DiaryDatabase.h"
+#include "storage/Scrambler.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QClipboard>
+#include <QDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString message(const char* key)
+{
+    return Message(QString::fromLatin1(key));
+}
+
+QString messageWithName(const char* key, const QString& name)
+{
+    return FillPlaceholder(message(key), name);
+}
+
+// Answers for the dialogs, in the order they will appear.
+void clickOk()
+{
+    Seam::answerNext([](QDialog& dialog) { dialog.accept(); });
+}
+void clickYes()
+{
+    clickOk();
+}
+void clickNo()
+{
+    Seam::answerNext([](QDialog& dialog) { dialog.reject(); });
+}
+void clickCancel()
+{
+    clickNo();
+}
+void typeAndOk(const QString& text)
+{
+    Seam::answerNext([text](QDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("edit"));
+        QVERIFY(field);
+        field->setText(text);
+        dialog.accept();
+    });
+}
+
+QStringList seenTexts()
+{
+    QStringList texts;
+    for (const Seam::SeenDialog& seen : Seam::seenDialogs())
+        texts.append(seen.text);
+    return texts;
+}
+
+// Types as a keyboard does, one character per key event, also characters outside ASCII.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (qsizetype index = 0; index < text.size();) {
+        const qsizetype length = text.at(index).isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(index, length), Qt::NoModifier);
+        index += length;
+    }
+}
+
+QString accessibleName(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+class TestAccounts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void noUsersCheck();
+    void newAccountAsksUntilPasswordIsLongEnough();
+    void newAccountWithoutQuestion();
+    void wrongPasswordChangesNothing_data();
+    void wrongPasswordChangesNothing();
+    void legacyPasswordIsReplacedByHash_data();
+    void legacyPasswordIsReplacedByHash();
+    void namesAreBoundAsTyped_data();
+    void namesAreBoundAsTyped();
+    void nameInOtherCaseOffersNewAccount();
+    void forgottenPassword_data();
+    void forgottenPassword();
+    void enterWithEmptyNameDoesNothing();
+    void nameFieldRefusesCharactersItCannotStore();
+    void questionFieldRefusesCharactersItCannotStore();
+
+    void fillListsOtherUsersOnly();
+    void fillAloneShowsNoOtherUsers();
+    void saveWithEmptyPasswordKeepsIt();
+    void saveWithNewShortPassword();
+    void renameToAnotherUsersNameIsRefused();
+    void renameKeepingOwnNameIsAllowed();
+    void deleteRemovesOnlyThisUsersRows();
+    void deleteAnsweredNoKeepsEverything();
+
+    void fieldsHoldWhatTheLoginPageCanTake_data();
+    void fieldsHoldWhatTheLoginPageCanTake();
+    void controlsHaveAccessibleNames();
+    void centreBoxesStayCentred();
+
+private:
+    QString addUser(const QString& name, const std::optional<QByteArray>& storedPassword,
+                    const std::optional<QString>& question = std::nullopt);
+    QString addHashedUser(const QString& name, const QString& password);
+    RowSet userRow(const QString& id);
+    int rowCount(const QString& table, const QString& userColumn, const QString& userId);
+    void typeLogin(const QString& name, const QString& password);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<DiaryDatabase> m_database;
+    std::unique_ptr<QWidget> m_window;
+    LoginPage* m_login = nullptr;
+    UsersPage* m_users = nullptr;
+};
+
+void TestAccounts::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    Globals::reset();
+    Globals::setDataFolder(m_folder->path() + QLatin1Char('/'));
+    m_database = DiaryDatabase::open(Globals::dataFolder() + QStringLiteral("diary.db"));
+    Seam::setTestMode(true);
+    Seam::clearLog();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(800, 600);
+    m_login = new LoginPage(*m_database, m_window.get());
+    m_users = new UsersPage(*m_database, m_window.get());
+}
+
+void TestAccounts::cleanup()
+{
+    QCOMPARE(Seam::pendingAnswers(), 0);
+    QVERIFY(Seam::unansweredDialogs().isEmpty());
+    m_window.reset();
+    m_database.reset();
+    m_folder.reset();
+    Seam::clearLog();
+}
+
+QString TestAccounts::addUser(const QString& name, const std::optional<QByteArray>& storedPassword,
+                              const std::optional<QString>& question)
+{
+    m_database->runWithValues(QStringLiteral("INSERT INTO t_users(name) VALUES (?)"),
+                              {BoundValue::text(name)});
+    const QString id = m_database->fetchRows(QStringLiteral("SELECT max(id) AS id FROM t_users"))
+                           .textOf(QStringLiteral("id"));
+    if (storedPassword)
+        m_database->runWithValues(QStringLiteral("UPDATE t_users SET pw=? WHERE id=") + id,
+                                  {BoundValue::text(Cp1252::decode(*storedPassword))});
+    if (question)
+        m_database->runWithValues(QStringLiteral("UPDATE t_users SET question=? WHERE id=") + id,
+                                  {BoundValue::text(*question)});
+    return id;
+}
+
+QString TestAccounts::addHashedUser(const QString& name, const QString& password)
+{
+    return addUser(name, PasswordHash::hashForm(password).toLatin1());
+}
+
+RowSet TestAccounts::userRow(const QString& id)
+{
+    return m_database->fetchRows(QStringLiteral("SELECT * FROM t_users WHERE id=") + id);
+}
+
+int TestAccounts::rowCount(const QString& table, const QString& userColumn, const QString& userId)
+{
+    return m_database
+        ->fetchRows(QStringLiteral("SELECT count(*) AS num FROM ") + table + QStringLiteral(" WHERE ") +
+                    userColumn + QLatin1Char('=') + userId)
+        .textOf(QStringLiteral("num"))
+        .toInt();
+}
+
+void TestAccounts::typeLogin(const QString& name, const QString& password)
+{
+    m_login->userNameField()->setText(name);
+    m_login->passwordField()->setText(password);
+}
+
+// ---- Login page ----
+
+void TestAccounts::noUsersCheck()
+{
+    clickOk();
+    m_login->checkForUsers();
+    QCOMPARE(seenTexts(), QStringList{message("NoDBUsers")});
+
+    Seam::clearLog();
+    addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    m_login->checkForUsers();
+    QVERIFY(Seam::seenDialogs().isEmpty());
+}
+
+void TestAccounts::newAccountAsksUntilPasswordIsLongEnough()
+{
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(QStringLiteral("Anna"), QStringLiteral("12345"));
+    clickYes();                                   // UserNotExists
+    clickOk();                                    // EnterPassword: five characters are too few
+    clickCancel();                                // EnterNewPassword
+    clickOk();                                    // EnterPassword again
+    typeAndOk(QStringLiteral("geheim"));          // EnterNewPassword
+    typeAndOk(QStringLiteral("Name of my cat?")); // ForgottenPWQ
+    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+
+    QCOMPARE(seenTexts(),
+             (QStringList{messageWithName("UserNotExists", QStringLiteral("Anna")), message("EnterPassword"),
+                          message("EnterNewPassword"), message("EnterPassword"), message("EnterNewPassword"),
+                          message("ForgottenPWQ")}));
+    QCOMPARE(loggedIn.count(), 1);
+    const RowSet row = userRow(Globals::currentUserId());
+    QCOMPARE(row.textOf(QStringLiteral("name")), QStringLiteral("Anna"));
+    QVERIFY(PasswordHash::isHashForm(row.bytesOf(QStringLiteral("pw"))));
+    QVERIFY(PasswordHash::matches(QStringLiteral("geheim"), row.bytesOf(QStringLiteral("pw"))));
+    QCOMPARE(row.textOf(QStringLiteral("question")), QStringLiteral("Name of my cat?"));
+    QCOMPARE(m_login->passwordField()->text(), QStringLiteral("geheim"));
+}
+
+void TestAccounts::newAccountWithoutQuestion()
+{
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(QStringLiteral("Bert"), QStringLiteral("sixsix"));
+    clickYes();
+    clickCancel(); // ForgottenPWQ
+    m_login->login();
+
+    QCOMPARE(loggedIn.count(), 1);
+    QCOMPARE(Accounts(*m_database).userCount(), 1);
+    QVERIFY(userRow(Globals::currentUserId()).isNull(QStringLiteral("question")));
+}
+
+void TestAccounts::wrongPasswordChangesNothing_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("stored");
+    QTest::addColumn<QString>("typed");
+    const QByteArray legacy = Scrambler::scramble("secret1");
+    QTest::newRow("hash form") << std::optional(PasswordHash::hashForm(QStringLiteral("secret1")).toLatin1())
+                               << QStringLiteral("secret2");
+    QTest::newRow("legacy") << std::optional(legacy) << QStringLiteral("Secret1");
+    QTest::newRow("legacy, empty typed") << std::optional(legacy) << QString();
+    QTest::newRow("NULL") << std::optional<QByteArray>() << QStringLiteral("x");
+    QTest::newRow("empty") << std::optional(QByteArray()) << QStringLiteral("x");
+    QTest::newRow("cannot be unscrambled") << std::optional(QByteArray("ng=")) << QString();
+}
+
+void TestAccounts::wrongPasswordChangesNothing()
+{
+    QFETCH(std::optional<QByteArray>, stored);
+    QFETCH(QString, typed);
+    const QString id = addUser(QStringLiteral("Anna"), stored);
+    const QByteArray before = userRow(id).bytesOf(QStringLiteral("pw"));
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(QStringLiteral("Anna"), typed);
+    clickOk();
+    m_login->login();
+
+    QCOMPARE(seenTexts(), QStringList{message("PWIncorrect")});
+    QCOMPARE(loggedIn.count(), 0);
+    QCOMPARE(Globals::currentUserId(), QString());
+    QCOMPARE(userRow(id).bytesOf(QStringLiteral("pw")), before);
+    QCOMPARE(userRow(id).isNull(QStringLiteral("pw")), !stored.has_value());
+    QCOMPARE(m_login->userNameField()->text(), QStringLiteral("Anna"));
+    QCOMPARE(m_login->passwordField()->text(), typed);
+}
+
+void TestAccounts::legacyPasswordIsReplacedByHash_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("stored");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("scrambled") << std::optional(Scrambler::scramble("secret1")) << QStringLiteral("secret1");
+    QTest::newRow("scrambled windows-1252")
+        << std::optional(Scrambler::scramble(Cp1252::encode(QStringLiteral("Grüße€"))))
+        << QStringLiteral("Grüße€");
+    QTest::newRow("NULL") << std::optional<QByteArray>() << QString();
+    QTest::newRow("empty") << std::optional(QByteArray()) << QString();
+}
+
+void TestAccounts::legacyPasswordIsReplacedByHash()
+{
+    QFETCH(std::optional<QByteArray>, stored);
+    QFETCH(QString, password);
+    addHashedUser(QStringLiteral("Other"), QStringLiteral("other1"));
+    const QString id = addUser(QStringLiteral("Anna"), stored);
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(QStringLiteral("Anna"), password);
+    m_login->login();
+
+    QCOMPARE(loggedIn.count(), 1);
+    QCOMPARE(Globals::currentUserId(), id);
+    const QByteArray upgraded = userRow(id).bytesOf(QStringLiteral("pw"));
+    QVERIFY(upgraded.startsWith("$argon2id$"));
+
+    m_login->login();
+    QCOMPARE(loggedIn.count(), 2);
+    QCOMPARE(userRow(id).bytesOf(QStringLiteral("pw")), upgraded);
+    QVERIFY(Seam::seenDialogs().isEmpty());
+}
+
+void TestAccounts::namesAreBoundAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("quote") << QStringLiteral("O'Neil");
+    QTest::newRow("statement") << QStringLiteral("x' OR '1'='1");
+    QTest::newRow("blanks") << QStringLiteral(" Anna ");
+    QTest::newRow("windows-1252") << QStringLiteral("Zoë €");
+}
+
+void TestAccounts::namesAreBoundAsTyped()
+{
+    QFETCH(QString, name);
+    const QString other = addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    const QString id = addHashedUser(name, QStringLiteral("secret1"));
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(name, QStringLiteral("secret1"));
+    m_login->login();
+
+    QCOMPARE(loggedIn.count(), 1);
+    QCOMPARE(Globals::currentUserId(), id);
+    QVERIFY(id != other);
+}
+
+void TestAccounts::nameInOtherCaseOffersNewAccount()
+{
+    addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(QStringLiteral("anna"), QStringLiteral("secret1"));
+    clickNo();
+    m_login->login();
+
+    QCOMPARE(seenTexts(), QStringList{messageWithName("UserNotExists", QStringLiteral("anna"))});
+    QCOMPARE(loggedIn.count(), 0);
+    QCOMPARE(Accounts(*m_database).userCount(), 1);
+}
+
+void TestAccounts::forgottenPassword_data()
+{
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("question") << QStringLiteral("Anna") << QStringLiteral("Name of my cat?\r\nFirst school?");
+    QTest::newRow("NULL question") << QStringLiteral("Bert") << message("NoQuestion");
+    QTest::newRow("empty question") << QStringLiteral("Carl") << message("NoQuestion");
+    QTest::newRow("no account") << QStringLiteral("Dora")
+                                << messageWithName("UserNotFound", QStringLiteral("Dora"));
+}
+
+void TestAccounts::forgottenPassword()
+{
+    QFETCH(QString, typedName);
+    QFETCH(QString, shown);
+    addUser(QStringLiteral("Anna"), QByteArray(), QStringLiteral("Name of my cat?\r\nFirst school?"));
+    addUser(QStringLiteral("Bert"), QByteArray());
+    addUser(QStringLiteral("Carl"), QByteArray(), QString());
+    m_login->userNameField()->setText(typedName);
+    clickOk();
+    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("btnPWForgotten")), Qt::LeftButton);
+
+    QCOMPARE(seenTexts(), QStringList{shown});
+}
+
+void TestAccounts::enterWithEmptyNameDoesNothing()
+{
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    QSignalSpy returnPressed(m_login->passwordField(), &QLineEdit::returnPressed);
+    QLineEdit* password = m_login->passwordField();
+    password->setText(QStringLiteral("secret1"));
+    QVERIFY(!m_login->findChild<QPushButton*>(QStringLiteral("btnLogin"))->isEnabled());
+    QTest::keyClick(password, Qt::Key_Return);
+    QTest::keyClick(password, Qt::Key_Enter);
+
+    QVERIFY(Seam::seenDialogs().isEmpty());
+    QCOMPARE(returnPressed.count(), 0); // consumed before the field saw it
+    QCOMPARE(password->text(), QStringLiteral("secret1"));
+
+    addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    QTest::keyClicks(m_login->userNameField(), QStringLiteral("Anna"));
+    QVERIFY(m_login->findChild<QPushButton*>(QStringLiteral("btnLogin"))->isEnabled());
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(loggedIn.count(), 1);
+    QCOMPARE(returnPressed.count(), 0);
+}
+
+void TestAccounts::nameFieldRefusesCharactersItCannotStore()
+{
+    for (QLineEdit* field :
+         {m_login->userNameField(), m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))}) {
+        typeText(field, QStringLiteral("Zoë€Ω🙂 Ωx"));
+        QCOMPARE(field->text(), QStringLiteral("Zoë€ x"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ωmega"));
+        field->paste();
+        QCOMPARE(field->text(), QStringLiteral("Zoë€ x"));
+    }
+    // The password is hashed as typed and keeps every character.
+    typeText(m_login->passwordField(), QStringLiteral("Ωmega🙂"));
+    QCOMPARE(m_login->passwordField()->text(), QStringLiteral("Ωmega🙂"));
+}
+
+void TestAccounts::questionFieldRefusesCharactersItCannotStore()
+{
+    auto* question = m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"));
+    typeText(question, QStringLiteral("Katze Ω€"));
+    QCOMPARE(question->toPlainText(), QStringLiteral("Katze €"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("\nΩmega ü🙂!"));
+    question->paste();
+    QCOMPARE(question->toPlainText(), QStringLiteral("Katze €\nmega ü!"));
+
+    // The reminder asked at account creation comes back without them, to be confirmed.
+    typeLogin(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    clickYes();
+    typeAndOk(QStringLiteral("Katze Ω?"));
+    QString offered;
+    Seam::answerNext([&offered](QDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("edit"));
+        offered = field->text();
+        dialog.accept();
+    });
+    m_login->login();
+    QCOMPARE(offered, QStringLiteral("Katze ?"));
+    QCOMPARE(userRow(Globals::currentUserId()).textOf(QStringLiteral("question")), QStringLiteral("Katze ?"));
+}
+
+// ---- Users page ----
+
+void TestAccounts::fillListsOtherUsersOnly()
+{
+    addUser(QStringLiteral("Carl"), QByteArray());
+    const QString anna = addUser(QStringLiteral("Anna"), QByteArray(), QStringLiteral("Cat?\r\nDog?"));
+    addUser(QStringLiteral("Bert"), QByteArray());
+    Globals::setCurrentUserId(anna);
+    m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->setText(QStringLiteral("left over"));
+    m_users->fill();
+
+    QCOMPARE(m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))->text(), QStringLiteral("Anna"));
+    QCOMPARE(m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->text(), QString());
+    QCOMPARE(m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"))->toPlainText(),
+             QStringLiteral("Cat?\nDog?"));
+    QCOMPARE(m_users->findChild<QPlainTextEdit*>(QStringLiteral("memOtherUsers"))->toPlainText(),
+             QStringLiteral("Carl\nBert"));
+    QVERIFY(m_users->findChild<QPushButton*>(QStringLiteral("btnUSave"))->isEnabled());
+}
+
+void TestAccounts::fillAloneShowsNoOtherUsers()
+{
+    auto* others = m_users->findChild<QPlainTextEdit*>(QStringLiteral("memOtherUsers"));
+    Globals::setCurrentUserId(addUser(QStringLiteral("Anna"), QByteArray()));
+    addUser(QStringLiteral("Bert"), QByteArray());
+    m_users->fill();
+    QCOMPARE(others->toPlainText(), QStringLiteral("Bert"));
+
+    m_database->runStatement(QStringLiteral("DELETE FROM t_users WHERE name='Bert'"));
+    m_users->fill();
+    QCOMPARE(others->toPlainText(), QString());
+    QVERIFY(others->isReadOnly());
+}
+
+void TestAccounts::saveWithEmptyPasswordKeepsIt()
+{
+    const QString id = addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    const QByteArray before = userRow(id).bytesOf(QStringLiteral("pw"));
+    Globals::setCurrentUserId(id);
+    m_users->fill();
+    m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))->setText(QStringLiteral("Annabel"));
+    m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"))
+        ->setPlainText(QStringLiteral("Cat?\nDog?"));
+    QTest::mouseClick(m_users->findChild<QPushButton*>(QStringLiteral("btnUSave")), Qt::LeftButton);
+
+    const RowSet row = userRow(id);
+    QCOMPARE(row.textOf(QStringLiteral("name")), QStringLiteral("Annabel"));
+    QCOMPARE(row.textOf(QStringLiteral("question")), QStringLiteral("Cat?\r\nDog?"));
+    QCOMPARE(row.bytesOf(QStringLiteral("pw")), before);
+    QVERIFY(Seam::seenDialogs().isEmpty());
+
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(QStringLiteral("Annabel"), QStringLiteral("secret1"));
+    m_login->login();
+    QCOMPARE(loggedIn.count(), 1);
+}
+
+void TestAccounts::saveWithNewShortPassword()
+{
+    const QString id = addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    Globals::setCurrentUserId(id);
+    m_users->fill();
+    m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->setText(QStringLiteral("x"));
+    m_users->save();
+
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(QStringLiteral("Anna"), QStringLiteral("x"));
+    m_login->login();
+    QCOMPARE(loggedIn.count(), 1);
+    QVERIFY(PasswordHash::isHashForm(userRow(id).bytesOf(QStringLiteral("pw"))));
+}
+
+void TestAccounts::renameToAnotherUsersNameIsRefused()
+{
+    const QString bert = addHashedUser(QStringLiteral("Bert"), QStringLiteral("bert12"));
+    const QString anna = addHashedUser(QStringLiteral("Anna"), QStringLiteral("anna12"));
+    Globals::setCurrentUserId(anna);
+    m_users->fill();
+    m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))->setText(QStringLiteral("Bert"));
+    m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->setText(QStringLiteral("new"));
+    clickOk();
+    m_users->save();
+
+    QCOMPARE(seenTexts(), QStringList{messageWithName("UserExists", QStringLiteral("Bert"))});
+    QCOMPARE(userRow(anna).textOf(QStringLiteral("name")), QStringLiteral("Anna"));
+    QVERIFY(PasswordHash::matches(QStringLiteral("anna12"), userRow(anna).bytesOf(QStringLiteral("pw"))));
+    QCOMPARE(userRow(bert).textOf(QStringLiteral("name")), QStringLiteral("Bert"));
+}
+
+void TestAccounts::renameKeepingOwnNameIsAllowed()
+{
+    addUser(QStringLiteral("anna"), QByteArray());
+    const QString id = addUser(QStringLiteral("Anna"), QByteArray());
+    Globals::setCurrentUserId(id);
+    m_users->fill();
+    m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"))->setPlainText(QStringLiteral("Cat?"));
+    m_users->save();
+
+    QVERIFY(Seam::seenDialogs().isEmpty());
+    QCOMPARE(userRow(id).textOf(QStringLiteral("question")), QStringLiteral("Cat?"));
+}
+
+namespace {
+
+void addDiaryRows(DiaryDatabase& database, const QString& userId)
+{
+    database.runWithValues(
+        QStringLiteral("INSERT INTO t_diary(date,title,userid) VALUES(?,?,?)"),
+        {BoundValue::integer(45000), BoundValue::text(QStringLiteral("Day")), BoundValue::text(userId)});
+    const QString entry =
+        database.fetchRows(QStringLiteral("SELECT max(id) AS id FROM t_diary")).textOf(QStringLiteral("id"));
+    database.runWithValues(QStringLiteral("INSERT INTO t_pics(key, data, userid) values (?,?,?)"),
+                           {BoundValue::integer(45000), BoundValue::blob("jpeg"), BoundValue::text(userId)});
+    database.runWithValues(QStringLiteral("INSERT INTO t_bookmarks(id, userid) values (?,?)"),
+                           {BoundValue::integer(entry.toLongLong()), BoundValue::text(userId)});
+}
+
+} // namespace
+
+void TestAccounts::deleteRemovesOnlyThisUsersRows()
+{
+    const QString anna = addUser(QStringLiteral("Anna"), QByteArray());
+    const QString bert = addUser(QStringLiteral("Bert"), QByteArray());
+    addDiaryRows(*m_database, anna);
+    addDiaryRows(*m_database, bert);
+    addDiaryRows(*m_database, anna);
+    Globals::setCurrentUserId(anna);
+    m_users->fill();
+    QSignalSpy deleted(m_users, &UsersPage::userDeleted);
+    clickYes();
+    QTest::mouseClick(m_users->findChild<QPushButton*>(QStringLiteral("btnUDelete")), Qt::LeftButton);
+
+    QCOMPARE(seenTexts(), QStringList{message("AllInfoDeleted")});
+    QCOMPARE(deleted.count(), 1);
+    for (const QString& table :
+         {QStringLiteral("t_diary"), QStringLiteral("t_pics"), QStringLiteral("t_bookmarks")}) {
+        QCOMPARE(rowCount(table, QStringLiteral("userid"), anna), 0);
+        QCOMPARE(rowCount(table, QStringLiteral("userid"), bert), 1);
+    }
+    QCOMPARE(rowCount(QStringLiteral("t_users"), QStringLiteral("id"), anna), 0);
+    QCOMPARE(rowCount(QStringLiteral("t_users"), QStringLiteral("id"), bert), 1);
+}
+
+void TestAccounts::deleteAnsweredNoKeepsEverything()
+{
+    const QString anna = addUser(QStringLiteral("Anna"), QByteArray());
+    addDiaryRows(*m_database, anna);
+    Globals::setCurrentUserId(anna);
+    m_users->fill();
+    QSignalSpy deleted(m_users, &UsersPage::userDeleted);
+    clickNo();
+    m_users->deleteUser();
+
+    QCOMPARE(deleted.count(), 0);
+    for (const QString& table :
+         {QStringLiteral("t_diary"), QStringLiteral("t_pics"), QStringLiteral("t_bookmarks")})
+        QCOMPARE(rowCount(table, QStringLiteral("userid"), anna), 1);
+    QCOMPARE(rowCount(QStringLiteral("t_users"), QStringLiteral("id"), anna), 1);
+}
+
+// ---- both pages ----
+
+void TestAccounts::fieldsHoldWhatTheLoginPageCanTake_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("masked");
+    QTest::newRow("edtUserName") << QStringLiteral("edtUserName") << false;
+    QTest::newRow("edtPassword") << QStringLiteral("edtPassword") << true;
+    // A longer name or password saved on the Users page could never be typed at login.
+    QTest::newRow("edtUName") << QStringLiteral("edtUName") << false;
+    QTest::newRow("edtUPassword") << QStringLiteral("edtUPassword") << true;
+}
+
+void TestAccounts::fieldsHoldWhatTheLoginPageCanTake()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, masked);
+    QLineEdit* edit = m_window->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    QTest::keyClicks(edit, QString(60, u'a'));
+    QCOMPARE(edit->text(), QString(50, u'a'));
+    QCOMPARE(edit->displayText(), QString(50, masked ? u'*' : u'a'));
+}
+
+void TestAccounts::controlsHaveAccessibleNames()
+{
+    for (QWidget* page : {static_cast<QWidget*>(m_login), static_cast<QWidget*>(m_users)}) {
+        QList<QWidget*> operated;
+        for (QWidget* child : page->findChildren<QWidget*>()) {
+            if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QLineEdit*>(child) ||
+                qobject_cast<QPlainTextEdit*>(child))
+                operated.append(child);
+        }
+        QVERIFY(operated.size() >= 5);
+        for (QWidget* control : operated)
+            QVERIFY2(!accessibleName(control).isEmpty(), qPrintable(control->objectName()));
+    }
+    // Names follow the captions and hints that a language script puts in.
+    m_login->findChild<QLabel*>(QStringLiteral("lblUserName"))->setText(QStringLiteral("Benutzername"));
+    QCOMPARE(accessibleName(m_login->userNameField()), QStringLiteral("Benutzername"));
+    auto* remove = m_users->findChild<QPushButton*>(QStringLiteral("btnUDelete"));
+    QCOMPARE(accessibleName(remove), QStringLiteral("Delete user"));
+    remove->setToolTip(QStringLiteral("Benutzer löschen"));
+    QCOMPARE(accessibleName(remove), QStringLiteral("Benutzer löschen"));
+}
+
+void TestAccounts::centreBoxesStayCentred()
+{
+    m_window->show();
+    for (QWidget* page : {static_cast<QWidget*>(m_login), static_cast<QWidget*>(m_users)}) {
+        const QString boxName =
+            page == m_login ? QStringLiteral("pnlLoginCenter") : QStringLiteral("pnlUserCenter");
+        auto* box = page->findChild<QWidget*>(boxName);
+        QVERIFY(box);
+        for (const QSize size : {QSize(763, 566), QSize(1200, 901)}) {
+            page->resize(size);
+            QTRY_COMPARE(box->pos(),
+                         QPoint(size.width() / 2 - box->width() / 2, size.height() / 2 - box->height() / 2));
+        }
+    }
+}
+
+QTEST_MAIN(TestAccounts)
+#include "tst_accounts.moc"
