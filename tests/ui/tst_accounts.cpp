@@ -669,17 +669,27 @@ void TestAccounts::controlsHaveAccessibleNames()
 void TestAccounts::centreBoxesStayCentred()
 {
     m_window->show();
-    for (QWidget* page : {static_cast<QWidget*>(m_login), static_cast<QWidget*>(m_users)}) {
-        const QString boxName =
-            page == m_login ? QStringLiteral("pnlLoginCenter") : QStringLiteral("pnlUserCenter");
-        auto* box = page->findChild<QWidget*>(boxName);
+    const auto centred = [](QWidget* box) {
+        const QWidget* page = box->parentWidget();
+        return box->pos() ==
+               QPoint(page->width() / 2 - box->width() / 2, page->height() / 2 - box->height() / 2);
+    };
+    for (const QString& boxName : {QStringLiteral("pnlLoginCenter"), QStringLiteral("pnlUserCenter")}) {
+        auto* box = m_window->findChild<QWidget*>(boxName);
         QVERIFY(box);
         for (const QSize size : {QSize(763, 566), QSize(1200, 901)}) {
-            page->resize(size);
-            QTRY_COMPARE(box->pos(),
-                         QPoint(size.width() / 2 - box->width() / 2, size.height() / 2 - box->height() / 2));
+            box->parentWidget()->resize(size);
+            QTRY_VERIFY(centred(box));
         }
     }
+    // A longer caption from a language script widens the box, which stays centred.
+    auto* box = m_login->findChild<QWidget*>(QStringLiteral("pnlLoginCenter"));
+    auto* forgotten = m_login->findChild<QPushButton*>(QStringLiteral("btnPWForgotten"));
+    const int before = box->width();
+    forgotten->setText(QStringLiteral("Passwort vergessen? Hier klicken, um die Erinnerungsfrage zu sehen"));
+    QTRY_VERIFY(box->width() > before);
+    QTRY_VERIFY(centred(box));
+    QVERIFY(forgotten->width() >= forgotten->sizeHint().width());
 }
 
 QTEST_MAIN(TestAccounts)
