@@ -1,5 +1,6 @@
 #include "accounts/LoginPage.h"
 
+#include "accounts/CenterBox.h"
 #include "accounts/MaskedField.h"
 #include "accounts/PasswordHash.h"
 #include "accounts/StorableInput.h"
@@ -7,7 +8,6 @@
 #include "common/Globals.h"
 #include "settings/Dialogs.h"
 #include "settings/MessageText.h"
-#include "shell/WidgetTools.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int FieldLength = 50;
+constexpr int FieldWidth = 200;
 constexpr int ShortestNewPassword = 6;
 
 void inform(const QString& text)
@@ -43,6 +44,7 @@ QLineEdit* addField(QWidget* box, const QString& name)
     auto* field = new QLineEdit(box);
     field->setObjectName(name);
     field->setMaxLength(FieldLength);
+    field->setMinimumWidth(FieldWidth);
     return field;
 }
 
@@ -99,8 +101,7 @@ void LoginPage::buildControls()
     buttons->addWidget(forgotten);
     buttons->addWidget(exit);
     grid->addLayout(buttons, 2, 0, 1, 2);
-    box->setFixedSize(box->sizeHint().expandedTo(QSize(320, 0)));
-    KeepCentered(this, box);
+    KeepBoxCentered(this, box, grid);
 
     connect(m_userName, &QLineEdit::textChanged, this,
             [this](const QString& name) { m_login->setEnabled(!name.isEmpty()); });

@@ -1,11 +1,11 @@
 #include "accounts/UsersPage.h"
 
+#include "accounts/CenterBox.h"
 #include "accounts/MaskedField.h"
 #include "accounts/StorableInput.h"
 #include "common/Globals.h"
 #include "settings/Dialogs.h"
 #include "settings/MessageText.h"
-#include "shell/WidgetTools.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -16,12 +16,23 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 
 // Names and passwords longer than this could not be typed on the Login page again.
 constexpr int FieldLength = 50;
+constexpr int QuestionLines = 4;
+constexpr int OtherUserLines = 6;
+
+// A multi-line field as high as the given number of text lines, so the box fits the
+// smallest window.
+void showLines(QPlainTextEdit* field, int lines)
+{
+    const int margins = 2 * (field->frameWidth() + int(field->document()->documentMargin()));
+    field->setFixedHeight(field->fontMetrics().lineSpacing() * lines + margins);
+}
 
 // A picture-only button is announced by its hint; the hint may be translated later.
 class NameFromHint : public QObject
@@ -82,8 +93,7 @@ UsersPage::UsersPage(DiaryDatabase& database, QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(buildCurrentUserGroup(box));
     layout->addWidget(buildOtherUsersGroup(box));
-    box->setFixedSize(box->sizeHint().expandedTo(QSize(360, 0)));
-    KeepCentered(this, box);
+    KeepBoxCentered(this, box, layout);
 }
 
 QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
@@ -96,6 +106,7 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
     MaskWithAsterisks(m_password);
     m_question = new StorableTextEdit(group);
     m_question->setObjectName(QStringLiteral("memUQuestion"));
+    showLines(m_question, QuestionLines);
     m_save = addPictureButton(group, QStringLiteral("btnUSave"), QStyle::SP_DialogSaveButton,
                               QStringLiteral("Save user data"));
     m_save->setEnabled(false);
@@ -131,6 +142,7 @@ QWidget* UsersPage::buildOtherUsersGroup(QWidget* box)
     m_otherUsers = new QPlainTextEdit(group);
     m_otherUsers->setObjectName(QStringLiteral("memOtherUsers"));
     m_otherUsers->setReadOnly(true);
+    showLines(m_otherUsers, OtherUserLines);
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(m_otherUsers);
     return group;

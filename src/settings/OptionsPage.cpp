@@ -53,17 +53,18 @@ QString patternFilter()
 } // namespace
 
 RadioGroup::RadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this))
+    : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this)), m_layout(new QVBoxLayout(this))
 {
     setObjectName(name);
-    auto* layout = new QHBoxLayout(this);
+    auto* row = new QHBoxLayout;
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items.at(i), this);
         button->setObjectName(name + QString::number(i));
         m_buttons->addButton(button, i);
-        layout->addWidget(button);
+        row->addWidget(button);
     }
-    layout->addStretch(1);
+    row->addStretch(1);
+    m_layout->addLayout(row);
     connect(m_buttons, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
 }
 
@@ -151,7 +152,11 @@ QGroupBox* OptionsPage::buildGeneralOptions()
     }
     m_generalOptions->setFixedHeight(m_generalOptions->sizeHintForRow(0) * GeneralOptionCount +
                                      2 * m_generalOptions->frameWidth() + 4);
-    connect(m_generalOptions, &QListWidget::itemClicked, this, &OptionsPage::lbxGeneralOptionsClick);
+    // A press on the tick box toggles the tick without making the entry current.
+    connect(m_generalOptions, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        m_generalOptions->setCurrentItem(item);
+        lbxGeneralOptionsClick();
+    });
     connect(m_generalOptions, &GeneralOptionsList::tickedByKey, this, &OptionsPage::lbxGeneralOptionsClick);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(m_generalOptions);
@@ -217,8 +222,7 @@ QGroupBox* OptionsPage::buildFramePattern()
     row->addWidget(m_customPanel);
     row->addWidget(m_openPattern, 0, Qt::AlignBottom);
     row->addStretch(1);
-    qobject_cast<QBoxLayout*>(m_framePattern->layout())->setDirection(QBoxLayout::TopToBottom);
-    qobject_cast<QBoxLayout*>(m_framePattern->layout())->addLayout(row);
+    m_framePattern->contentLayout()->addLayout(row);
     connect(m_framePattern, &RadioGroup::clicked, this, &OptionsPage::rbxFramePatternClick);
     m_framePattern->setIndex(Automatic);
     return m_framePattern;

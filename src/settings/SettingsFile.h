@@ -63,7 +63,8 @@ struct StoredSettings
     bool operator==(const StoredSettings&) const = default;
 };
 
-// Reads every key; missing keys and values that are not numbers give the defaults.
+// Reads every key; missing keys, values that are not numbers or too large for their field,
+// and choices outside their range (sides, frame mode, first day of week) give the defaults.
 StoredSettings readSettings(const IniFile& ini, const SettingsDefaults& defaults);
 
 // Writes the keys of a close in their fixed order. A failed write raises AppError

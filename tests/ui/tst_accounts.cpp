@@ -8,6 +8,7 @@
 #include "shell/Seam.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -20,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -40,30 +40,20 @@ QString messageWithName(const char* key, const QString& name)
 // Answers for the dialogs, in the order they will appear.
 void clickOk()
 {
-    Seam::answerNext([](QDialog& dialog) { dialog.accept(); });
+    Seam::answerNext(TestSupport::clickButton(QStringLiteral("btnOK")));
 }
 void clickYes()
 {
-    clickOk();
+    Seam::answerNext(TestSupport::clickButton(QStringLiteral("btnYes")));
 }
 void clickNo()
 {
-    Seam::answerNext([](QDialog& dialog) { dialog.reject(); });
+    Seam::answerNext(TestSupport::clickButton(QStringLiteral("btnNo")));
 }
 void clickCancel()
 {
-    clickNo();
+    Seam::answerNext(TestSupport::clickButton(QStringLiteral("btnCancel")));
 }
-void typeAndOk(const QString& text)
-{
-    Seam::answerNext([text](QDialog& dialog) {
-        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("edit"));
-        QVERIFY(field);
-        field->setText(text);
-        dialog.accept();
-    });
-}
-
 QStringList seenTexts()
 {
     QStringList texts;
@@ -80,6 +70,14 @@ void typeText(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(index, length), Qt::NoModifier);
         index += length;
     }
+}
+
+// TestSupport::typeText types ASCII only; passwords and questions here hold more than that.
+void typeAndOk(const QString& text)
+{
+    Seam::answerNext(TestSupport::inspectThen(
+        [text](QDialog& dialog) { typeText(dialog.findChild<QLineEdit*>(QStringLiteral("edit")), text); },
+        TestSupport::clickButton(QStringLiteral("btnOK"))));
 }
 
 QString accessibleName(QWidget* widget)
@@ -108,6 +106,7 @@ private slots:
     void namesAreBoundAsTyped_data();
     void namesAreBoundAsTyped();
     void nameInOtherCaseOffersNewAccount();
+    void messagesComeFromTheLanguageScript();
     void forgottenPassword_data();
     void forgottenPassword();
     void enterWithEmptyNameDoesNothing();
@@ -136,7 +135,7 @@ private:
     int rowCount(const QString& table, const QString& userColumn, const QString& userId);
     void typeLogin(const QString& name, const QString& password);
 
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TestSupport::Environment> m_environment;
     std::unique_ptr<DiaryDatabase> m_database;
     std::unique_ptr<QWidget> m_window;
     LoginPage* m_login = nullptr;
@@ -145,13 +144,9 @@ private:
 
 void TestAccounts::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    Globals::reset();
-    Globals::setDataFolder(m_folder->path() + QLatin1Char('/'));
+    m_environment = std::make_unique<TestSupport::Environment>();
+    QVERIFY(m_environment->isValid());
     m_database = DiaryDatabase::open(Globals::dataFolder() + QStringLiteral("diary.db"));
-    Seam::setTestMode(true);
-    Seam::clearLog();
     m_window = std::make_unique<QWidget>();
     m_window->resize(800, 600);
     m_login = new LoginPage(*m_database, m_window.get());
@@ -164,8 +159,7 @@ void TestAccounts::cleanup()
     QVERIFY(Seam::unansweredDialogs().isEmpty());
     m_window.reset();
     m_database.reset();
-    m_folder.reset();
-    Seam::clearLog();
+    m_environment.reset();
 }
 
 QString TestAccounts::addUser(const QString& name, const std::optional<QByteArray>& storedPassword,
@@ -364,6 +358,22 @@ void TestAccounts::nameInOtherCaseOffersNewAccount()
     QCOMPARE(Accounts(*m_database).userCount(), 1);
 }
 
+void TestAccounts::messagesComeFromTheLanguageScript()
+{
+    const QString missing = QStringLiteral("Benutzer \"%s\" fehlt. Anlegen?");
+    m_environment->useLanguageScript(
+        QStringLiteral("Deutsch.lng"),
+        {{QStringLiteral("Messages"),
+          {{QStringLiteral("UserNotExists"), missing}, {QStringLiteral("NoDBUsers"), QString()}}}});
+    clickOk();
+    m_login->checkForUsers();
+    typeLogin(QStringLiteral("Jörg"), QString());
+    clickNo();
+    m_login->login();
+
+    QCOMPARE(seenTexts(), (QStringList{QString(), QStringLiteral("Benutzer \"Jörg\" fehlt. Anlegen?")}));
+}
+
 void TestAccounts::forgottenPassword_data()
 {
     QTest::addColumn<QString>("typedName");
@@ -440,11 +450,11 @@ void TestAccounts::questionFieldRefusesCharactersItCannotStore()
     clickYes();
     typeAndOk(QStringLiteral("Katze Ω?"));
     QString offered;
-    Seam::answerNext([&offered](QDialog& dialog) {
-        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("edit"));
-        offered = field->text();
-        dialog.accept();
-    });
+    Seam::answerNext(TestSupport::inspectThen(
+        [&offered](QDialog& dialog) {
+            offered = dialog.findChild<QLineEdit*>(QStringLiteral("edit"))->text();
+        },
+        TestSupport::clickButton(QStringLiteral("btnOK"))));
     m_login->login();
     QCOMPARE(offered, QStringLiteral("Katze ?"));
     QCOMPARE(userRow(Globals::currentUserId()).textOf(QStringLiteral("question")), QStringLiteral("Katze ?"));
@@ -659,17 +669,27 @@ void TestAccounts::controlsHaveAccessibleNames()
 void TestAccounts::centreBoxesStayCentred()
 {
     m_window->show();
-    for (QWidget* page : {static_cast<QWidget*>(m_login), static_cast<QWidget*>(m_users)}) {
-        const QString boxName =
-            page == m_login ? QStringLiteral("pnlLoginCenter") : QStringLiteral("pnlUserCenter");
-        auto* box = page->findChild<QWidget*>(boxName);
+    const auto centred = [](QWidget* box) {
+        const QWidget* page = box->parentWidget();
+        return box->pos() ==
+               QPoint(page->width() / 2 - box->width() / 2, page->height() / 2 - box->height() / 2);
+    };
+    for (const QString& boxName : {QStringLiteral("pnlLoginCenter"), QStringLiteral("pnlUserCenter")}) {
+        auto* box = m_window->findChild<QWidget*>(boxName);
         QVERIFY(box);
         for (const QSize size : {QSize(763, 566), QSize(1200, 901)}) {
-            page->resize(size);
-            QTRY_COMPARE(box->pos(),
-                         QPoint(size.width() / 2 - box->width() / 2, size.height() / 2 - box->height() / 2));
+            box->parentWidget()->resize(size);
+            QTRY_VERIFY(centred(box));
         }
     }
+    // A longer caption from a language script widens the box, which stays centred.
+    auto* box = m_login->findChild<QWidget*>(QStringLiteral("pnlLoginCenter"));
+    auto* forgotten = m_login->findChild<QPushButton*>(QStringLiteral("btnPWForgotten"));
+    const int before = box->width();
+    forgotten->setText(QStringLiteral("Passwort vergessen? Hier klicken, um die Erinnerungsfrage zu sehen"));
+    QTRY_VERIFY(box->width() > before);
+    QTRY_VERIFY(centred(box));
+    QVERIFY(forgotten->width() >= forgotten->sizeHint().width());
 }
 
 QTEST_MAIN(TestAccounts)

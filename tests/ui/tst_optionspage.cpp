@@ -1,0 +1,336 @@
+#include "common/ColorValue.h"
+#include "common/IniFile.h"
+#include "settings/ColorSwatch.h"
+#include "settings/DialogOptions.h"
+#include "settings/OptionsPage.h"
+#include "support/TestSupport.h"
+#include "transfer/FileOps.h"
+
+#include <QAccessible>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Seam::Answer chooseColor(const QColor& color)
+{
+    return [color](QDialog& dialog) {
+        auto* chooser = qobject_cast<QColorDialog*>(&dialog);
+        QVERIFY(chooser);
+        chooser->setCurrentColor(color);
+        chooser->accept();
+    };
+}
+
+Seam::Answer chooseFile(const QString& file)
+{
+    return [file](QDialog& dialog) {
+        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+        QVERIFY(chooser);
+        chooser->selectFile(file);
+        dialog.accept(); // QFileDialog's own accept() checks the chosen file
+    };
+}
+
+// Where the tick box of a list entry is drawn.
+QPoint tickBoxOf(QListWidget* list, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(list->item(row));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = list->item(row)->text();
+    return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+}
+
+void clickRadio(QRadioButton* button)
+{
+    // Only the round button and its caption take the click, not the rest of the row.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+QPoint textOf(QListWidget* list, int row)
+{
+    const QRect rect = list->visualItemRect(list->item(row));
+    return {rect.right() - 10, rect.center().y()};
+}
+
+} // namespace
+
+class TestOptionsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void autostartFollowsTickOfEntry1();
+    void swatchSetsDialogColor_data();
+    void swatchSetsDialogColor();
+    void menuSwatchReportsColor();
+    void customModeShowsPicturePanel();
+    void openedPictureIsStoredAsJpeg();
+    void unreadablePictureKeepsEarlierOne();
+    void languageClickWritesSettingAtOnce();
+    void positionsRunHandlersWhenSet();
+    void everyControlHasAccessibleName();
+    void fitsPageArea();
+
+private:
+    template <typename T> T* child(const QString& name) const
+    {
+        auto* found = m_page->findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+
+    std::unique_ptr<TestSupport::Environment> m_env;
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<OptionsPage> m_page;
+};
+
+void TestOptionsPage::init()
+{
+    m_env = std::make_unique<TestSupport::Environment>();
+    QVERIFY(m_env->isValid());
+    m_config = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
+    m_page = std::make_unique<OptionsPage>(nullptr);
+    m_page->resize(650, 560);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+}
+
+void TestOptionsPage::cleanup()
+{
+    QCOMPARE(Seam::unansweredDialogs().size(), 0);
+    m_page.reset();
+    m_config.reset();
+    m_env.reset();
+}
+
+void TestOptionsPage::autostartFollowsTickOfEntry1()
+{
+    auto* list = child<QListWidget>(u"lbxGeneralOptions"_s);
+    QSignalSpy clicked(m_page.get(), &OptionsPage::generalOptionClicked);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxOf(list, 1));
+    QVERIFY(m_page->generalOption(OptionsPage::ExecuteOnStartup));
+    QVERIFY(QFile::exists(AutostartEntryPath()));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxOf(list, 1));
+    QVERIFY(!m_page->generalOption(OptionsPage::ExecuteOnStartup));
+    QVERIFY(!QFile::exists(AutostartEntryPath()));
+
+    // A click beside the tick box leaves the tick and still makes the entry follow it.
+    m_page->setGeneralOption(OptionsPage::ExecuteOnStartup, true);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, textOf(list, 1));
+    QVERIFY(m_page->generalOption(OptionsPage::ExecuteOnStartup));
+    QVERIFY(QFile::exists(AutostartEntryPath()));
+
+    // Space on the focused entry toggles it as a click would.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(!m_page->generalOption(OptionsPage::ExecuteOnStartup));
+    QVERIFY(!QFile::exists(AutostartEntryPath()));
+
+    // Other entries leave the autostart entry alone.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxOf(list, 0));
+    QVERIFY(m_page->generalOption(OptionsPage::MinimizeToTray));
+    QVERIFY(!QFile::exists(AutostartEntryPath()));
+    QCOMPARE(clicked.size(), 5);
+    QCOMPARE(clicked.last().at(0).toInt(), int(OptionsPage::MinimizeToTray));
+}
+
+void TestOptionsPage::swatchSetsDialogColor_data()
+{
+    QTest::addColumn<QString>("swatch");
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<bool>("confirmed");
+
+    QTest::newRow("start, mouse") << u"shpStartColor"_s << false << true;
+    QTest::newRow("end, mouse") << u"shpEndColor"_s << false << true;
+    QTest::newRow("end, keyboard") << u"shpEndColor"_s << true << true;
+    QTest::newRow("start, cancelled") << u"shpStartColor"_s << false << false;
+}
+
+void TestOptionsPage::swatchSetsDialogColor()
+{
+    QFETCH(QString, swatch);
+    QFETCH(bool, byKeyboard);
+    QFETCH(bool, confirmed);
+    auto* shape = child<ColorSwatch>(swatch);
+    const qint32 chosen = ColorValue::fromColor(QColor(10, 20, 30));
+    Seam::answerNext(confirmed ? chooseColor(QColor(10, 20, 30)) : TestSupport::pressEscape());
+
+    if (byKeyboard) {
+        shape->setFocus();
+        QTest::keyClick(shape, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(shape, Qt::LeftButton);
+    }
+
+    QCOMPARE(Seam::pendingAnswers(), 0);
+    const bool isStart = swatch == u"shpStartColor"_s;
+    const qint32 expectedStart = confirmed && isStart ? chosen : DefaultStartColor;
+    const qint32 expectedEnd = confirmed && !isStart ? chosen : DefaultEndColor;
+    QCOMPARE(DialogOptions().StartColor, expectedStart);
+    QCOMPARE(DialogOptions().EndColor, expectedEnd);
+    QCOMPARE(shape->colorValue(), isStart ? expectedStart : expectedEnd);
+}
+
+void TestOptionsPage::menuSwatchReportsColor()
+{
+    QSignalSpy changed(m_page.get(), &OptionsPage::menuColorChanged);
+    Seam::answerNext(chooseColor(QColor(0, 0, 255)));
+
+    QTest::mouseClick(child<ColorSwatch>(u"shpMenuColor"_s), Qt::LeftButton);
+
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).value<qint32>(), 16711680);
+    QCOMPARE(m_page->menuColor(), 16711680);
+    QCOMPARE(DialogOptions().StartColor, DefaultStartColor);
+}
+
+void TestOptionsPage::customModeShowsPicturePanel()
+{
+    QSignalSpy changed(m_page.get(), &OptionsPage::framePatternChanged);
+    auto* panel = child<QWidget>(u"pnlImgCustom"_s);
+    auto* open = child<QToolButton>(u"btnOpenPattern"_s);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!open->isEnabled());
+
+    clickRadio(child<QRadioButton>(u"rbxFramePattern1"_s));
+    QVERIFY(panel->isVisible());
+    QVERIFY(open->isEnabled());
+    QCOMPARE(m_page->framePattern(), int(OptionsPage::Custom));
+
+    clickRadio(child<QRadioButton>(u"rbxFramePattern0"_s));
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!open->isEnabled());
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.at(1).at(0).toInt(), int(OptionsPage::Automatic));
+}
+
+void TestOptionsPage::openedPictureIsStoredAsJpeg()
+{
+    QImage bitmap(48, 32, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkGreen);
+    const QString source = m_env->dataFolder() + u"frame.BMP"_s;
+    QVERIFY(bitmap.save(source, "BMP"));
+    QSignalSpy changed(m_page.get(), &OptionsPage::customPatternChanged);
+    m_page->setFramePattern(OptionsPage::Custom);
+    Seam::answerNext(chooseFile(source));
+
+    QTest::mouseClick(child<QToolButton>(u"btnOpenPattern"_s), Qt::LeftButton);
+
+    const QString stored = m_env->dataFolder() + u"CustomPattern.jpg"_s;
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), stored);
+    QCOMPARE(QImageReader(stored).format(), QByteArray("jpeg"));
+    QCOMPARE(child<QLabel>(u"imgCustomPattern"_s)->pixmap().size(), QSize(48, 32));
+}
+
+void TestOptionsPage::unreadablePictureKeepsEarlierOne()
+{
+    const QString stored = m_env->dataFolder() + u"CustomPattern.jpg"_s;
+    QImage earlier(10, 10, QImage::Format_RGB32);
+    earlier.fill(Qt::red);
+    QVERIFY(earlier.save(stored, "JPG"));
+    const QString broken = m_env->dataFolder() + u"broken.jpg"_s;
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    QSignalSpy changed(m_page.get(), &OptionsPage::customPatternChanged);
+    m_page->setFramePattern(OptionsPage::Custom);
+    Seam::answerNext(chooseFile(broken));
+
+    QTest::mouseClick(child<QToolButton>(u"btnOpenPattern"_s), Qt::LeftButton);
+
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(QImage(stored).size(), QSize(10, 10));
+}
+
+void TestOptionsPage::languageClickWritesSettingAtOnce()
+{
+    auto* list = child<QListWidget>(u"lbxLanguages"_s);
+    m_page->setLanguages({u"English.lng"_s, u"Deutsch.lng"_s});
+    QVERIFY(m_page->selectLanguage(u"english.LNG"_s));
+    QCOMPARE(list->currentRow(), 0);
+    QSignalSpy chosen(m_page.get(), &OptionsPage::languageChosen);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+
+    const IniFile settings(m_env->dataFolder() + u"diary.ini"_s);
+    QCOMPARE(settings.readString(u"Language"_s, u"File"_s, QString()), u"Deutsch.lng"_s);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.at(0).at(0).toString(), u"Deutsch.lng"_s);
+}
+
+// At the settings load a selection has the effect of the user's choice.
+void TestOptionsPage::positionsRunHandlersWhenSet()
+{
+    QSignalSpy menu(m_page.get(), &OptionsPage::menuPositionChanged);
+    QSignalSpy bar(m_page.get(), &OptionsPage::managementBarPosChanged);
+    QSignalSpy weekDay(m_page.get(), &OptionsPage::firstWeekDayChanged);
+
+    m_page->setMenuPosition(OptionsPage::Right);
+    m_page->setManagementBarPosition(OptionsPage::Left);
+    m_page->setFirstWeekDay(0);
+
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu.at(0).at(0).toInt(), int(OptionsPage::Right));
+    QVERIFY(child<QRadioButton>(u"rbxMenuPosition1"_s)->isChecked());
+    QCOMPARE(bar.size(), 1);
+    QCOMPARE(weekDay.size(), 1);
+
+    clickRadio(child<QRadioButton>(u"rbxManagementBarPos1"_s));
+    QCOMPARE(m_page->managementBarPosition(), int(OptionsPage::Right));
+    QCOMPARE(bar.last().at(0).toInt(), int(OptionsPage::Right));
+}
+
+void TestOptionsPage::everyControlHasAccessibleName()
+{
+    const QList<QWidget*> widgets = m_page->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        const bool operated = widget->focusPolicy() != Qt::NoFocus || qobject_cast<QGroupBox*>(widget);
+        if (!operated || widget->objectName().isEmpty())
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<ColorSwatch>(u"shpStartColor"_s))
+                 ->text(QAccessible::Name),
+             u"Click to change"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<QToolButton>(u"btnOpenPattern"_s))
+                 ->text(QAccessible::Name),
+             u"Open picture"_s);
+}
+
+void TestOptionsPage::fitsPageArea()
+{
+    auto* center = child<QWidget>(u"pnlOptionsCenter"_s);
+    QVERIFY(m_page->rect().contains(center->geometry()));
+    for (QGroupBox* box : center->findChildren<QGroupBox*>()) {
+        QVERIFY2(box->height() >= box->minimumSizeHint().height(), qPrintable(box->objectName()));
+        QVERIFY2(center->rect().contains(QRect(box->mapTo(center, QPoint()), box->size())),
+                 qPrintable(box->objectName()));
+    }
+}
+
+QTEST_MAIN(TestOptionsPage)
+#include "tst_optionspage.moc"
