@@ -237,7 +237,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (m_path.isEmpty() || !file.open(QIODevice::WriteOnly))
         failWrite(m_path);
     const QByteArray updated = withKeySet(bytes, section, key, value);
-    if (file.write(updated) != updated.size() || !file.commit())
+    // QSaveFile::commit() does not notice a failed final write; flushing first does.
+    if (file.write(updated) != updated.size() || !file.flush() || !file.commit())
         failWrite(m_path);
 }
 

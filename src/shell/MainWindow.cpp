@@ -306,10 +306,14 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    dropFiles(event->mimeData()->urls());
+}
+
+void MainWindow::dropFiles(const QList<QUrl>& urls)
+{
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
-    event->acceptProposedAction();
     const QString path = urls.first().toLocalFile(); // only the first file of a drop counts
     Application::guard([this, &path] { loadDroppedFile(path); });
 }

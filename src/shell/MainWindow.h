@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QUrl>
 #include "settings/SettingsFile.h"
 #include "storage/Startup.h"
 
@@ -43,8 +44,11 @@ public:
     void logout(bool dropPendingChanges);
     // The Exit entry: asks ExitProgram unless "Do not show exit dialog" is on.
     void exitCommand();
+    // Files dropped on the window: the first one, a text or RTF file, becomes the day text.
+    void dropFiles(const QList<QUrl>& urls);
 
     DiaryDatabase& database() const { return *m_database; }
+    bool databaseOpen() const { return m_database != nullptr; }
     DiaryPage* diaryPage() const { return m_diaryPage; }
     LoginPage* loginPage() const { return m_loginPage; }
     UsersPage* usersPage() const { return m_usersPage; }
