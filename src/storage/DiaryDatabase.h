@@ -10,6 +10,8 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
+class SqliteStatement;
 
 // A value bound to a "?" marker by runWithValues: integers as 64-bit integers, text as
 // its Windows-1252 bytes with their exact length, pictures as blobs.
@@ -29,7 +31,9 @@ public:
 
 private:
     BoundValue(Kind kind, qint64 integer, QString text, QByteArray blob)
-        : m_kind(kind), m_integer(integer), m_text(std::move(text)), m_blob(std::move(blob)) {}
+        : m_kind(kind), m_integer(integer), m_text(std::move(text)), m_blob(std::move(blob))
+    {
+    }
 
     Kind m_kind;
     qint64 m_integer;
@@ -52,11 +56,16 @@ public:
     DiaryDatabase& operator=(const DiaryDatabase&) = delete;
 
     const QString& path() const { return m_path; }
+    // Closes the connection at the end of the program; the object must not be used after it.
+    void close();
 
     bool tableExists(const QString& tableName);
     void runStatement(const QString& statement);
     void runWithValues(const QString& statement, const std::vector<BoundValue>& values);
     RowSet fetchRows(const QString& statement);
+    // A query whose "?" markers take the values in marker order: typed text (a user name)
+    // always enters this way, never inside the statement text.
+    RowSet fetchRows(const QString& statement, const std::vector<BoundValue>& values);
 
     // Error boxes that runWithValues shows and then goes on (no memory for a blob,
     // binding the blob fails). The application installs the box; tests record it.
@@ -65,6 +74,11 @@ public:
 
 private:
     DiaryDatabase(sqlite3* connection, QString path);
+    void prepareSchema();
+    void bindValues(SqliteStatement& prepared, const QString& statement,
+                    const std::vector<BoundValue>& values);
+    static void bindBlob(sqlite3_stmt* handle, int index, const QByteArray& bytes);
+    RowSet readRows(SqliteStatement& prepared, const QString& statement);
 
     sqlite3* m_connection;
     QString m_path;

@@ -13,7 +13,13 @@ enum class Direction { Scramble = 0, Unscramble = 1 };
 // "base64: Incorrect string format" when the length is not a multiple of four.
 QByteArray run(const QByteArray& input, Direction direction);
 
-inline QByteArray scramble(const QByteArray& plain) { return run(plain, Direction::Scramble); }
-inline QByteArray unscramble(const QByteArray& scrambled) { return run(scrambled, Direction::Unscramble); }
+inline QByteArray scramble(const QByteArray& plain)
+{
+    return run(plain, Direction::Scramble);
+}
+inline QByteArray unscramble(const QByteArray& scrambled)
+{
+    return run(scrambled, Direction::Unscramble);
+}
 
 } // namespace Scrambler

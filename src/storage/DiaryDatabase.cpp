@@ -1,0 +1,316 @@
+#include "storage/DiaryDatabase.h"
+
+#include "common/AppError.h"
+#include "common/Cp1252.h"
+#include "storage/SqliteStatement.h"
+#include "storage/Statements.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+DiaryDatabase::Notice& noticeHandler()
+{
+    static DiaryDatabase::Notice handler;
+    return handler;
+}
+
+void notify(const QString& message)
+{
+    if (noticeHandler())
+        noticeHandler()(message);
+}
+
+QString engineMessage(sqlite3* connection)
+{
+    if (sqlite3_errcode(connection) == SQLITE_OK)
+        return {};
+    return QString::fromUtf8(sqlite3_errmsg(connection));
+}
+
+// " "statement" : engine message", left out when the engine has nothing to say.
+QString detail(const QString& subject, const QString& message)
+{
+    if (message.isEmpty())
+        return {};
+    return QStringLiteral(" \"") + subject + QStringLiteral("\" : ") + message;
+}
+
+[[noreturn]] void fail(const QString& words, const QString& statement, sqlite3* connection)
+{
+    throw AppError(words + detail(statement, engineMessage(connection)));
+}
+
+[[noreturn]] void failToOpen(const QString& path, const QString& reason)
+{
+    throw AppError(QStringLiteral("Failed to open database \"") + path + QStringLiteral("\" : ") + reason);
+}
+
+// A file whose write permission is taken away must not be opened for writing, even by
+// a user whom the system would let write anyway.
+bool isReadOnlyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    // WriteUser tells what this process may do, not how the file is marked.
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !info.isWritable() || (info.permissions() & writeBits) == 0;
+}
+
+enum class Use { Statement, Query };
+
+SqliteStatement prepare(sqlite3* connection, const QString& statement, Use use)
+{
+    SqliteStatement prepared(connection, Cp1252::encode(statement));
+    // A query that meets another program's lock reads the same whether the lock shows now or at the first
+    // step.
+    if (prepared.prepareFailed() && use == Use::Query && sqlite3_errcode(connection) == SQLITE_BUSY)
+        throw AppError(QStringLiteral("Could not prepare SQL statement"));
+    if (prepared.prepareFailed())
+        fail(QStringLiteral("Error executing SQL"), statement, connection);
+    if (prepared.isEmpty())
+        throw AppError(QStringLiteral("Could not prepare SQL statement"));
+    return prepared;
+}
+
+// The declared type decides the kind, compared exactly; an expression column takes the
+// kind of its value in the first row.
+RowSet::Kind columnKind(sqlite3_stmt* handle, int column, bool hasRow)
+{
+    if (const char* declared = sqlite3_column_decltype(handle, column)) {
+        const QByteArray type(declared);
+        if (type == "INTEGER" || type == "BOOLEAN")
+            return RowSet::Kind::Integer;
+        if (type == "NUMERIC" || type == "FLOAT" || type == "DOUBLE" || type == "REAL")
+            return RowSet::Kind::Float;
+        if (type == "BLOB")
+            return RowSet::Kind::Blob;
+        return RowSet::Kind::Text;
+    }
+    switch (hasRow ? sqlite3_column_type(handle, column) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+        return RowSet::Kind::Integer;
+    case SQLITE_FLOAT:
+        return RowSet::Kind::Float;
+    case SQLITE_BLOB:
+        return RowSet::Kind::Blob;
+    default:
+        return RowSet::Kind::Text;
+    }
+}
+
+std::vector<RowSet::Column> readColumns(sqlite3_stmt* handle, bool hasRow)
+{
+    std::vector<RowSet::Column> columns(std::size_t(sqlite3_column_count(handle)));
+    for (int column = 0; column < int(columns.size()); ++column) {
+        columns[std::size_t(column)].name = Cp1252::decode(QByteArray(sqlite3_column_name(handle, column)));
+        columns[std::size_t(column)].kind = columnKind(handle, column, hasRow);
+    }
+    return columns;
+}
+
+QByteArray columnBytes(sqlite3_stmt* handle, int column, const void* data)
+{
+    return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(handle, column));
+}
+
+// Each value is read as its column's kind, as SQLite converts it.
+RowSet::Value readValue(sqlite3_stmt* handle, int column, RowSet::Kind kind)
+{
+    using Type = RowSet::Value::Type;
+    RowSet::Value value;
+    if (sqlite3_column_type(handle, column) == SQLITE_NULL)
+        return value;
+    switch (kind) {
+    case RowSet::Kind::Integer:
+        value.type = Type::Integer;
+        value.integer = sqlite3_column_int64(handle, column);
+        break;
+    case RowSet::Kind::Float:
+        value.type = Type::Float;
+        value.real = sqlite3_column_double(handle, column);
+        break;
+    case RowSet::Kind::Blob:
+        value.type = Type::Blob;
+        value.bytes = columnBytes(handle, column, sqlite3_column_blob(handle, column));
+        break;
+    case RowSet::Kind::Text:
+        value.type = Type::Text;
+        value.bytes = columnBytes(handle, column, sqlite3_column_text(handle, column));
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
+DiaryDatabase::DiaryDatabase(sqlite3* connection, QString path)
+    : m_connection(connection), m_path(std::move(path))
+{
+}
+
+DiaryDatabase::~DiaryDatabase()
+{
+    sqlite3_close_v2(m_connection);
+}
+
+std::unique_ptr<DiaryDatabase> DiaryDatabase::open(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath()); // a failure shows as the engine's open error
+    if (isReadOnlyFile(path))
+        failToOpen(path, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
+
+    sqlite3* connection = nullptr;
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &connection,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (connection == nullptr)
+        failToOpen(path, QStringLiteral("unknown error"));
+    std::unique_ptr<DiaryDatabase> database(new DiaryDatabase(connection, path));
+    if (result != SQLITE_OK)
+        failToOpen(path, engineMessage(connection));
+    // SQLite opens a file it may not write read-only without telling.
+    if (sqlite3_db_readonly(connection, "main") == 1)
+        failToOpen(path, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
+
+    database->prepareSchema();
+    return database;
+}
+
+void DiaryDatabase::prepareSchema()
+{
+    bool hasDiary = false;
+    // SQLite reads the file only at the first statement: a file that is not a database
+    // fails here, before anything is written, and is reported as a failed open.
+    try {
+        runStatement(Statements::synchronousPragma());
+        runStatement(Statements::tempStorePragma());
+        hasDiary = tableExists(QStringLiteral("t_diary"));
+    } catch (const AppError&) {
+        const QString reason = engineMessage(m_connection);
+        failToOpen(m_path, reason.isEmpty() ? QStringLiteral("unknown error") : reason);
+    }
+    if (hasDiary)
+        return;
+    for (const QString& statement : Statements::createSchema())
+        runStatement(statement);
+}
+
+void DiaryDatabase::close()
+{
+    sqlite3_close_v2(m_connection);
+    m_connection = nullptr;
+}
+
+bool DiaryDatabase::tableExists(const QString& tableName)
+{
+    return fetchRows(Statements::tableExists(tableName)).rowCount() > 0;
+}
+
+void DiaryDatabase::runStatement(const QString& statement)
+{
+    SqliteStatement prepared = prepare(m_connection, statement, Use::Statement);
+    int result = prepared.step();
+    while (result == SQLITE_ROW)
+        result = prepared.step();
+    if (result != SQLITE_DONE)
+        fail(QStringLiteral("Error executing SQL statement"), statement, m_connection);
+}
+
+void DiaryDatabase::runWithValues(const QString& statement, const std::vector<BoundValue>& values)
+{
+    SqliteStatement prepared(m_connection, Cp1252::encode(statement));
+    if (prepared.prepareFailed())
+        throw AppError(detail(statement, engineMessage(m_connection)));
+    if (prepared.isEmpty())
+        throw AppError(QStringLiteral("Could not prepare SQL statement"));
+    bindValues(prepared, statement, values);
+    if (prepared.step() != SQLITE_DONE) {
+        const QString message = engineMessage(m_connection);
+        throw AppError(QStringLiteral("Error executing SQL statement!") +
+                       detail(QStringLiteral("Error"), message));
+    }
+}
+
+void DiaryDatabase::bindValues(SqliteStatement& prepared, const QString& statement,
+                               const std::vector<BoundValue>& values)
+{
+    sqlite3_stmt* handle = prepared.handle();
+    // An unbound marker would silently store NULL.
+    if (sqlite3_bind_parameter_count(handle) != int(values.size()))
+        throw AppError(detail(statement, QString::fromUtf8(sqlite3_errstr(SQLITE_RANGE))));
+    for (int index = 1; index <= int(values.size()); ++index) {
+        const BoundValue& value = values[std::size_t(index - 1)];
+        switch (value.kind()) {
+        case BoundValue::Kind::Integer:
+            sqlite3_bind_int64(handle, index, value.integerValue());
+            break;
+        case BoundValue::Kind::Text: {
+            const QByteArray bytes = Cp1252::encode(value.textValue());
+            // A non-null pointer keeps an empty text from being stored as NULL.
+            sqlite3_bind_text64(handle, index, bytes.isEmpty() ? "" : bytes.constData(),
+                                sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case BoundValue::Kind::Blob:
+            bindBlob(handle, index, value.blobValue());
+            break;
+        }
+    }
+}
+
+void DiaryDatabase::bindBlob(sqlite3_stmt* handle, int index, const QByteArray& bytes)
+{
+    const int result = bytes.isEmpty() ? sqlite3_bind_zeroblob(handle, index, 0)
+                                       : sqlite3_bind_blob64(handle, index, bytes.constData(),
+                                                             sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    if (result == SQLITE_NOMEM)
+        notify(QStringLiteral("Error getting memory to save blob"));
+    else if (result != SQLITE_OK)
+        notify(QStringLiteral("Error binding blob to database"));
+}
+
+RowSet DiaryDatabase::fetchRows(const QString& statement)
+{
+    return fetchRows(statement, {});
+}
+
+RowSet DiaryDatabase::fetchRows(const QString& statement, const std::vector<BoundValue>& values)
+{
+    SqliteStatement prepared = prepare(m_connection, statement, Use::Query);
+    bindValues(prepared, statement, values);
+    return readRows(prepared, statement);
+}
+
+RowSet DiaryDatabase::readRows(SqliteStatement& prepared, const QString& statement)
+{
+    sqlite3_stmt* handle = prepared.handle();
+    int result = prepared.step();
+    const std::vector<RowSet::Column> columns = readColumns(handle, result == SQLITE_ROW);
+    std::vector<std::vector<RowSet::Value>> rows;
+    for (; result == SQLITE_ROW; result = prepared.step()) {
+        std::vector<RowSet::Value>& row = rows.emplace_back();
+        row.reserve(columns.size());
+        for (int column = 0; column < int(columns.size()); ++column)
+            row.push_back(readValue(handle, column, columns[std::size_t(column)].kind));
+    }
+    if (result == SQLITE_BUSY)
+        throw AppError(QStringLiteral("Could not prepare SQL statement"));
+    if (result != SQLITE_DONE)
+        fail(QStringLiteral("Could not retrieve data"), statement, m_connection);
+    return RowSet(columns, std::move(rows));
+}
+
+void DiaryDatabase::setNoticeHandler(Notice handler)
+{
+    noticeHandler() = std::move(handler);
+}
+
+QString SqlQuote(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}

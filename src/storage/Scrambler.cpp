@@ -1,0 +1,101 @@
+#include "storage/Scrambler.h"
+
+#include "common/AppError.h"
+
+#include <array>
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Every character outside the alphabet reads as 63, like "/": stored bodies written with
+// stray characters must keep decoding exactly as they always did.
+constexpr std::array<unsigned char, 256> makeDecodeTable()
+{
+    std::array<unsigned char, 256> table{};
+    for (auto& entry : table)
+        entry = 63;
+    for (unsigned char value = 0; value < 64; ++value)
+        table[static_cast<unsigned char>(kAlphabet[value])] = value;
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> kDecode = makeDecodeTable();
+
+QByteArray encodeComplement(const QByteArray& input)
+{
+    const qsizetype length = input.size();
+    QByteArray output((length + 2) / 3 * 4, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const unsigned char*>(input.constData());
+    char* out = output.data();
+    const unsigned char* const wholeEnd = in + length / 3 * 3;
+    for (; in != wholeEnd; in += 3, out += 4) {
+        const unsigned group =
+            (unsigned(~in[0] & 0xFF) << 16) | (unsigned(~in[1] & 0xFF) << 8) | unsigned(~in[2] & 0xFF);
+        out[0] = kAlphabet[group >> 18];
+        out[1] = kAlphabet[(group >> 12) & 63];
+        out[2] = kAlphabet[(group >> 6) & 63];
+        out[3] = kAlphabet[group & 63];
+    }
+    const qsizetype rest = length % 3;
+    if (rest == 0)
+        return output;
+    const unsigned first = unsigned(~in[0] & 0xFF);
+    const unsigned second = rest == 2 ? unsigned(~in[1] & 0xFF) : 0u;
+    const unsigned group = (first << 16) | (second << 8);
+    out[0] = kAlphabet[group >> 18];
+    out[1] = kAlphabet[(group >> 12) & 63];
+    out[2] = rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+    out[3] = '=';
+    return output;
+}
+
+inline unsigned decodeGroup(const unsigned char* in)
+{
+    return (unsigned(kDecode[in[0]]) << 18) | (unsigned(kDecode[in[1]]) << 12) |
+           (unsigned(kDecode[in[2]]) << 6) | unsigned(kDecode[in[3]]);
+}
+
+// Only the last group may be short: "=" as its third character leaves one byte (the
+// fourth is not looked at), "=" as its fourth leaves two. Elsewhere "=" is just 63.
+int lastGroupLength(const unsigned char* last)
+{
+    if (last[2] == '=')
+        return 1;
+    return last[3] == '=' ? 2 : 3;
+}
+
+QByteArray decodeComplement(const QByteArray& input)
+{
+    const qsizetype length = input.size();
+    if (length % 4 != 0)
+        throw AppError(QStringLiteral("base64: Incorrect string format"));
+    if (length == 0)
+        return {};
+    const auto* in = reinterpret_cast<const unsigned char*>(input.constData());
+    const unsigned char* const last = in + length - 4;
+    const int tail = lastGroupLength(last);
+    QByteArray output((length / 4 - 1) * 3 + tail, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(output.data());
+    for (; in != last; in += 4, out += 3) {
+        const unsigned group = ~decodeGroup(in);
+        out[0] = static_cast<unsigned char>(group >> 16);
+        out[1] = static_cast<unsigned char>(group >> 8);
+        out[2] = static_cast<unsigned char>(group);
+    }
+    const unsigned group = ~decodeGroup(last);
+    for (int index = 0; index < tail; ++index)
+        out[index] = static_cast<unsigned char>(group >> (16 - 8 * index));
+    return output;
+}
+
+} // namespace
+
+namespace Scrambler {
+
+QByteArray run(const QByteArray& input, Direction direction)
+{
+    return direction == Direction::Scramble ? encodeComplement(input) : decodeComplement(input);
+}
+
+} // namespace Scrambler

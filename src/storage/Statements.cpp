@@ -1,0 +1,260 @@
+#include "storage/Statements.h"
+
+#include "storage/DiaryDatabase.h"
+
+namespace {
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString dayAndUser(qint64 daySerial, const QString& userId)
+{
+    return number(daySerial) + QStringLiteral(" AND userid=") + userId;
+}
+
+QString spanAndUser(qint64 first, qint64 last, const QString& userId)
+{
+    return number(first) + QStringLiteral(" AND ") + number(last) + QStringLiteral(" AND userid=") + userId;
+}
+
+} // namespace
+
+namespace Statements {
+
+QString synchronousPragma()
+{
+    return QStringLiteral("PRAGMA SYNCHRONOUS=NORMAL;");
+}
+QString tempStorePragma()
+{
+    return QStringLiteral("PRAGMA temp_store = MEMORY;");
+}
+
+QString tableExists(const QString& tableName)
+{
+    // The name is the program's own; quoting it only keeps the statement well-formed.
+    const QString quoted = SqlQuote(tableName.toLower());
+    return QStringLiteral("select [sql] from sqlite_master where [type] = 'table' and lower(name) = ") +
+           quoted + QStringLiteral(" ");
+}
+
+QStringList createSchema()
+{
+    return {
+        QStringLiteral("CREATE TABLE [T_DIARY] ([ID] INTEGER  PRIMARY KEY NOT NULL, [DATE] INTEGER  NULL, "
+                       "[TITLE] VARCHAR(100)  NULL, [CONTENT] TEXT  NULL, [USERID] INTEGER  NULL, "
+                       "[MOOD] INTEGER  NULL, [WEATHER] INTEGER  NULL,  [HEALTH] INTEGER  NULL, "
+                       "[DAYCOLOR] INTEGER  NULL)"),
+        QStringLiteral(
+            "CREATE TABLE [T_PICS] ([ID] INTEGER  PRIMARY KEY NOT NULL, [TITLE] VARCHAR(20)  NULL, "
+            "[DATA] BLOB  NULL, [USERID] INTEGER  NULL, [KEY] VARCHAR(5)  NULL)"),
+        QStringLiteral("CREATE TABLE [T_USERS] ([ID] INTEGER  PRIMARY KEY NOT NULL, [NAME] VARCHAR(20)  NULL,"
+                       "[PW] VARCHAR(50)  NULL, [QUESTION] TEXT  NULL)"),
+        QStringLiteral("CREATE TABLE [T_BOOKMARKS] ([ID] INTEGER  PRIMARY KEY NOT NULL, [ENTRY_ID] INTEGER  "
+                       "NULL,[USERID] INTEGER  NULL)"),
+        QStringLiteral("CREATE TABLE [T_DBINFO] ([SCHEMAVERSION] INTEGER)"),
+        QStringLiteral("INSERT INTO T_DBINFO (SCHEMAVERSION) VALUES (1)"),
+    };
+}
+
+QString countUsers()
+{
+    return QStringLiteral("SELECT count(ID) AS num FROM t_users");
+}
+QString userByName()
+{
+    return QStringLiteral("SELECT id, name, pw FROM t_users WHERE name=?");
+}
+QString userIdByName()
+{
+    return QStringLiteral("SELECT id FROM t_users WHERE name=?");
+}
+QString insertUser()
+{
+    return QStringLiteral("INSERT INTO t_users(name,pw) VALUES (?, ?)");
+}
+
+QString updateQuestion(const QString& userId)
+{
+    return QStringLiteral("UPDATE t_users SET question=? WHERE id=") + userId;
+}
+
+QString questionByName()
+{
+    return QStringLiteral("SELECT question FROM t_users WHERE name=?");
+}
+
+QString updatePassword(const QString& userId)
+{
+    return QStringLiteral("UPDATE t_users SET pw=? WHERE id=") + userId;
+}
+
+QString userById(const QString& userId)
+{
+    return QStringLiteral("SELECT * FROM t_users WHERE id=") + userId;
+}
+QString allUsers()
+{
+    return QStringLiteral("SELECT * FROM t_users");
+}
+
+QString updateUser(qint64 userKey)
+{
+    return QStringLiteral("UPDATE t_users SET name=?,pw=?,question=? WHERE id=") + number(userKey);
+}
+
+QString updateUserKeepPassword(qint64 userKey)
+{
+    return QStringLiteral("UPDATE t_users SET name=?,question=? WHERE id=") + number(userKey);
+}
+
+QString deleteUserDiary(const QString& userId)
+{
+    return QStringLiteral("DELETE from t_diary WHERE userid=") + userId;
+}
+QString deleteUserPictures(const QString& userId)
+{
+    return QStringLiteral("DELETE from t_pics WHERE userid=") + userId;
+}
+
+QString deleteUserBookmarks(const QString& userId)
+{
+    return QStringLiteral("DELETE from t_bookmarks WHERE userid=") + userId;
+}
+
+QString deleteUser(const QString& userId)
+{
+    return QStringLiteral("DELETE from t_users WHERE id=") + userId;
+}
+
+QString entryOfDay(qint64 daySerial, const QString& userId)
+{
+    return QStringLiteral("SELECT * FROM t_diary WHERE date=") + dayAndUser(daySerial, userId);
+}
+
+QString insertDiaryEntry()
+{
+    return QStringLiteral("INSERT INTO t_diary(date,title,content,userid,mood,weather,health,daycolor) "
+                          "VALUES(?,?,?,?,?,?,?,?)");
+}
+
+QString updateDiaryEntry(qint64 entryKey)
+{
+    return QStringLiteral(
+               "UPDATE t_diary SET title=?,content=?,userid=?,mood=?,weather=?,health=?,daycolor=? "
+               "WHERE ID=") +
+           number(entryKey);
+}
+
+QString deleteDiaryEntry(qint64 entryKey)
+{
+    return QStringLiteral("DELETE FROM t_diary WHERE id=") + number(entryKey);
+}
+
+QString pictureOfDay(qint64 daySerial, const QString& userId)
+{
+    // KEY has text affinity: the bound day reads back as its decimal digits, so compare with those quoted.
+    return QStringLiteral("SELECT * FROM t_pics WHERE key=") + SqlQuote(number(daySerial)) +
+           QStringLiteral(" AND userid=") + userId;
+}
+
+QString insertPicture()
+{
+    return QStringLiteral("INSERT INTO t_pics(key, data, userid) values (?,?,?)");
+}
+
+QString updatePicture(qint64 pictureKey)
+{
+    return QStringLiteral("UPDATE t_pics SET key=?, data=?, userid=? WHERE id=") + number(pictureKey);
+}
+
+QString pictureTitle(qint64 pictureKey)
+{
+    return QStringLiteral("SELECT title FROM t_pics WHERE id=") + number(pictureKey);
+}
+
+QString updatePictureTitle(qint64 pictureKey)
+{
+    return QStringLiteral("UPDATE t_pics SET title=? WHERE id=") + number(pictureKey);
+}
+
+QString pictureData(qint64 pictureKey)
+{
+    return QStringLiteral("SELECT data FROM t_pics WHERE id=") + number(pictureKey);
+}
+QString deletePicture(qint64 pictureKey)
+{
+    return QStringLiteral("DELETE FROM t_pics WHERE id=") + number(pictureKey);
+}
+
+QString monthEntries(qint64 firstSerial, qint64 lastSerial, const QString& userId)
+{
+    return QStringLiteral("SELECT id, date, title FROM t_diary WHERE date BETWEEN ") +
+           spanAndUser(firstSerial, lastSerial, userId) + QStringLiteral(" ORDER BY date");
+}
+
+QString entryDate(qint64 entryKey)
+{
+    return QStringLiteral("SELECT date FROM t_diary WHERE id = ") + number(entryKey);
+}
+
+QString favourites(const QString& userId)
+{
+    return QStringLiteral(
+               "SELECT a.title, b.id FROM t_diary a, t_bookmarks b WHERE a.id = b.id AND a.userid=") +
+           userId;
+}
+
+QString bookmarkById(qint64 entryKey)
+{
+    return QStringLiteral("SELECT id FROM t_bookmarks WHERE id=") + number(entryKey);
+}
+QString insertBookmark()
+{
+    return QStringLiteral("INSERT INTO t_bookmarks(id, userid) values (?,?)");
+}
+QString deleteBookmark(qint64 entryKey)
+{
+    return QStringLiteral("DELETE FROM t_bookmarks WHERE id=") + number(entryKey);
+}
+
+QString monthMarks(qint64 firstSerial, qint64 lastSerial, const QString& userId)
+{
+    return QStringLiteral("SELECT date, daycolor FROM t_diary WHERE date BETWEEN ") +
+           spanAndUser(firstSerial, lastSerial, userId);
+}
+
+QString searchDay(qint64 daySerial, const QString& userId)
+{
+    return QStringLiteral("SELECT id, title, content FROM t_diary WHERE date=") +
+           dayAndUser(daySerial, userId);
+}
+
+QString periodEntries(qint64 startSerial, qint64 endSerial, const QString& userId)
+{
+    return QStringLiteral("SELECT date, title, content FROM t_diary WHERE date BETWEEN ") +
+           spanAndUser(startSerial, endSerial, userId) + QStringLiteral(" ORDER BY date");
+}
+
+QString dayRatings(qint64 daySerial, const QString& userId)
+{
+    return QStringLiteral("SELECT mood,weather,health FROM t_diary WHERE date=") +
+           dayAndUser(daySerial, userId);
+}
+
+QString dayContent(qint64 daySerial, const QString& userId)
+{
+    return QStringLiteral("SELECT content FROM t_diary WHERE date=") + dayAndUser(daySerial, userId);
+}
+
+QString reportEntries(qint64 startSerial, qint64 endSerial, const QString& userId)
+{
+    return QStringLiteral(
+               "SELECT date, title, content, mood, weather, health FROM t_diary WHERE date BETWEEN ") +
+           spanAndUser(startSerial, endSerial, userId) +
+           QStringLiteral(" AND content IS NOT NULL ORDER BY date");
+}
+
+} // namespace Statements
