@@ -22,5 +22,5 @@ OptionsType& DialogOptions();
 // Gives every caption that is still empty its English default.
 void FillDialogCaptions();
 
-inline constexpr qint32 DefaultStartColor = 65535;    // yellow
-inline constexpr qint32 DefaultEndColor = 16711935;   // fuchsia
+inline constexpr qint32 DefaultStartColor = 65535;  // yellow
+inline constexpr qint32 DefaultEndColor = 16711935; // fuchsia

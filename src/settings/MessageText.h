@@ -14,5 +14,6 @@ QString MessageText(const QString& section, const QString& key);
 QString Message(const QString& key);
 // The built-in English text of a catalogue key (empty for unknown keys).
 QString BuiltInMessage(const QString& key);
-// Fills the one "%s" of a translated text; a text without "%s" is shown as it is.
+// Fills the one "%s" of a translated text as printf would ("%%" is a percent sign); a text
+// without "%s" is shown without the argument, and any other placeholder stays as written.
 QString FillPlaceholder(const QString& text, const QString& argument);

@@ -38,5 +38,6 @@ public:
     static const QList<SeenDialog>& seenDialogs();
     static const QList<SeenDialog>& unansweredDialogs();
     static const QList<QUrl>& openedUrls();
+    // Forgets the logs and any answers still queued.
     static void clearLog();
 };

@@ -1,0 +1,252 @@
+#include "common/IniFile.h"
+
+#include "common/AppError.h"
+#include "common/Cp1252.h"
+#include "settings/MessageText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+// The file is scanned as bytes, not as decoded text, so that a write can splice the new
+// value in and leave every other byte exactly as it was (unknown bytes, odd line breaks).
+namespace {
+
+constexpr qsizetype MaxTextLength = 2047;
+
+struct Line
+{
+    qsizetype start = 0; // first byte
+    qsizetype end = 0;   // one past the last byte before the line break
+    qsizetype next = 0;  // first byte of the following line
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QList<Line> splitLines(const QByteArray& bytes)
+{
+    QList<Line> lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < size && bytes[next] == '\r')
+            ++next;
+        if (next < size && bytes[next] == '\n')
+            ++next;
+        lines.append({start, end, next});
+        start = next;
+    }
+    return lines;
+}
+
+// [from, to) narrowed to leave out blanks at both ends.
+std::pair<qsizetype, qsizetype> trimmedRange(const QByteArray& bytes, qsizetype from, qsizetype to)
+{
+    while (from < to && isBlank(bytes[from]))
+        ++from;
+    while (to > from && isBlank(bytes[to - 1]))
+        --to;
+    return {from, to};
+}
+
+QString decodedRange(const QByteArray& bytes, std::pair<qsizetype, qsizetype> range)
+{
+    return Cp1252::decode(bytes.mid(range.first, range.second - range.first));
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Where a key's value sits in the file, and where a missing key or section would go.
+struct Location
+{
+    bool sectionFound = false;
+    std::optional<std::pair<qsizetype, qsizetype>> value; // trimmed value bytes of the key
+    qsizetype newKeyAt = -1;           // after the last non-blank line of the first matching section
+    bool newKeyNeedsLineBreak = false; // that line is the file's last and has no line break
+};
+
+std::optional<QString> sectionName(const QByteArray& bytes, const Line& line)
+{
+    const auto [from, to] = trimmedRange(bytes, line.start, line.end);
+    if (from == to || bytes[from] != '[')
+        return std::nullopt;
+    qsizetype close = bytes.indexOf(']', from + 1);
+    if (close < 0 || close > to)
+        close = to;
+    return decodedRange(bytes, trimmedRange(bytes, from + 1, close));
+}
+
+Location locate(const QByteArray& bytes, const QString& section, const QString& key)
+{
+    Location location;
+    bool inSection = false;
+    bool inFirstSection = false;
+    for (const Line& line : splitLines(bytes)) {
+        if (const auto name = sectionName(bytes, line)) {
+            inSection = sameName(*name, section);
+            inFirstSection = inSection && !location.sectionFound;
+            if (inSection && !location.sectionFound) {
+                location.sectionFound = true;
+                location.newKeyAt = line.next;
+                location.newKeyNeedsLineBreak = line.next == line.end;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const auto [from, to] = trimmedRange(bytes, line.start, line.end);
+        if (inFirstSection && from < to) {
+            location.newKeyAt = line.next;
+            location.newKeyNeedsLineBreak = line.next == line.end;
+        }
+        const qsizetype equals = bytes.indexOf('=', from);
+        if (equals < 0 || equals >= to)
+            continue;
+        if (!location.value && sameName(decodedRange(bytes, trimmedRange(bytes, from, equals)), key))
+            location.value = trimmedRange(bytes, equals + 1, line.end);
+    }
+    return location;
+}
+
+std::optional<QByteArray> readAllBytes(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// New lines follow the line break the file already uses, so a file keeps one style;
+// a new file gets CRLF like the files older installations wrote.
+QByteArray lineBreakOf(const QByteArray& bytes)
+{
+    const qsizetype at = bytes.indexOf('\n');
+    const qsizetype cr = bytes.indexOf('\r');
+    if (cr >= 0 && (at < 0 || cr < at))
+        return (cr + 1 < bytes.size() && bytes[cr + 1] == '\n') ? QByteArrayLiteral("\r\n")
+                                                                : QByteArrayLiteral("\r");
+    if (at >= 0)
+        return QByteArrayLiteral("\n");
+    return QByteArrayLiteral("\r\n");
+}
+
+// A line break inside a value would end the line and start a key of its own.
+QByteArray encodedValue(const QString& value)
+{
+    QString oneLine = value;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return Cp1252::encode(oneLine);
+}
+
+QByteArray withKeySet(QByteArray bytes, const QString& section, const QString& key, const QString& value)
+{
+    const Location location = locate(bytes, section, key);
+    const QByteArray newValue = encodedValue(value);
+    if (location.value) {
+        const auto [from, to] = *location.value;
+        return bytes.replace(from, to - from, newValue);
+    }
+    const QByteArray eol = lineBreakOf(bytes);
+    const QByteArray keyLine = Cp1252::encode(key) + '=' + newValue;
+    if (location.sectionFound) {
+        if (location.newKeyNeedsLineBreak)
+            return bytes.insert(location.newKeyAt, eol + keyLine);
+        return bytes.insert(location.newKeyAt, keyLine + eol);
+    }
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes += eol;
+    return bytes + '[' + Cp1252::encode(section) + ']' + eol + keyLine + eol;
+}
+
+[[noreturn]] void failWrite(const QString& path)
+{
+    throw AppError(FillPlaceholder(
+        MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), path));
+}
+
+std::optional<qint64> parseInteger(const QString& text)
+{
+    bool ok = false;
+    qint64 value = 0;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QStringView digits = QStringView(text).mid(2);
+        // toLongLong would also take a sign or a second "0x" here.
+        if (digits.isEmpty() || digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-'))
+            return std::nullopt;
+        value = digits.toLongLong(&ok, 16);
+    } else {
+        value = text.toLongLong(&ok, 10);
+    }
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const auto bytes = readAllBytes(m_path);
+    if (!bytes)
+        return defaultValue;
+    const Location location = locate(*bytes, section, key);
+    if (!location.value)
+        return defaultValue;
+    return decodedRange(*bytes, *location.value).left(MaxTextLength);
+}
+
+qint64 IniFile::readInteger(const QString& section, const QString& key, qint64 defaultValue) const
+{
+    const QString text = readString(section, key, QString());
+    return parseInteger(text).value_or(defaultValue);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+// Values are stored in Windows-1252 so that older installations keep reading the file;
+// a character outside it cannot be stored, so the fields that feed settings accept only
+// what Cp1252::canEncode allows.
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    QByteArray bytes;
+    if (QFileInfo::exists(m_path)) {
+        // A file that cannot be read back would be replaced by this one key: refuse.
+        const auto existing = readAllBytes(m_path);
+        if (!existing || !QFileInfo(m_path).isWritable())
+            failWrite(m_path);
+        bytes = *existing;
+    }
+    QSaveFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::WriteOnly))
+        failWrite(m_path);
+    const QByteArray updated = withKeySet(bytes, section, key, value);
+    if (file.write(updated) != updated.size() || !file.commit())
+        failWrite(m_path);
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, qint64 value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeInteger(section, key, value ? 1 : 0);
+}

@@ -1,0 +1,268 @@
+#include "settings/Dialogs.h"
+
+#include "settings/DialogOptions.h"
+#include "settings/GradientDialog.h"
+#include "settings/MessageText.h"
+#include "shell/Seam.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int Margin = 10;
+constexpr int Gap = 20;
+constexpr int IconSize = 32;
+constexpr int FieldWindowWidth = 300;
+constexpr int WidestNarrowLabel = 270;
+constexpr int ChoiceListHeight = 80;
+
+enum class MessageKind { Confirmation, Information, Warning, Other };
+
+MessageKind kindOf(const QString& kind)
+{
+    const QChar letter = kind.isEmpty() ? QChar() : kind.at(0).toUpper();
+    if (letter == QLatin1Char('C'))
+        return MessageKind::Confirmation;
+    if (letter == QLatin1Char('I'))
+        return MessageKind::Information;
+    if (letter == QLatin1Char('W'))
+        return MessageKind::Warning;
+    return MessageKind::Other;
+}
+
+QString titleOf(MessageKind kind, const QString& caption)
+{
+    if (!caption.isEmpty())
+        return caption;
+    switch (kind) {
+    case MessageKind::Confirmation:
+        return DialogOptions().ConfirmationCaption;
+    case MessageKind::Information:
+        return DialogOptions().InformationCaption;
+    case MessageKind::Warning:
+        return DialogOptions().WarningCaption;
+    case MessageKind::Other:
+        break;
+    }
+    return MessageText(QStringLiteral("Captions"), QStringLiteral("Information"));
+}
+
+QStyle::StandardPixmap iconOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Confirmation:
+        return QStyle::SP_MessageBoxQuestion;
+    case MessageKind::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    default:
+        return QStyle::SP_MessageBoxInformation;
+    }
+}
+
+QLabel* addIcon(GradientDialog& dialog, MessageKind kind)
+{
+    auto* icon = new QLabel(&dialog);
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(dialog.style()->standardIcon(iconOf(kind), nullptr, &dialog).pixmap(IconSize, IconSize));
+    icon->setGeometry(Margin, Margin, IconSize, IconSize);
+    return icon;
+}
+
+QList<QPushButton*> addMessageButtons(GradientDialog& dialog, MessageKind kind)
+{
+    const OptionsType& options = DialogOptions();
+    if (kind == MessageKind::Confirmation) {
+        QPushButton* yes = dialog.addButton(QStringLiteral("btnYes"), options.YesCaption);
+        QPushButton* no = dialog.addButton(QStringLiteral("btnNo"), options.NoCaption);
+        QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
+        QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
+        yes->setDefault(true);
+        return {yes, no};
+    }
+    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), options.OkCaption);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    ok->setDefault(true);
+    return {ok};
+}
+
+// Icon at the left, the text beside it, the buttons centred in a row below both.
+void buildMessage(GradientDialog& dialog, const QString& text, MessageKind kind)
+{
+    const QLabel* icon = addIcon(dialog, kind);
+    const int textLeft = icon->geometry().right() + 1 + Margin;
+    const QLabel* label = dialog.addTextLabel(text, textLeft, Margin, GradientDialog::halfScreenWidth());
+    const QList<QPushButton*> buttons = addMessageButtons(dialog, kind);
+
+    int rowWidth = -Margin;
+    for (const QPushButton* button : buttons)
+        rowWidth += button->width() + Margin;
+    const int width = std::max(label->geometry().right() + 1 + Margin, rowWidth + 2 * Margin);
+    const int top = std::max(label->geometry().bottom(), icon->geometry().bottom()) + 1 + Gap;
+    int left = (width - rowWidth) / 2;
+    for (QPushButton* button : buttons) {
+        button->move(left, top);
+        left += button->width() + Margin;
+    }
+    dialog.finish(width, top + buttons.first()->height() + Margin);
+}
+
+// The style's own password character varies (often a dot); masked fields show "*".
+class AsteriskStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QLineEdit* addField(GradientDialog& dialog, const QString& initialText, bool masked)
+{
+    auto* edit = new QLineEdit(initialText, &dialog);
+    edit->setObjectName(QStringLiteral("edit"));
+    if (masked) {
+        auto* style = new AsteriskStyle;
+        style->setParent(edit);
+        edit->setStyle(style);
+        edit->setEchoMode(QLineEdit::Password);
+    }
+    return edit;
+}
+
+} // namespace
+
+bool MessageDialog(const QString& text, const QString& caption, const QString& kind)
+{
+    FillDialogCaptions();
+    const MessageKind messageKind = kindOf(kind);
+    auto dialog = std::make_unique<GradientDialog>(titleOf(messageKind, caption));
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+    buildMessage(*dialog, text, messageKind);
+    if (kind.size() > 1) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        Seam::show(*dialog.release());
+        return true;
+    }
+    return Seam::exec(*dialog) == QDialog::Accepted;
+}
+
+QString InputDialog(const QString& prompt, const QString& initialText, bool masked)
+{
+    FillDialogCaptions();
+    GradientDialog dialog(DialogOptions().InputCaption);
+    const QLabel* label = dialog.addTextLabel(prompt, Margin, Margin, GradientDialog::halfScreenWidth());
+    QLineEdit* edit = addField(dialog, initialText, masked);
+    edit->setAccessibleName(prompt);
+
+    int width = FieldWindowWidth;
+    int fieldWidth = width - 3 * Margin;
+    if (label->width() > WidestNarrowLabel) {
+        width = label->width() + 22;
+        fieldWidth = label->width() - 3;
+    }
+    edit->setGeometry(Margin, label->geometry().bottom() + 1 + Gap, fieldWidth, edit->sizeHint().height());
+
+    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), DialogOptions().OkCaption);
+    QPushButton* cancel = dialog.addButton(QStringLiteral("btnCancel"), DialogOptions().CancelCaption);
+    const int buttonTop = edit->geometry().bottom() + 1 + Gap;
+    ok->move(width / 2 - ok->width() - Margin, buttonTop);
+    cancel->move(width / 2 + Margin, buttonTop);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+
+    dialog.finish(width, edit->y() + 100);
+    edit->setFocus();
+    if (Seam::exec(dialog) != QDialog::Accepted)
+        return {};
+    return edit->text();
+}
+
+QString ChoiceDialog(const QString& prompt, const QString& items)
+{
+    FillDialogCaptions();
+    GradientDialog dialog(DialogOptions().InputCaption);
+    const int width = FieldWindowWidth;
+    QLabel* label = dialog.addTextLabel(prompt, Margin, Margin, GradientDialog::halfScreenWidth());
+    if (label->width() > WidestNarrowLabel)
+        label->setFixedSize(GradientDialog::wrappedTextSize(label, WidestNarrowLabel));
+
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("list"));
+    list->setAccessibleName(prompt);
+    list->addItems(SplitCommaList(items));
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+    list->setGeometry(Margin, label->geometry().bottom() + 1 + Gap, width - 3 * Margin, ChoiceListHeight);
+
+    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), DialogOptions().OkCaption);
+    ok->move(width / 2 - ok->width() / 2 - 5, list->geometry().bottom() + 1 + Gap);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QWidget::setTabOrder(ok, list);
+    ok->setFocus();
+
+    dialog.finish(width, list->y() + ChoiceListHeight + 80);
+    if (Seam::exec(dialog) != QDialog::Accepted)
+        return {};
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+namespace {
+
+struct Rgb
+{
+    int red, green, blue;
+};
+
+Rgb componentsOf(qint32 color)
+{
+    return {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
+}
+
+// Computed exactly as the stored colours were always painted: a linear step per line,
+// rounded half to even (the default rounding mode), clamped to a byte.
+int componentAt(int start, int end, int height, int y)
+{
+    const double value = start + (end - start) * (1.0 / height) * y;
+    return std::clamp(int(std::nearbyint(value)), 0, 255);
+}
+
+} // namespace
+
+void PaintGradient(QLabel* picture, qint32 startColor, qint32 endColor)
+{
+    const int width = picture->width();
+    const int height = picture->height();
+    if (width <= 0 || height <= 0) {
+        picture->setPixmap(QPixmap());
+        return;
+    }
+    const Rgb start = componentsOf(startColor < 0 ? DefaultStartColor : startColor);
+    const Rgb end = componentsOf(endColor < 0 ? DefaultEndColor : endColor);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const QRgb colour =
+            qRgb(componentAt(start.red, end.red, height, y), componentAt(start.green, end.green, height, y),
+                 componentAt(start.blue, end.blue, height, y));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line, line + width, colour);
+    }
+    picture->setPixmap(QPixmap::fromImage(image));
+}

@@ -1,0 +1,108 @@
+#include "settings/MessageText.h"
+
+#include "common/Globals.h"
+#include "common/IniFile.h"
+
+#include <QHash>
+
+namespace {
+
+struct CatalogueEntry
+{
+    const char* key;
+    const char* text;
+};
+
+// The built-in English texts of section "Messages"; a language script may replace any of them.
+constexpr CatalogueEntry Catalogue[] = {
+    {"ExitProgram", "Do you really want to exit the program?"},
+    {"DataNotSaved", "Data been changed, but not yet saved. Do you want to save it now?"},
+    {"PWIncorrect", "Password is incorrect!"},
+    {"UserNotExists", "User \"%s\" does not exist. Do you want to create it?"},
+    {"EnterNewPassword", "Please enter password for new user:"},
+    {"EnterPassword", "Please enter a password of at least 6 characters length."},
+    {"UserExists", "User name \"%s\" already exists. Please select another name."},
+    {"ForgottenPWQ", "Please enter a question which you can use to remember your forgotten password:"},
+    {"NoQuestion", "Sorry but you did not enter a question."},
+    {"UserNotFound", "Sorry, a user \"%s\" could not be found."},
+    {"NoDBUsers", "There are no users in database yet. To create a user, just enter a name and password "
+                  "and press \"OK\"."},
+    {"AllInfoDeleted", "Warning; All information of this user will be deleted. This action cannot be "
+                       "reversed. After this action, you will need to login again. Do you want to continue?"},
+    {"RUSure", "Are you sure?"},
+    {"EnterTitle", "Please enter title:"},
+    {"DayAssigned", "This day was successfully added to your favourites."},
+    {"FavAlreadyAssigned", "The entry was already assigned to your favourites."},
+    {"Please enter text:", "Please enter text:"},
+    {"NoMatch", "Sorry no match."},
+    {"TextNotSaved", "Text has been modified, but not yet saved. Do you want to save it now?"},
+    {"NewerVersion", "A newer version is available (%s). Do you want to download it now?"},
+    {"GotLatestVersion", "You got the latest version."},
+    {"NoConnection", "Could not connect to the internet."},
+    {"DataFilesSaved", "The data files have been saved successfully."},
+    {"DataFilesRestored",
+     "The data files have been restored successfully. You need to restart the program now."},
+    {"FileNotFound", "File %s not found!"},
+    {"EnterText", "Please enter text (F3 = repeat search):"},
+};
+
+const QHash<QString, QString>& catalogue()
+{
+    static const QHash<QString, QString> texts = [] {
+        QHash<QString, QString> result;
+        for (const CatalogueEntry& entry : Catalogue)
+            result.insert(QString::fromUtf8(entry.key), QString::fromUtf8(entry.text));
+        return result;
+    }();
+    return texts;
+}
+
+} // namespace
+
+QString MessageText(const QString& section, const QString& key, const QString& defaultText)
+{
+    const QString script = Globals::languageScript();
+    if (script.isEmpty())
+        return defaultText;
+    return IniFile(script).readString(section, key, defaultText);
+}
+
+QString MessageText(const QString& section, const QString& key)
+{
+    return MessageText(section, key, key);
+}
+
+QString Message(const QString& key)
+{
+    const QString builtIn = BuiltInMessage(key);
+    return MessageText(QStringLiteral("Messages"), key, builtIn.isEmpty() ? key : builtIn);
+}
+
+QString BuiltInMessage(const QString& key)
+{
+    return catalogue().value(key);
+}
+
+// One pass from left to right: "%%" is a percent sign, the first "%s" takes the argument,
+// anything else stays as written. A translation that brings other placeholders therefore
+// still shows readable text instead of failing, and the argument is never scanned itself.
+QString FillPlaceholder(const QString& text, const QString& argument)
+{
+    QString result;
+    result.reserve(text.size() + argument.size());
+    bool filled = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (text[i] == QLatin1Char('%') && next == QLatin1Char('%')) {
+            result += QLatin1Char('%');
+            ++i;
+        } else if (text[i] == QLatin1Char('%') && next == QLatin1Char('s') && !filled) {
+            result += argument;
+            filled = true;
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
