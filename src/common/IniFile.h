@@ -12,7 +12,10 @@
 //  - Integers are decimal or hexadecimal with "0x"; anything else yields the default.
 //    Booleans are integers (non-zero is true), written as "1" or "0".
 //  - Writing a key creates the file, section or key as needed and leaves every other
-//    byte of the file as it was. A failed write raises AppError "Unable to write to %s".
+//    byte of the file as it was; added lines use the file's own line break (CRLF in a new
+//    file). A line break inside a written value is stored as a blank, so that a value can
+//    never add keys of its own. A failed write raises AppError "Unable to write to %s" and
+//    leaves the old file whole.
 class IniFile
 {
 public:

@@ -202,6 +202,11 @@ QString ChoiceDialog(const QString& prompt, const QString& items)
     if (label->width() > WidestNarrowLabel)
         label->setFixedSize(GradientDialog::wrappedTextSize(label, WidestNarrowLabel));
 
+    // Created before the list, so that OK comes first in the focus order.
+    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), DialogOptions().OkCaption);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("list"));
     list->setAccessibleName(prompt);
@@ -209,12 +214,7 @@ QString ChoiceDialog(const QString& prompt, const QString& items)
     if (list->count() > 0)
         list->setCurrentRow(0);
     list->setGeometry(Margin, label->geometry().bottom() + 1 + Gap, width - 3 * Margin, ChoiceListHeight);
-
-    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), DialogOptions().OkCaption);
     ok->move(width / 2 - ok->width() / 2 - 5, list->geometry().bottom() + 1 + Gap);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QWidget::setTabOrder(ok, list);
     ok->setFocus();
 
     dialog.finish(width, list->y() + ChoiceListHeight + 80);
