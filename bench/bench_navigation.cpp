@@ -1,0 +1,110 @@
+#include "DiaryGenerator.h"
+
+#include "calendar/CalendarBar.h"
+#include "calendar/NewCal.h"
+#include "common/ColorValue.h"
+#include "common/DaySerial.h"
+#include "common/Globals.h"
+#include "storage/DiaryDatabase.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A month of the diary in which every day carries a day colour of its own.
+const QDate kColouredMonth(2024, 3, 1);
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kelvana_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+void colourEveryDay(DiaryDatabase& database, const QDate& month)
+{
+    for (int day = 1; day <= month.daysInMonth(); ++day) {
+        const qint32 color = ColorValue::fromColor(QColor::fromHsv(day * 11, 60, 255));
+        database.runStatement(QStringLiteral("UPDATE t_diary SET daycolor=%1 WHERE date=%2")
+                                  .arg(color)
+                                  .arg(DaySerial::fromDate(month.addDays(day - 1))));
+    }
+}
+
+// One 100-year diary (36,525 entries of about 2 KB, 1926 to 2025) made on first use.
+const QString& hundredYearDiary()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("diary.db"));
+        auto database = DiaryDatabase::open(file);
+        DiaryGenerator::fill(*database, DiaryShape{});
+        colourEveryDay(*database, kColouredMonth);
+        return file;
+    }();
+    return path;
+}
+
+struct DiaryCalendar
+{
+    DiaryCalendar()
+    {
+        ensureApplication();
+        Globals::setCurrentUserId(QStringLiteral("1"));
+        database = DiaryDatabase::open(hundredYearDiary());
+        bar = std::make_unique<CalendarBar>(*database);
+        bar->setShowWeekNumbers(true);
+        bar->setFirstDayOfWeek(1);
+        bar->calendar()->resize(260, 180);
+        bar->calendar()->SetDate(kColouredMonth.addDays(14));
+        image = QImage(bar->calendar()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    void paint()
+    {
+        bar->calendar()->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+
+    std::unique_ptr<DiaryDatabase> database;
+    std::unique_ptr<CalendarBar> bar;
+    QImage image;
+};
+
+void BM_MarkMonthInHundredYears(benchmark::State& state)
+{
+    DiaryCalendar diary;
+    for (auto _ : state)
+        diary.bar->MarkMonth();
+}
+BENCHMARK(BM_MarkMonthInHundredYears)->Unit(benchmark::kMicrosecond);
+
+// Each painted cell scans the month's rows in memory: 31 coloured entries, 42 cells.
+void BM_PaintMarkedMonth31Colours(benchmark::State& state)
+{
+    DiaryCalendar diary;
+    diary.bar->MarkMonth();
+    for (auto _ : state)
+        diary.paint();
+}
+BENCHMARK(BM_PaintMarkedMonth31Colours)->Unit(benchmark::kMicrosecond);
+
+// What a click on a month button costs the calendar: the marking and the repaint.
+void BM_MarkAndPaintMonth(benchmark::State& state)
+{
+    DiaryCalendar diary;
+    for (auto _ : state) {
+        diary.bar->MarkMonth();
+        diary.paint();
+    }
+}
+BENCHMARK(BM_MarkAndPaintMonth)->Unit(benchmark::kMicrosecond);
+
+} // namespace
