@@ -34,7 +34,6 @@ template <typename Action> bool showingErrors(Action&& action)
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(ProgramName);
-    setApplicationDisplayName(ProgramName);
 }
 
 // Qt leaves an exception escaping an event handler undefined; this is the one place that

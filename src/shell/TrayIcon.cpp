@@ -17,7 +17,17 @@ TrayIcon::TrayIcon(QWidget* window, QObject* parent)
     });
 }
 
-bool TrayIcon::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+namespace {
+std::optional<bool>& availabilityOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+} // namespace
+
+bool TrayIcon::available() { return availabilityOverride().value_or(QSystemTrayIcon::isSystemTrayAvailable()); }
+
+void TrayIcon::overrideAvailability(std::optional<bool> available) { availabilityOverride() = available; }
 
 void TrayIcon::setEnabled(bool on)
 {

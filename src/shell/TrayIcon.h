@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <optional>
 
 class QSystemTrayIcon;
 class QWidget;
@@ -15,6 +16,8 @@ public:
     TrayIcon(QWidget* window, QObject* parent);
 
     static bool available();
+    // Tests stand in for a desktop with or without a tray; nullopt asks the desktop.
+    static void overrideAvailability(std::optional<bool> available);
     void setEnabled(bool on);
     bool enabled() const;
     // Tray mode holds only where the desktop has a tray.

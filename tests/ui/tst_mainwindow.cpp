@@ -10,6 +10,7 @@
 #include "shell/Seam.h"
 #include "shell/Shortcuts.h"
 #include "shell/SideMenu.h"
+#include "shell/TrayIcon.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Statements.h"
 
@@ -48,6 +49,8 @@ private slots:
     void shortcutsRunCtrlAndAltRowsIndependently_data();
     void shortcutsRunCtrlAndAltRowsIndependently();
     void shortcutsOnlyOnTheDiaryPage();
+    void trayModeHidesOnCloseUntilExit();
+    void withoutATrayTheWindowIsNeverHidden();
     void databaseThatCannotOpenEndsTheStartCleanly();
     void unwritableSettingsStillClose();
 
@@ -76,6 +79,7 @@ void TestMainWindow::cleanup()
     QVERIFY2(Seam::unansweredDialogs().isEmpty(),
              qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
     QCOMPARE(Seam::pendingAnswers(), 0);
+    TrayIcon::overrideAvailability(std::nullopt);
     m_env.reset();
 }
 
@@ -375,6 +379,46 @@ void TestMainWindow::shortcutsOnlyOnTheDiaryPage()
     window->diaryPage()->dayText()->setFocus();
     QTest::keyClick(window->diaryPage()->dayText(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saves, 1);
+}
+
+void TestMainWindow::trayModeHidesOnCloseUntilExit()
+{
+    TrayIcon::overrideAvailability(true);
+    writeSettings(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
+    writeSettings(QStringLiteral("General"), QStringLiteral("Option2"), QStringLiteral("1"));
+    auto window = start();
+    window->showAtStart();
+    QVERIFY(!window->isVisible());
+
+    Seam::answerNext(clickButton(QStringLiteral("btnOK"))); // the no-users notice at the first showing
+    window->trayIcon()->restoreWindow();
+    QVERIFY(window->isVisible());
+    QTRY_COMPARE(Seam::pendingAnswers(), 0);
+
+    window->close();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->closeConfirmed());
+    QVERIFY(window->databaseOpen());
+
+    window->trayIcon()->restoreWindow();
+    QVERIFY(window->isVisible());
+    window->exitCommand();
+    QVERIFY(window->closeConfirmed());
+    QVERIFY(!window->databaseOpen());
+}
+
+void TestMainWindow::withoutATrayTheWindowIsNeverHidden()
+{
+    TrayIcon::overrideAvailability(false);
+    writeSettings(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
+    auto window = start();
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    window->showAtStart();
+    QVERIFY(window->isVisible());
+    QTRY_COMPARE(Seam::pendingAnswers(), 0);
+    window->close();
+    QVERIFY(window->closeConfirmed());
+    QVERIFY(!window->databaseOpen());
 }
 
 void TestMainWindow::databaseThatCannotOpenEndsTheStartCleanly()
