@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QtEndian>
+
+#include <cstdlib>
 
 namespace {
 
@@ -20,6 +23,35 @@ QByteArray readFile(const QString& file)
     if (!in.open(QIODevice::ReadOnly))
         return QByteArray();
     return in.readAll();
+}
+
+quint32 littleEndianAt(const QByteArray& bytes, qsizetype at, int size)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData()) + at;
+    return size == 2 ? qFromLittleEndian<quint16>(data) : qFromLittleEndian<quint32>(data);
+}
+
+// Qt reads a BMP that ends early as a whole picture with the missing rows left undefined.
+// For uncompressed rows the length the file needs follows from its headers.
+bool bitmapIsComplete(const QByteArray& bytes)
+{
+    constexpr qsizetype FileHeader = 14, CoreHeader = 12, InfoHeader = 40;
+    if (bytes.size() < FileHeader + CoreHeader || !bytes.startsWith("BM"))
+        return false;
+    const qint64 pixelsAt = littleEndianAt(bytes, 10, 4);
+    const quint32 headerSize = littleEndianAt(bytes, FileHeader, 4);
+    const bool core = headerSize == CoreHeader;
+    if (!core && (headerSize < InfoHeader || bytes.size() < FileHeader + InfoHeader))
+        return false;
+    const qint64 width = core ? littleEndianAt(bytes, 18, 2) : qint32(littleEndianAt(bytes, 18, 4));
+    const qint64 height = core ? littleEndianAt(bytes, 20, 2) : qint32(littleEndianAt(bytes, 22, 4));
+    const qint64 bitCount = littleEndianAt(bytes, core ? 24 : 28, 2);
+    const quint32 compression = core ? 0 : littleEndianAt(bytes, 30, 4);
+    constexpr quint32 Rgb = 0, Bitfields = 3;
+    if (compression != Rgb && compression != Bitfields)
+        return true; // run-length rows: their length shows only while reading them
+    const qint64 rowBytes = (std::abs(width) * bitCount + 31) / 32 * 4;
+    return bytes.size() >= pixelsAt + rowBytes * std::abs(height);
 }
 
 } // namespace
@@ -67,10 +99,10 @@ QImage ShownPicture(const QByteArray& jpeg, const QSize& box)
 QByteArray StoredJpegOf(const QString& file)
 {
     if (QFileInfo(file).suffix().toUpper() == QStringLiteral("BMP")) {
-        QImage bitmap;
-        if (!bitmap.load(file, "BMP"))
+        const QByteArray bytes = readFile(file);
+        if (!bitmapIsComplete(bytes))
             return QByteArray();
-        return Jpeg::encode(bitmap);
+        return Jpeg::encode(QImage::fromData(bytes, "BMP"));
     }
     return Jpeg::reencode(readFile(file));
 }
