@@ -1,0 +1,278 @@
+#include "diary/DayPicturePanel.h"
+
+#include "accounts/StorableText.h"
+#include "common/AppError.h"
+#include "common/DaySerial.h"
+#include "common/Globals.h"
+#include "diary/DayPicture.h"
+#include "settings/Dialogs.h"
+#include "settings/MessageText.h"
+#include "shell/Seam.h"
+#include "storage/DiaryDatabase.h"
+#include "storage/Statements.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSaveFile>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PictureWidth = 145;
+constexpr int PictureHeight = 80;
+constexpr int ButtonSize = 22;
+
+// A glyph-only button is announced by its hint, also after a language script replaces it.
+class NameFromHint : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTipChange) {
+            auto* button = static_cast<QWidget*>(watched);
+            button->setAccessibleName(button->toolTip());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Adding a photograph takes a noticeable moment.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString messages()
+{
+    return QStringLiteral("Messages");
+}
+
+// The visible text names the two kinds; the pattern list behind it, which
+// HideNameFilterDetails keeps out of sight, is what filters the folder.
+QString pictureFilter()
+{
+    return MessageText(QStringLiteral("Captions"), QStringLiteral("Bitmap files,")) +
+           QStringLiteral(" (*.bmp), ") +
+           MessageText(QStringLiteral("Captions"), QStringLiteral("JPEG files")) +
+           QStringLiteral(" (*.jpg) (*.bmp *.jpg)");
+}
+
+void showPictureError(const QString& file)
+{
+    const QString text = MessageText(messages(), QStringLiteral("PictureError"),
+                                     QStringLiteral("The file \"%s\" is not a BMP or JPEG picture, or it is "
+                                                    "damaged. The picture of the day was not changed."));
+    MessageDialog(FillPlaceholder(text, QDir::toNativeSeparators(file)), QString(), QStringLiteral("w"));
+}
+
+void showTitleNotStorable()
+{
+    MessageDialog(MessageText(messages(), QStringLiteral("TitleNotStorable"),
+                              QStringLiteral("The title contains characters that cannot be stored. They "
+                                             "have been left out; please check the title.")),
+                  QString(), QStringLiteral("w"));
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile out(path);
+    // flush() first: commit() of Qt 6.4 misses a failed flush and would keep a cut-off file.
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit())
+        throw AppError(
+            FillPlaceholder(MessageText(messages(), QStringLiteral("Unable to write to %s")), path));
+}
+
+} // namespace
+
+DayPicturePanel::DayPicturePanel(DiaryDatabase& database, QWidget* parent)
+    : QGroupBox(QStringLiteral("Picture of the day"), parent), m_database(database),
+      m_title(new QLabel(this)), m_picture(new QLabel(this))
+{
+    setObjectName(QStringLiteral("gbxDayPicture"));
+    m_title->setObjectName(QStringLiteral("lblDayPicTitle"));
+    // A title is shown as typed, never read as markup.
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setAutoFillBackground(true);
+    QPalette white = m_title->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    m_title->setPalette(white);
+    m_title->setFixedWidth(PictureWidth);
+    m_picture->setObjectName(QStringLiteral("imgDayPic"));
+    m_picture->setFixedSize(PictureWidth, PictureHeight);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(addButton(QStringLiteral("btnAddPicOfDay"), QStringLiteral("insert-image"),
+                                 QStyle::SP_DialogOpenButton, QStringLiteral("Add picture")));
+    buttons->addWidget(addButton(QStringLiteral("btnEnterTitle"), QStringLiteral("document-edit"),
+                                 QStyle::SP_FileDialogDetailedView, QStringLiteral("Edit picture title")));
+    buttons->addWidget(addButton(QStringLiteral("btnEnlargePic"), QStringLiteral("zoom-in"),
+                                 QStyle::SP_TitleBarMaxButton, QStringLiteral("Enlarge picture")));
+    buttons->addWidget(addButton(QStringLiteral("btnDelPicOfDay"), QStringLiteral("edit-delete"),
+                                 QStyle::SP_TrashIcon, QStringLiteral("Remove picture")));
+    buttons->addStretch(1);
+
+    auto* layout = new QGridLayout(this);
+    layout->setSpacing(2);
+    layout->addWidget(m_title, 0, 0);
+    layout->addWidget(m_picture, 1, 0, Qt::AlignTop);
+    layout->addLayout(buttons, 0, 1, 2, 1);
+    layout->setColumnStretch(2, 1);
+
+    connect(findChild<QToolButton*>(QStringLiteral("btnAddPicOfDay")), &QToolButton::clicked, this,
+            &DayPicturePanel::btnAddPicOfDayClick);
+    connect(findChild<QToolButton*>(QStringLiteral("btnEnterTitle")), &QToolButton::clicked, this,
+            &DayPicturePanel::btnEnterTitleClick);
+    connect(findChild<QToolButton*>(QStringLiteral("btnEnlargePic")), &QToolButton::clicked, this,
+            &DayPicturePanel::btnEnlargePicClick);
+    connect(findChild<QToolButton*>(QStringLiteral("btnDelPicOfDay")), &QToolButton::clicked, this,
+            &DayPicturePanel::btnDelPicOfDayClick);
+}
+
+QToolButton* DayPicturePanel::addButton(const QString& name, const QString& themeIcon, int fallbackIcon,
+                                        const QString& hint)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setIcon(QIcon::fromTheme(themeIcon, style()->standardIcon(QStyle::StandardPixmap(fallbackIcon))));
+    button->setFixedSize(ButtonSize, ButtonSize);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->installEventFilter(new NameFromHint(button));
+    return button;
+}
+
+void DayPicturePanel::LoadDayPicture(const QDate& day)
+{
+    m_day = day;
+    clearPicture();
+    if (Globals::currentUserId().isEmpty() || !day.isValid())
+        return;
+    const RowSet rows =
+        m_database.fetchRows(Statements::pictureOfDay(DaySerial::fromDate(day), Globals::currentUserId()));
+    if (rows.atEnd())
+        return;
+    // A stored picture that no longer decodes still shows its title, so it can be replaced or removed.
+    showPicture(rows.textOf(QStringLiteral("TITLE")),
+                DayPicture::ShownPicture(rows.blobOf(QStringLiteral("DATA")), m_picture->size()));
+    m_pictureId = rows.textOf(QStringLiteral("ID")).toLongLong();
+}
+
+void DayPicturePanel::clearPicture()
+{
+    m_pictureId = 0;
+    m_shown = QImage();
+    m_title->clear();
+    m_picture->clear();
+}
+
+void DayPicturePanel::showPicture(const QString& title, const QImage& fitted)
+{
+    m_title->setText(title);
+    m_shown = fitted;
+    if (fitted.isNull())
+        m_picture->clear();
+    else
+        m_picture->setPixmap(QPixmap::fromImage(fitted));
+}
+
+QString DayPicturePanel::chooseFile()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgOpenPicture"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(pictureFilter());
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, Seam::testMode());
+    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void DayPicturePanel::btnAddPicOfDayClick()
+{
+    if (!m_day.isValid())
+        return;
+    const QString file = chooseFile();
+    if (file.isEmpty())
+        return;
+    QByteArray jpeg;
+    {
+        WaitCursor wait;
+        jpeg = DayPicture::StoredJpegOf(file);
+    }
+    // Nothing is written for a file that is no picture or is cut short; the shown one stays.
+    if (jpeg.isEmpty()) {
+        showPictureError(file);
+        return;
+    }
+    storePicture(jpeg);
+    LoadDayPicture(m_day);
+}
+
+// Replacing keeps the row, and so its title.
+void DayPicturePanel::storePicture(const QByteArray& jpeg)
+{
+    const QString statement =
+        m_pictureId != 0 ? Statements::updatePicture(m_pictureId) : Statements::insertPicture();
+    m_database.runWithValues(statement, {BoundValue::integer(DaySerial::fromDate(m_day)),
+                                         BoundValue::blob(jpeg), BoundValue::text(Globals::currentUserId())});
+}
+
+// TITLE holds Windows-1252 text: a character it cannot hold would be stored changed. Such a
+// title is asked again with those characters left out, so what is stored is what was seen.
+QString DayPicturePanel::askStorableTitle()
+{
+    QString initialText;
+    for (;;) {
+        const QString answer = InputDialog(Message(QStringLiteral("EnterTitle")), initialText, false);
+        if (StorableText::isStorable(answer))
+            return answer;
+        showTitleNotStorable();
+        initialText = StorableText::storablePart(answer);
+    }
+}
+
+void DayPicturePanel::btnEnterTitleClick()
+{
+    if (m_database.fetchRows(Statements::pictureTitle(m_pictureId)).atEnd())
+        return;
+    const QString title = askStorableTitle();
+    if (title.isEmpty())
+        return;
+    m_database.runWithValues(Statements::updatePictureTitle(m_pictureId), {BoundValue::text(title)});
+    LoadDayPicture(m_day);
+}
+
+void DayPicturePanel::btnEnlargePicClick()
+{
+    const RowSet rows = m_database.fetchRows(Statements::pictureData(m_pictureId));
+    if (rows.atEnd())
+        return;
+    const QString path = Globals::dataFolder() + QStringLiteral("PicOfDay.jpg");
+    writeWholeFile(path, rows.blobOf(QStringLiteral("DATA")));
+    Seam::openUrl(QUrl::fromLocalFile(path));
+}
+
+void DayPicturePanel::btnDelPicOfDayClick()
+{
+    if (!MessageDialog(Message(QStringLiteral("RUSure")), QString(), QStringLiteral("c")))
+        return;
+    m_database.runStatement(Statements::deletePicture(m_pictureId));
+    clearPicture();
+}
