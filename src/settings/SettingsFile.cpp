@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include "common/Jpeg.h"
+
 #include "common/AppError.h"
 #include "common/IniFile.h"
 #include "settings/MessageText.h"
@@ -161,16 +163,17 @@ QImage LoadPatternPicture(const QString& file)
     if (name.contains(QStringLiteral(".BMP")))
         return QImage(file, "BMP");
     if (name.contains(QStringLiteral(".JPG")))
-        return QImage(file, "JPG");
+        return LoadJpegBitmap(file);
     return QImage();
 }
 
-// Qt's JPEG writer stands in here until the program's own libjpeg encoder takes over.
 void SaveJpegFile(const QImage& picture, const QString& file)
 {
+    const QByteArray jpeg = Jpeg::encode(picture);
     QSaveFile out(file);
     // flush() first: commit() of Qt 6.4 misses a failed flush and would keep a cut-off file.
-    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "JPG", 90) || !out.flush() || !out.commit())
+    if (jpeg.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(jpeg) != jpeg.size() || !out.flush()
+        || !out.commit())
         throw AppError(FillPlaceholder(
             MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), file));
 }

@@ -1,5 +1,7 @@
 #include "shell/FrameStrip.h"
 
+#include "common/Jpeg.h"
+
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -8,7 +10,7 @@
 void FramePattern::setPath(const QString& path)
 {
     m_path = path;
-    m_image = QFileInfo::exists(path) ? QImage(path) : QImage();
+    m_image = QFileInfo::exists(path) ? LoadJpegBitmap(path) : QImage(); // frame pictures are JPEG
     emit changed();
 }
 
