@@ -206,7 +206,8 @@ ImageList weatherList()
     list.setPicture(1, drawnPicture([](QPainter& p) { drawSun(p, QPointF(16, 16), 7.5); }));
     list.setPicture(2, drawnPicture([](QPainter& p) {
                         drawSun(p, QPointF(12, 11.5), 5.5);
-                        drawCloud(p, QRectF(7, 13, 23, 15), QColor(0xfa, 0xfa, 0xfa), QColor(0x9e, 0x9e, 0x9e));
+                        drawCloud(p, QRectF(7, 13, 23, 15), QColor(0xfa, 0xfa, 0xfa),
+                                  QColor(0x9e, 0x9e, 0x9e));
                     }));
     list.setPicture(3, drawnPicture(drawRain));
     return list;
@@ -254,9 +255,12 @@ QString IconSets::listName(int set)
 ImageList IconSets::builtInList(int set)
 {
     switch (set) {
-    case Mood: return moodList();
-    case Weather: return weatherList();
-    default: return healthList();
+    case Mood:
+        return moodList();
+    case Weather:
+        return weatherList();
+    default:
+        return healthList();
     }
 }
 
@@ -290,9 +294,10 @@ void IconSets::save(int set, const QString& dataFolder) const
     QSaveFile file(path);
     // flush() first: commit() of Qt 6.4 misses a failed flush and would keep a cut-off file.
     const QByteArray bytes = ImageListStream::write(m_lists.at(set), listName(set), ListLeft[set], ListTop);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        throw AppError(
-            FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
+        throw AppError(FillPlaceholder(
+            MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), path));
 }
 
 QString DamagedIconSetMessage(const QString& file)

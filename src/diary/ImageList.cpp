@@ -61,9 +61,26 @@ namespace {
 
 // Value types of the object stream.
 enum ValueType : quint8 {
-    vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6,
-    vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11, vaLString = 12, vaNil = 13,
-    vaCollection = 14, vaSingle = 15, vaCurrency = 16, vaDate = 17, vaWString = 18, vaInt64 = 19,
+    vaNull = 0,
+    vaList = 1,
+    vaInt8 = 2,
+    vaInt16 = 3,
+    vaInt32 = 4,
+    vaExtended = 5,
+    vaString = 6,
+    vaIdent = 7,
+    vaFalse = 8,
+    vaTrue = 9,
+    vaBinary = 10,
+    vaSet = 11,
+    vaLString = 12,
+    vaNil = 13,
+    vaCollection = 14,
+    vaSingle = 15,
+    vaCurrency = 16,
+    vaDate = 17,
+    vaWString = 18,
+    vaInt64 = 19,
     vaUTF8String = 20,
 };
 
@@ -295,15 +312,41 @@ bool skipValue(ByteReader& in, quint8 type, int depth)
     if (depth > MaxNesting)
         return false;
     switch (type) {
-    case vaNull: case vaFalse: case vaTrue: case vaNil: break;
-    case vaInt8: in.take(1); break;
-    case vaInt16: in.take(2); break;
-    case vaInt32: case vaSingle: in.take(4); break;
-    case vaCurrency: case vaDate: case vaInt64: in.take(8); break;
-    case vaExtended: in.take(10); break;
-    case vaString: case vaIdent: in.take(in.u8()); break;
-    case vaBinary: case vaLString: case vaUTF8String: in.take(in.u32()); break;
-    case vaWString: in.take(qsizetype(in.u32()) * 2); break;
+    case vaNull:
+    case vaFalse:
+    case vaTrue:
+    case vaNil:
+        break;
+    case vaInt8:
+        in.take(1);
+        break;
+    case vaInt16:
+        in.take(2);
+        break;
+    case vaInt32:
+    case vaSingle:
+        in.take(4);
+        break;
+    case vaCurrency:
+    case vaDate:
+    case vaInt64:
+        in.take(8);
+        break;
+    case vaExtended:
+        in.take(10);
+        break;
+    case vaString:
+    case vaIdent:
+        in.take(in.u8());
+        break;
+    case vaBinary:
+    case vaLString:
+    case vaUTF8String:
+        in.take(in.u32());
+        break;
+    case vaWString:
+        in.take(qsizetype(in.u32()) * 2);
+        break;
     case vaSet:
         while (in.ok() && !in.shortString().isEmpty()) {
         }
@@ -314,8 +357,10 @@ bool skipValue(ByteReader& in, quint8 type, int depth)
                 return false;
         in.u8();
         break;
-    case vaCollection: return skipCollection(in, depth);
-    default: return false;
+    case vaCollection:
+        return skipCollection(in, depth);
+    default:
+        return false;
     }
     return in.ok();
 }
@@ -381,7 +426,8 @@ QImage readBitmap(ByteReader& in)
     } else {
         return {};
     }
-    if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide || bits <= 0 || bits > 32)
+    if (width <= 0 || height <= 0 || width > MaxBitmapSide || height > MaxBitmapSide || bits <= 0 ||
+        bits > 32)
         return {};
     const qint64 pixelBytes = (compression == Uncompressed || compression == BitFields)
                                   ? (width * bits + 31) / 32 * 4 * height
