@@ -127,6 +127,11 @@ OptionsPage::OptionsPage(IconSets& iconSets, QWidget* parent) : QWidget(parent),
     KeepCentered(this, center);
 }
 
+OptionsPage::OptionsPage(QWidget* parent) : OptionsPage(*new IconSets, parent)
+{
+    m_iconSets.setParent(this);
+}
+
 QWidget* OptionsPage::buildLeftColumn()
 {
     auto* column = new QWidget(this);

@@ -64,6 +64,8 @@ public:
     enum FrameMode { Automatic, Custom };
 
     OptionsPage(IconSets& iconSets, QWidget* parent);
+    // A page with icon sets of its own (the built-in ones), for use without the main window.
+    explicit OptionsPage(QWidget* parent);
 
     // Ticks are set without running the click handler.
     bool generalOption(int entry) const;
