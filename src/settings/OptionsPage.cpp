@@ -291,6 +291,7 @@ QGroupBox* OptionsPage::buildIcons()
     m_iconTitle->setObjectName(QStringLiteral("edtTitle"));
     m_iconTitle->setAccessibleName(titleBox->title());
     m_iconTitle->setValidator(new StorableTextValidator(m_iconTitle));
+    m_iconTitle->setMinimumWidth(150);
     auto* titleLayout = new QHBoxLayout(titleBox);
     titleLayout->addWidget(m_iconTitle);
 
@@ -299,9 +300,12 @@ QGroupBox* OptionsPage::buildIcons()
     m_saveIcon->setToolTip(QStringLiteral("Save data"));
     connect(m_saveIcon, &QPushButton::clicked, this, &OptionsPage::btnSaveIconClick);
 
+    // The title sits beside the set buttons, so that the group stays low enough for the page.
+    if (auto* buttonRow = qobject_cast<QHBoxLayout*>(m_icons->contentLayout()->itemAt(0)->layout()))
+        buttonRow->addWidget(titleBox, 1);
     auto* row = new QHBoxLayout;
-    row->addWidget(titleBox, 1);
     row->addWidget(buildIconPictures(m_icons));
+    row->addStretch(1);
     row->addWidget(m_saveIcon, 0, Qt::AlignBottom);
     m_icons->contentLayout()->addLayout(row);
     connect(m_icons, &RadioGroup::clicked, this, &OptionsPage::rbxIconsClick);
