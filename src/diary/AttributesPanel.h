@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
+class IconPicture;
 class IconSets;
+class QGroupBox;
 
 // The three ratings of a day on the "Attributes" tab: the groups gbxMood, gbxWeather and
 // gbxHealth, each with its 32 x 32 picture (imgMood, imgWeather, imgHealth). A click on a
-// picture offers the four choices of that set (PickAttribute).
+// picture offers the four choices of that set (PickAttribute). The group captions are the
+// titles of the icon sets and follow them.
 class AttributesPanel : public QWidget
 {
     Q_OBJECT
@@ -16,19 +19,33 @@ public:
     AttributesPanel(IconSets& iconSets, QWidget* parent);
 
     int index(Set set) const;
-    // Shows picture `index` of the set's list (DrawAttributeImage).
+    // Shows picture `index` of the set's list (DrawAttributeImage). Any stored value is
+    // kept as it is, also one the list does not hold (it shows nothing).
     void setIndex(Set set, int index);
     // Every rating back to 0 ("Nothing").
     void reset();
 
+    // The caption of the set's group, which is the set's title.
     QString caption(Set set) const;
     void setCaption(Set set, const QString& caption);
+
+    IconPicture* picture(Set set) const { return m_pictures[set]; }
+
+public slots:
+    void imgMoodClick() { pictureClick(Mood); }
+    void imgWeatherClick() { pictureClick(Weather); }
+    void imgHealthClick() { pictureClick(Health); }
 
 signals:
     // The user chose a rating (also the same one again): the day has unsaved changes.
     void picked(AttributesPanel::Set set);
 
 private:
+    void pictureClick(Set set);
+    void showTitle(int set);
+
     IconSets& m_iconSets;
     int m_indexes[3] = {0, 0, 0};
+    QGroupBox* m_groups[3] = {};
+    IconPicture* m_pictures[3] = {};
 };

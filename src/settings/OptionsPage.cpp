@@ -1,7 +1,11 @@
 #include "settings/OptionsPage.h"
 
+#include "accounts/StorableInput.h"
+#include "common/AppError.h"
 #include "common/Globals.h"
 #include "common/IniFile.h"
+#include "diary/IconSelectDialog.h"
+#include "diary/IconSets.h"
 #include "settings/ColorSwatch.h"
 #include "settings/DialogOptions.h"
 #include "settings/MessageText.h"
@@ -17,6 +21,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
@@ -40,6 +47,23 @@ QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent
 template <typename Dialog, typename Option> void allowNative(Dialog& dialog, Option dontUseNative)
 {
     dialog.setOption(dontUseNative, Seam::testMode());
+}
+
+QString iconFilter()
+{
+    return MessageText(QStringLiteral("Captions"), QStringLiteral("Bitmap files")) +
+           QStringLiteral(" (*.bmp)");
+}
+
+QToolButton* openButton(const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(QIcon::fromTheme(QStringLiteral("document-open"),
+                                     parent->style()->standardIcon(QStyle::SP_DialogOpenButton)));
+    button->setToolTip(QStringLiteral("Open picture"));
+    button->setAccessibleName(button->toolTip());
+    return button;
 }
 
 QString patternFilter()
@@ -88,7 +112,7 @@ void GeneralOptionsList::keyPressEvent(QKeyEvent* event)
         emit tickedByKey();
 }
 
-OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent)
+OptionsPage::OptionsPage(IconSets& iconSets, QWidget* parent) : QWidget(parent), m_iconSets(iconSets)
 {
     setObjectName(QStringLiteral("pnlOptions"));
     auto* center = new QWidget(this);
@@ -101,6 +125,11 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent)
     columns->addWidget(buildLeftColumn(), 1);
     columns->addWidget(buildRightColumn(), 1);
     KeepCentered(this, center);
+}
+
+OptionsPage::OptionsPage(QWidget* parent) : OptionsPage(*new IconSets, parent)
+{
+    m_iconSets.setParent(this);
 }
 
 QWidget* OptionsPage::buildLeftColumn()
@@ -134,6 +163,7 @@ QWidget* OptionsPage::buildRightColumn()
     layout->addWidget(buildFramePattern());
     layout->addWidget(buildMessageDialog());
     layout->addWidget(buildLanguage());
+    layout->addWidget(buildIcons());
     layout->addStretch(1);
     return column;
 }
@@ -210,12 +240,7 @@ QGroupBox* OptionsPage::buildFramePattern()
     panelLayout->setContentsMargins(1, 1, 1, 1);
     panelLayout->addWidget(m_customPicture);
 
-    m_openPattern = new QToolButton(m_framePattern);
-    m_openPattern->setObjectName(QStringLiteral("btnOpenPattern"));
-    m_openPattern->setIcon(QIcon::fromTheme(QStringLiteral("document-open"),
-                                            style()->standardIcon(QStyle::SP_DialogOpenButton)));
-    m_openPattern->setToolTip(QStringLiteral("Open picture"));
-    m_openPattern->setAccessibleName(m_openPattern->toolTip());
+    m_openPattern = openButton(QStringLiteral("btnOpenPattern"), m_framePattern);
     connect(m_openPattern, &QToolButton::clicked, this, &OptionsPage::btnOpenPatternClick);
 
     auto* row = new QHBoxLayout;
@@ -254,6 +279,53 @@ QGroupBox* OptionsPage::buildLanguage()
     connect(m_languages, &QListWidget::itemActivated, this, &OptionsPage::lbxLanguagesClick);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(m_languages);
+    return box;
+}
+
+QGroupBox* OptionsPage::buildIcons()
+{
+    m_icons = new RadioGroup(QStringLiteral("rbxIcons"), QStringLiteral("Icons"),
+                             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, this);
+    auto* titleBox = groupBox(QStringLiteral("gbxIconTitle"), QStringLiteral("Title"), m_icons);
+    m_iconTitle = new QLineEdit(titleBox);
+    m_iconTitle->setObjectName(QStringLiteral("edtTitle"));
+    m_iconTitle->setAccessibleName(titleBox->title());
+    m_iconTitle->setValidator(new StorableTextValidator(m_iconTitle));
+    m_iconTitle->setMinimumWidth(150);
+    auto* titleLayout = new QHBoxLayout(titleBox);
+    titleLayout->addWidget(m_iconTitle);
+
+    m_saveIcon = new QPushButton(QStringLiteral("Save"), m_icons);
+    m_saveIcon->setObjectName(QStringLiteral("btnSaveIcon"));
+    m_saveIcon->setToolTip(QStringLiteral("Save data"));
+    connect(m_saveIcon, &QPushButton::clicked, this, &OptionsPage::btnSaveIconClick);
+
+    // The title sits beside the set buttons, so that the group stays low enough for the page.
+    if (auto* buttonRow = qobject_cast<QHBoxLayout*>(m_icons->contentLayout()->itemAt(0)->layout()))
+        buttonRow->addWidget(titleBox, 1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(buildIconPictures(m_icons));
+    row->addStretch(1);
+    row->addWidget(m_saveIcon, 0, Qt::AlignBottom);
+    m_icons->contentLayout()->addLayout(row);
+    connect(m_icons, &RadioGroup::clicked, this, &OptionsPage::rbxIconsClick);
+    m_icons->setIndex(IconSets::Mood);
+    return m_icons;
+}
+
+QGroupBox* OptionsPage::buildIconPictures(QWidget* parent)
+{
+    auto* box = groupBox(QStringLiteral("gbxIconPictures"), QStringLiteral("Pictures"), parent);
+    auto* layout = new QHBoxLayout(box);
+    for (int n = 1; n <= 3; ++n) {
+        auto* picture = new IconPicture(QStringLiteral("imgIcon%1").arg(n), QString(), box);
+        picture->setAccessibleName(box->title() + QLatin1Char(' ') + QString::number(n));
+        auto* open = openButton(QStringLiteral("btnOpenIcon%1").arg(n), box);
+        connect(open, &QToolButton::clicked, this, [this, n] { btnOpenIcon1Click(n); });
+        layout->addWidget(picture);
+        layout->addWidget(open);
+        m_iconPictures[n - 1] = picture;
+    }
     return box;
 }
 
@@ -439,4 +511,51 @@ void OptionsPage::lbxLanguagesClick()
 void OptionsPage::cmbFirstWeekDayClick()
 {
     emit firstWeekDayChanged(firstWeekDay());
+}
+
+int OptionsPage::iconSet() const
+{
+    return m_icons->index();
+}
+
+void OptionsPage::setIconSet(int set)
+{
+    m_icons->setIndex(set);
+}
+
+void OptionsPage::rbxIconsClick(int set)
+{
+    m_iconTitle->setText(m_iconSets.title(set));
+    for (int n = 1; n <= 3; ++n)
+        DrawAttributeImage(m_iconSets.list(set), n, m_iconPictures[n - 1]);
+}
+
+void OptionsPage::btnOpenIcon1Click(int picture)
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgOpenIcon"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(iconFilter());
+    allowNative(dialog, QFileDialog::DontUseNativeDialog);
+    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QImage bitmap(dialog.selectedFiles().constFirst(), "BMP");
+    if (bitmap.isNull())
+        throw AppError(MessageText(QStringLiteral("Messages"), QStringLiteral("Bitmap image is not valid")));
+    IconPicture* control = m_iconPictures[picture - 1];
+    QImage drawn = control->image();
+    QPainter painter(&drawn);
+    painter.drawImage(QRect(0, 0, ImageList::Size, ImageList::Size), bitmap);
+    painter.end();
+    control->setImage(drawn);
+}
+
+// A picture drawn from the list keeps its transparent pixels; an opened bitmap has none.
+void OptionsPage::btnSaveIconClick()
+{
+    const int set = iconSet();
+    m_iconSets.setTitle(set, m_iconTitle->text());
+    for (int n = 1; n <= 3; ++n)
+        m_iconSets.list(set).setPicture(n, m_iconPictures[n - 1]->image());
+    m_iconSets.save(set, Globals::dataFolder());
 }

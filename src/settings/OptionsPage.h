@@ -5,7 +5,11 @@
 #include <QWidget>
 
 class ColorSwatch;
+class IconPicture;
+class IconSets;
 class QButtonGroup;
+class QLineEdit;
+class QPushButton;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -59,6 +63,8 @@ public:
     enum Side { Left, Right };
     enum FrameMode { Automatic, Custom };
 
+    OptionsPage(IconSets& iconSets, QWidget* parent);
+    // A page with icon sets of its own (the built-in ones), for use without the main window.
     explicit OptionsPage(QWidget* parent);
 
     // Ticks are set without running the click handler.
@@ -90,6 +96,11 @@ public:
     // Selects the day and runs cmbFirstWeekDayClick.
     void setFirstWeekDay(int day);
 
+    // The icon set shown in the group "Icons": 0 mood, 1 weather, 2 health. Setting it runs
+    // rbxIconsClick, as at the settings load.
+    int iconSet() const;
+    void setIconSet(int set);
+
 public slots:
     void lbxGeneralOptionsClick();
     void shpMenuColorMouseDown();
@@ -99,6 +110,10 @@ public slots:
     void btnOpenPatternClick();
     void lbxLanguagesClick();
     void cmbFirstWeekDayClick();
+    void rbxIconsClick(int set);
+    // The open buttons btnOpenIcon1 ... btnOpenIcon3 share it; picture is 1, 2 or 3.
+    void btnOpenIcon1Click(int picture);
+    void btnSaveIconClick();
 
 signals:
     // After the page's own effect (the autostart entry for entry 1).
@@ -122,6 +137,8 @@ private:
     QGroupBox* buildFramePattern();
     QGroupBox* buildMessageDialog();
     QGroupBox* buildLanguage();
+    QGroupBox* buildIcons();
+    QGroupBox* buildIconPictures(QWidget* parent);
     // Runs the colour chooser on a swatch; true when a colour was chosen.
     bool chooseColor(ColorSwatch* swatch);
 
@@ -137,4 +154,9 @@ private:
     QToolButton* m_openPattern = nullptr;
     QListWidget* m_languages = nullptr;
     QComboBox* m_firstWeekDay = nullptr;
+    IconSets& m_iconSets;
+    RadioGroup* m_icons = nullptr;
+    QLineEdit* m_iconTitle = nullptr;
+    IconPicture* m_iconPictures[3] = {};
+    QPushButton* m_saveIcon = nullptr;
 };

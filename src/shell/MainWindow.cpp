@@ -99,7 +99,7 @@ void MainWindow::buildPages()
     m_loginPage = new LoginPage(*m_database, m_pageArea);
     m_diaryPage = new DiaryPage(m_pageArea);
     m_listPage = new ListPage(m_pageArea);
-    m_optionsPage = new OptionsPage(m_pageArea);
+    m_optionsPage = new OptionsPage(m_iconSets, m_pageArea);
     m_helpPage = new HelpPage(m_pageArea);
     m_aboutPage = new AboutPage(m_pageArea);
     m_usersPage = new UsersPage(*m_database, m_pageArea);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QUrl>
+#include "diary/IconSets.h"
 #include "settings/SettingsFile.h"
 #include "storage/Startup.h"
 
@@ -53,6 +54,7 @@ public:
     LoginPage* loginPage() const { return m_loginPage; }
     UsersPage* usersPage() const { return m_usersPage; }
     OptionsPage* optionsPage() const { return m_optionsPage; }
+    IconSets& iconSets() { return m_iconSets; }
     SideMenu* sideMenu() const { return m_sideMenu; }
     DiaryShortcuts* shortcuts() const { return m_shortcuts; }
     TrayIcon* trayIcon() const { return m_trayIcon; }
@@ -85,6 +87,7 @@ private:
     QString operatingSystemUserName() const;
 
     std::unique_ptr<DiaryDatabase> m_database;
+    IconSets m_iconSets;
     FramePattern* m_pattern = nullptr;
     FrameStrip* m_top = nullptr;
     FrameStrip* m_bottom = nullptr;

@@ -1,0 +1,163 @@
+#include "diary/IconSelectDialog.h"
+
+#include "common/Globals.h"
+#include "common/IniFile.h"
+#include "diary/ImageList.h"
+#include "shell/Seam.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyleOptionFocusRect>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ClientWidth = 220;
+constexpr int ClientHeight = 210;
+
+TFormIconSelect::FormTranslator& formTranslator()
+{
+    static TFormIconSelect::FormTranslator translator;
+    return translator;
+}
+
+} // namespace
+
+IconPicture::IconPicture(const QString& name, const QString& hint, QWidget* parent) : QLabel(parent)
+{
+    setObjectName(name);
+    setToolTip(hint);
+    setAccessibleDescription(hint);
+    setFixedSize(ImageList::Size, ImageList::Size);
+    setImage(ImageList::emptyPicture());
+}
+
+void IconPicture::setClickable(bool clickable)
+{
+    m_clickable = clickable;
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void IconPicture::setImage(const QImage& image)
+{
+    m_image = image;
+    setPixmap(QPixmap::fromImage(image));
+}
+
+void IconPicture::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void IconPicture::keyPressEvent(QKeyEvent* event)
+{
+    const bool activates =
+        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_clickable && activates && event->modifiers() == Qt::NoModifier) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+// The picture fills the whole control, so the focus shows as a frame drawn over it.
+void IconPicture::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void DrawAttributeImage(const ImageList& list, int index, IconPicture* picture)
+{
+    picture->setImage(AttributeImage(list, index));
+}
+
+TFormIconSelect::TFormIconSelect(const ImageList& list, int current, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_choice(current)
+{
+    setObjectName(QStringLiteral("FormIconSelect"));
+    setWindowTitle(QStringLiteral("Select icon"));
+    setFixedSize(ClientWidth, ClientHeight);
+
+    auto* box = new QGroupBox(QStringLiteral("Select icon"), this);
+    box->setObjectName(QStringLiteral("gbxSelectIcon"));
+    auto* rows = new QGridLayout(box);
+    rows->setColumnStretch(1, 1);
+    const char* names[ImageList::Count] = {"Nothing", "Good", "Medium", "Bad"};
+    for (int index = 0; index < ImageList::Count; ++index) {
+        auto* picture =
+            new IconPicture(QStringLiteral("imgIcon%1").arg(index), QStringLiteral("Click to select"), box);
+        auto* radio = new QRadioButton(QString::fromLatin1(names[index]), box);
+        radio->setObjectName(QStringLiteral("rbt") + QString::fromLatin1(names[index]));
+        radio->setChecked(index == current);
+        picture->setClickable(true);
+        picture->setAccessibleName(radio->text());
+        picture->setImage(list.picture(index));
+        connect(picture, &IconPicture::clicked, this, [this, index] { choose(index); });
+        connect(radio, &QRadioButton::clicked, this, [this, index] { choose(index); });
+        rows->addWidget(picture, index, 0);
+        rows->addWidget(radio, index, 1);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+}
+
+void TFormIconSelect::setFormTranslator(FormTranslator translator)
+{
+    formTranslator() = std::move(translator);
+}
+
+void TFormIconSelect::choose(int index)
+{
+    m_choice = index;
+    accept();
+}
+
+void TFormIconSelect::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnMainWindow();
+    followLanguageSetting();
+}
+
+// The language is read afresh each time, so the dialog follows a language just chosen.
+void TFormIconSelect::followLanguageSetting()
+{
+    const IniFile settings(Globals::dataFolder() + QStringLiteral("diary.ini"));
+    const QString file = settings.readString(QStringLiteral("Language"), QStringLiteral("File"), QString());
+    if (file.isEmpty())
+        return;
+    Globals::setLanguageScript(Globals::programFolder() + QStringLiteral("LScripts/") + file);
+    if (formTranslator())
+        formTranslator()(*this);
+}
+
+void TFormIconSelect::centreOnMainWindow()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    move(frame.topLeft());
+}
+
+int PickAttribute(const ImageList& list, int current, QWidget* parent)
+{
+    TFormIconSelect form(list, current, parent ? parent->window() : nullptr);
+    Seam::exec(form);
+    return form.choice();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+
+#include <functional>
+
+class ImageList;
+
+// A 32 x 32 picture control (img). A clickable one takes the keyboard focus and reports
+// Space and Enter as a click, so that keyboard users reach the same handler.
+class IconPicture : public QLabel
+{
+    Q_OBJECT
+public:
+    IconPicture(const QString& name, const QString& hint, QWidget* parent);
+
+    void setClickable(bool clickable);
+    // The picture as drawn, transparent where it is masked.
+    QImage image() const { return m_image; }
+    void setImage(const QImage& image);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+    bool m_clickable = false;
+};
+
+// Makes the control show picture `index` of the list (see AttributeImage); masked pixels
+// show the background.
+void DrawAttributeImage(const ImageList& list, int index, IconPicture* picture);
+
+// The dialog "Select icon": the four pictures of a list, each with its radio button
+// ("Nothing", "Good", "Medium", "Bad"). A click on a picture or a radio button chooses
+// that row and closes; closing it any other way keeps the current index.
+class TFormIconSelect : public QDialog
+{
+    Q_OBJECT
+public:
+    TFormIconSelect(const ImageList& list, int current, QWidget* parent);
+
+    int choice() const { return m_choice; }
+
+    // Applies the language script to a window's own texts. The dialog calls it on itself
+    // each time it shows, after taking the language from the settings file.
+    using FormTranslator = std::function<void(QWidget& form)>;
+    static void setFormTranslator(FormTranslator translator);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void choose(int index);
+    void followLanguageSetting();
+    void centreOnMainWindow();
+
+    int m_choice;
+};
+
+// Shows the dialog for the list, centred on parent's window, and returns the index chosen.
+int PickAttribute(const ImageList& list, int current, QWidget* parent = nullptr);
