@@ -6,6 +6,7 @@
 #include "common/DaySerial.h"
 #include "common/Globals.h"
 #include "common/IniFile.h"
+#include "diary/IconSets.h"
 #include "settings/DialogOptions.h"
 #include "settings/Dialogs.h"
 #include "settings/MessageText.h"
@@ -35,7 +36,7 @@ QStringList listLines(const QString& listing)
     return listing.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-SettingsDefaults defaultsForWindow(const QWidget& window)
+SettingsDefaults defaultsForWindow(const QWidget& window, const IconSets& iconSets)
 {
     SettingsDefaults defaults;
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
@@ -44,7 +45,8 @@ SettingsDefaults defaultsForWindow(const QWidget& window)
     defaults.windowTop = screenSize.height() / 2 - window.height() / 2;
     defaults.today = DaySerial::fromDate(Clock::today());
     defaults.patternPictures = listLines(ListFiles(patternFolder(), QStringLiteral("*.jpg")));
-    defaults.iconTitles = {QStringLiteral("Mood"), QStringLiteral("Weather"), QStringLiteral("Health")};
+    for (int set = 0; set < 3; ++set)
+        defaults.iconTitles[set] = iconSets.title(IconSets::Set(set));
     return defaults;
 }
 
@@ -90,7 +92,7 @@ QString MainWindow::operatingSystemUserName() const
 void MainWindow::loadSettings()
 {
     IniFile ini(settingsPath());
-    const SettingsDefaults defaults = defaultsForWindow(*this);
+    const SettingsDefaults defaults = defaultsForWindow(*this, m_iconSets);
     m_settings = readSettings(ini, defaults);
     const StoredSettings& s = m_settings;
 
@@ -128,6 +130,10 @@ void MainWindow::loadSettings()
     m_optionsPage->setMenuPosition(s.menuPosition);
     m_optionsPage->setFirstWeekDay(s.firstDayOfWeek);
 
+    // A damaged icon file does not stop the start: its set keeps the built-in pictures.
+    for (const QString& damaged : m_iconSets.load(Globals::dataFolder()))
+        MessageDialog(DamagedIconSetMessage(damaged), QString(), QStringLiteral("w"));
+
     move(s.windowLeft, s.windowTop);
     m_optionsPage->setMenuColor(s.menuColor);
     m_sideMenu->setMenuColor(ColorValue::toColor(s.menuColor));
@@ -136,8 +142,12 @@ void MainWindow::loadSettings()
     else
         resize(s.windowWidth, s.windowHeight);
 
+    m_optionsPage->setIconSet(IconSets::Mood);
+
     Globals::setLanguageScript(Globals::programFolder() + QStringLiteral("LScripts/") + languageFile);
     loadMonthNames();
+    for (int set = 0; set < 3; ++set)
+        m_iconSets.setTitle(IconSets::Set(set), s.iconTitles[set]);
     loadDialogCaptions();
 }
 
@@ -157,6 +167,8 @@ void MainWindow::saveSettings()
     s.menuPosition = m_optionsPage->menuPosition();
     s.managementBarPosition = m_optionsPage->managementBarPosition();
     s.firstDayOfWeek = m_optionsPage->firstWeekDay();
+    for (int set = 0; set < 3; ++set)
+        s.iconTitles[set] = m_iconSets.title(IconSets::Set(set));
     const QRect bounds = isMaximized() ? geometry() : QRect(pos(), size());
     s.windowLeft = bounds.x();
     s.windowTop = bounds.y();

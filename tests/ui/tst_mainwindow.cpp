@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/IniFile.h"
 #include "diary/DiaryPage.h"
+#include "diary/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
 #include "shell/Seam.h"
@@ -49,6 +50,7 @@ private slots:
     void shortcutsRunCtrlAndAltRowsIndependently_data();
     void shortcutsRunCtrlAndAltRowsIndependently();
     void shortcutsOnlyOnTheDiaryPage();
+    void damagedIconFileWarnsAndStartGoesOn();
     void trayModeHidesOnCloseUntilExit();
     void withoutATrayTheWindowIsNeverHidden();
     void databaseThatCannotOpenEndsTheStartCleanly();
@@ -379,6 +381,29 @@ void TestMainWindow::shortcutsOnlyOnTheDiaryPage()
     window->diaryPage()->dayText()->setFocus();
     QTest::keyClick(window->diaryPage()->dayText(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saves, 1);
+}
+
+void TestMainWindow::damagedIconFileWarnsAndStartGoesOn()
+{
+    const QString damaged = dataFolder() + QStringLiteral("ICONS1.DAT");
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("TPF0\x0aTImageList garbage");
+    file.close();
+    writeSettings(QStringLiteral("Icon2"), QStringLiteral("Title"), QStringLiteral("Sky"));
+
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    auto window = start();
+    QVERIFY(window->started());
+    QVERIFY(Seam::seenDialogs().last().text.contains(damaged));
+    QCOMPARE(window->iconSets().title(IconSets::Weather), QStringLiteral("Sky"));
+    QVERIFY(!window->iconSets().list(IconSets::Weather).picture(1).isNull());
+
+    window->iconSets().setTitle(IconSets::Health, QStringLiteral("Body"));
+    window->close();
+    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
+    QCOMPARE(ini.readString(QStringLiteral("Icon3"), QStringLiteral("Title"), {}), QStringLiteral("Body"));
+    QCOMPARE(ini.readString(QStringLiteral("Icon2"), QStringLiteral("Title"), {}), QStringLiteral("Sky"));
 }
 
 void TestMainWindow::trayModeHidesOnCloseUntilExit()
