@@ -1,7 +1,6 @@
 #include "rtf/Rtf.h"
 
 #include "common/AppError.h"
-#include "common/Cp1252.h"
 #include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfReader.h"
 
@@ -18,7 +17,7 @@ void read(const QByteArray& rtf, QTextDocument& doc)
     doc.setUndoRedoEnabled(false);
     doc.clear();
     if (!looksLikeRtf(rtf)) {
-        doc.setPlainText(Cp1252::decode(rtf));
+        doc.setPlainText(plainTextOfNonRtf(rtf));
     } else {
         RtfDocumentBuilder builder(QTextCursor(&doc), true);
         parseRtf(rtf, builder);

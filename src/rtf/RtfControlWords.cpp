@@ -202,8 +202,9 @@ static_assert(isSorted(), "the control word table must stay sorted for the binar
 
 const Entry* find(std::string_view word)
 {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), word,
-                                     [](const Entry& entry, std::string_view key) { return entry.name < key; });
+    const auto it =
+        std::lower_bound(entries.begin(), entries.end(), word,
+                         [](const Entry& entry, std::string_view key) { return entry.name < key; });
     if (it == entries.end() || it->name != word)
         return nullptr;
     return &*it;

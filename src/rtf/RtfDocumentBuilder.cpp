@@ -18,22 +18,32 @@ constexpr double TwipsPerPixel = 15.0;
 QTextListFormat::Style listStyle(RtfListKind kind)
 {
     switch (kind) {
-    case RtfListKind::Decimal: return QTextListFormat::ListDecimal;
-    case RtfListKind::LowerAlpha: return QTextListFormat::ListLowerAlpha;
-    case RtfListKind::UpperAlpha: return QTextListFormat::ListUpperAlpha;
-    case RtfListKind::LowerRoman: return QTextListFormat::ListLowerRoman;
-    case RtfListKind::UpperRoman: return QTextListFormat::ListUpperRoman;
-    default: return QTextListFormat::ListDisc;
+    case RtfListKind::Decimal:
+        return QTextListFormat::ListDecimal;
+    case RtfListKind::LowerAlpha:
+        return QTextListFormat::ListLowerAlpha;
+    case RtfListKind::UpperAlpha:
+        return QTextListFormat::ListUpperAlpha;
+    case RtfListKind::LowerRoman:
+        return QTextListFormat::ListLowerRoman;
+    case RtfListKind::UpperRoman:
+        return QTextListFormat::ListUpperRoman;
+    default:
+        return QTextListFormat::ListDisc;
     }
 }
 
 Qt::Alignment alignment(int align)
 {
     switch (align) {
-    case 1: return Qt::AlignHCenter;
-    case 2: return Qt::AlignRight;
-    case 3: return Qt::AlignJustify;
-    default: return Qt::AlignLeft;
+    case 1:
+        return Qt::AlignHCenter;
+    case 2:
+        return Qt::AlignRight;
+    case 3:
+        return Qt::AlignJustify;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -215,8 +225,8 @@ void RtfDocumentBuilder::picture(const RtfReadPicture& picture, const RtfCharSta
     QByteArray key = picture.raw;
     if (key.isEmpty())
         key = QByteArray::number(picture.image.cacheKey());
-    const QString name =
-        u"rtfimage:"_qs + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    const QString name = u"rtfimage:"_qs +
+                         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
     const QUrl url(name);
     if (!doc->resource(QTextDocument::ImageResource, url).isValid())
         doc->addResource(QTextDocument::ImageResource, url, picture.image);

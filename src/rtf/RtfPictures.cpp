@@ -86,7 +86,8 @@ QImage scanWmfRecords(QByteArrayView wmf, qsizetype pos)
             dibStart = 22;
         if (dibStart != 0 && pos + dibStart < end) {
             const QImage image = imageFromDib(wmf.sliced(pos + dibStart, end - pos - dibStart));
-            if (!image.isNull() && qint64(image.width()) * image.height() > qint64(best.width()) * best.height())
+            if (!image.isNull() &&
+                qint64(image.width()) * image.height() > qint64(best.width()) * best.height())
                 best = image;
         }
         pos = end;
@@ -278,7 +279,8 @@ QByteArray dibOf(const QImage& source)
     if (depth <= 8) {
         const QList<QRgb> colours = image.colorTable();
         for (int i = 0; i < (1 << depth); ++i) {
-            const QRgb colour = i < colours.size() ? colours[i] : (i == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            const QRgb colour =
+                i < colours.size() ? colours[i] : (i == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
             put32(dib, colour & 0x00FFFFFFu);
         }
     }
@@ -352,8 +354,8 @@ QImage placeholder()
     QImage image(Size, Size, QImage::Format_RGB32);
     image.fill(qRgb(224, 224, 224));
     for (int i = 0; i < Size; ++i) {
-        for (const QPoint p : {QPoint(i, 0), QPoint(i, Size - 1), QPoint(0, i), QPoint(Size - 1, i), QPoint(i, i),
-                               QPoint(Size - 1 - i, i)})
+        for (const QPoint p : {QPoint(i, 0), QPoint(i, Size - 1), QPoint(0, i), QPoint(Size - 1, i),
+                               QPoint(i, i), QPoint(Size - 1 - i, i)})
             image.setPixel(p, qRgb(128, 128, 128));
     }
     return image;

@@ -11,7 +11,10 @@ public:
     void text(const QString& text, const RtfCharState& chars) override;
     void paragraphStart() override { m_text += u'\n'; }
     void paragraphEnd(const RtfParaState&, const RtfCharState&) override {}
-    void picture(const RtfReadPicture&, const RtfCharState&) override { m_text += QChar::ObjectReplacementCharacter; }
+    void picture(const RtfReadPicture&, const RtfCharState&) override
+    {
+        m_text += QChar::ObjectReplacementCharacter;
+    }
     void finish(const RtfParaState&, const RtfCharState&, bool) override {}
 
 private:

@@ -12,6 +12,10 @@ using RtfControlWords::Kind;
 using Token = RtfTokenizer::Token;
 using TokenType = RtfTokenizer::Type;
 
+namespace {
+void sanitize(QString& text);
+}
+
 QColor RtfTables::color(int index) const
 {
     if (index <= 0 || index >= int(colors.size()))
@@ -29,6 +33,15 @@ int RtfTables::codePageOf(int fontIndex) const
 {
     const RtfFont* entry = font(fontIndex);
     return entry && entry->codePage > 0 ? entry->codePage : codePage;
+}
+
+QString plainTextOfNonRtf(const QByteArray& bytes)
+{
+    QString text = Cp1252::decode(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    sanitize(text);
+    return text;
 }
 
 bool looksLikeRtf(QByteArrayView bytes)
@@ -100,40 +113,68 @@ struct ObjectInProgress
 int charsetCodePage(int charset)
 {
     switch (charset) {
-    case 0: return 1252;
-    case 2: return 1252; // symbol fonts: the bytes are glyph numbers
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return 0;
+    case 0:
+        return 1252;
+    case 2:
+        return 1252; // symbol fonts: the bytes are glyph numbers
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 130:
+        return 1361;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 254:
+        return 437;
+    case 255:
+        return 850;
+    default:
+        return 0;
     }
 }
 
 RtfListKind listKindOfFormat(int nfc)
 {
     switch (nfc) {
-    case 0: return RtfListKind::Decimal;
-    case 1: return RtfListKind::UpperRoman;
-    case 2: return RtfListKind::LowerRoman;
-    case 3: return RtfListKind::UpperAlpha;
-    case 4: return RtfListKind::LowerAlpha;
-    case 23: return RtfListKind::Bullet;
-    case 255: return RtfListKind::None;
-    default: return RtfListKind::Decimal;
+    case 0:
+        return RtfListKind::Decimal;
+    case 1:
+        return RtfListKind::UpperRoman;
+    case 2:
+        return RtfListKind::LowerRoman;
+    case 3:
+        return RtfListKind::UpperAlpha;
+    case 4:
+        return RtfListKind::LowerAlpha;
+    case 23:
+        return RtfListKind::Bullet;
+    case 255:
+        return RtfListKind::None;
+    default:
+        return RtfListKind::Decimal;
     }
 }
 
@@ -166,17 +207,24 @@ void appendDecoded(QString& out, const QByteArray& bytes, int codePage)
     out += Cp1252::decode(bytes, codePage);
 }
 
-// Lone surrogates from broken \u pairs would upset the text layout.
-void replaceLoneSurrogates(QString& text)
+// Lone surrogates from broken \u pairs would upset the text layout, and control bytes are not text.
+void sanitize(QString& text)
 {
+    qsizetype out = 0;
     const qsizetype n = text.size();
     QChar* p = text.data();
     for (qsizetype i = 0; i < n; ++i) {
-        if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate())
-            ++i;
-        else if (p[i].isSurrogate())
-            p[i] = QChar::ReplacementCharacter;
+        const QChar c = p[i];
+        if (c.isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate()) {
+            p[out++] = c;
+            p[out++] = p[++i];
+        } else if (c.isSurrogate()) {
+            p[out++] = QChar::ReplacementCharacter;
+        } else if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n') {
+            p[out++] = c;
+        }
     }
+    text.truncate(out);
 }
 
 QString hyperlinkTarget(const QString& instruction)
@@ -257,7 +305,7 @@ private:
     bool m_started = false;
     bool m_done = false;
     bool m_ignorable = false; // the last token was \*
-    int m_skip = 0;            // fallback bytes still to skip after \u
+    int m_skip = 0;           // fallback bytes still to skip after \u
     bool m_wantPictureData = false;
 
     QByteArray m_pendingBytes;
@@ -444,7 +492,9 @@ void Parser::flush()
         appendDecoded(m_pendingText, m_pendingBytes, m_tables.codePageOf(top().chars.font));
         m_pendingBytes.clear();
     }
-    replaceLoneSurrogates(m_pendingText);
+    sanitize(m_pendingText);
+    if (m_pendingText.isEmpty())
+        return;
     m_sink.text(m_pendingText, top().chars);
     m_pendingText.clear();
 }
@@ -692,7 +742,8 @@ void Parser::handleDestination(Id id)
             state.dest = Dest::ObjectResult;
         return; // entered: it may hold the only copy of a picture
     case Id::Pict:
-        if ((state.dest != Dest::Text && state.dest != Dest::ObjectResult) || (m_object.active && m_object.hasResult)) {
+        if ((state.dest != Dest::Text && state.dest != Dest::ObjectResult) ||
+            (m_object.active && m_object.hasResult)) {
             skipCurrentGroup();
             return;
         }
@@ -741,12 +792,24 @@ void Parser::handleCharWord(Id id, const Token& token)
         chars.link = link; // a field result stays a link
         return;
     }
-    case Id::Bold: chars.bold = on; return;
-    case Id::Italic: chars.italic = on; return;
-    case Id::Underline: chars.underline = on; return;
-    case Id::UnderlineNone: chars.underline = false; return;
-    case Id::Strike: chars.strike = on; return;
-    case Id::Hidden: chars.hidden = on; return;
+    case Id::Bold:
+        chars.bold = on;
+        return;
+    case Id::Italic:
+        chars.italic = on;
+        return;
+    case Id::Underline:
+        chars.underline = on;
+        return;
+    case Id::UnderlineNone:
+        chars.underline = false;
+        return;
+    case Id::Strike:
+        chars.strike = on;
+        return;
+    case Id::Hidden:
+        chars.hidden = on;
+        return;
     case Id::Font:
         if (top().dest == Dest::FontTable) {
             if (!m_entryBytes.trimmed().isEmpty())
@@ -758,24 +821,66 @@ void Parser::handleCharWord(Id id, const Token& token)
             chars.font = token.parameter;
         }
         return;
-    case Id::FontSize: chars.halfPoints = token.parameter; return;
-    case Id::Color: chars.color = token.parameter; return;
+    case Id::FontSize:
+        chars.halfPoints = token.parameter;
+        return;
+    case Id::Color:
+        chars.color = token.parameter;
+        return;
     case Id::Highlight:
-    case Id::Background: chars.highlight = token.parameter; return;
-    case Id::Super: chars.vertical = 1; chars.upHalfPoints = 0; return;
-    case Id::Sub: chars.vertical = 2; chars.upHalfPoints = 0; return;
-    case Id::NoSuperSub: chars.vertical = 0; chars.upHalfPoints = 0; return;
-    case Id::Up: chars.upHalfPoints = token.hasParameter ? token.parameter : 6; chars.vertical = 0; return;
-    case Id::Down: chars.upHalfPoints = -(token.hasParameter ? token.parameter : 6); chars.vertical = 0; return;
-    case Id::FCharset: m_fontCodePage = m_fontCodePage > 0 ? m_fontCodePage : charsetCodePage(token.parameter); return;
-    case Id::Cpg: m_fontCodePage = token.parameter; return;
-    case Id::Red: m_red = token.parameter; m_colorSet = true; return;
-    case Id::Green: m_green = token.parameter; m_colorSet = true; return;
-    case Id::Blue: m_blue = token.parameter; m_colorSet = true; return;
-    case Id::Ansi: m_tables.codePage = 1252; return;
-    case Id::Mac: m_tables.codePage = 10000; return;
-    case Id::Pc: m_tables.codePage = 437; return;
-    case Id::Pca: m_tables.codePage = 850; return;
+    case Id::Background:
+        chars.highlight = token.parameter;
+        return;
+    case Id::Super:
+        chars.vertical = 1;
+        chars.upHalfPoints = 0;
+        return;
+    case Id::Sub:
+        chars.vertical = 2;
+        chars.upHalfPoints = 0;
+        return;
+    case Id::NoSuperSub:
+        chars.vertical = 0;
+        chars.upHalfPoints = 0;
+        return;
+    case Id::Up:
+        chars.upHalfPoints = token.hasParameter ? token.parameter : 6;
+        chars.vertical = 0;
+        return;
+    case Id::Down:
+        chars.upHalfPoints = -(token.hasParameter ? token.parameter : 6);
+        chars.vertical = 0;
+        return;
+    case Id::FCharset:
+        m_fontCodePage = m_fontCodePage > 0 ? m_fontCodePage : charsetCodePage(token.parameter);
+        return;
+    case Id::Cpg:
+        m_fontCodePage = token.parameter;
+        return;
+    case Id::Red:
+        m_red = token.parameter;
+        m_colorSet = true;
+        return;
+    case Id::Green:
+        m_green = token.parameter;
+        m_colorSet = true;
+        return;
+    case Id::Blue:
+        m_blue = token.parameter;
+        m_colorSet = true;
+        return;
+    case Id::Ansi:
+        m_tables.codePage = 1252;
+        return;
+    case Id::Mac:
+        m_tables.codePage = 10000;
+        return;
+    case Id::Pc:
+        m_tables.codePage = 437;
+        return;
+    case Id::Pca:
+        m_tables.codePage = 850;
+        return;
     case Id::AnsiCpg:
         if (token.parameter > 0)
             m_tables.codePage = token.parameter;
@@ -796,22 +901,46 @@ void Parser::handleParaWord(Id id, const Token& token)
     GroupState& state = top();
     RtfParaState& para = state.para;
     switch (id) {
-    case Id::Pard: para = RtfParaState{}; return;
+    case Id::Pard:
+        para = RtfParaState{};
+        return;
     case Id::Par:
         if (state.dest == Dest::Text)
             paragraph();
         return;
-    case Id::AlignLeft: para.align = 0; return;
-    case Id::AlignCenter: para.align = 1; return;
-    case Id::AlignRight: para.align = 2; return;
-    case Id::AlignJustify: para.align = 3; return;
-    case Id::LeftIndent: para.leftIndent = token.parameter; return;
-    case Id::RightIndent: para.rightIndent = token.parameter; return;
-    case Id::FirstIndent: para.firstIndent = token.parameter; return;
-    case Id::SpaceBefore: para.spaceBefore = token.parameter; return;
-    case Id::SpaceAfter: para.spaceAfter = token.parameter; return;
-    case Id::LineSpacing: para.lineSpacing = token.parameter; return;
-    case Id::LineMultiple: para.lineMultiple = token.parameter != 0; return;
+    case Id::AlignLeft:
+        para.align = 0;
+        return;
+    case Id::AlignCenter:
+        para.align = 1;
+        return;
+    case Id::AlignRight:
+        para.align = 2;
+        return;
+    case Id::AlignJustify:
+        para.align = 3;
+        return;
+    case Id::LeftIndent:
+        para.leftIndent = token.parameter;
+        return;
+    case Id::RightIndent:
+        para.rightIndent = token.parameter;
+        return;
+    case Id::FirstIndent:
+        para.firstIndent = token.parameter;
+        return;
+    case Id::SpaceBefore:
+        para.spaceBefore = token.parameter;
+        return;
+    case Id::SpaceAfter:
+        para.spaceAfter = token.parameter;
+        return;
+    case Id::LineSpacing:
+        para.lineSpacing = token.parameter;
+        return;
+    case Id::LineMultiple:
+        para.lineMultiple = token.parameter != 0;
+        return;
     case Id::Style:
         if (state.dest == Dest::StyleSheet)
             m_styleNumber = token.parameter;
@@ -839,17 +968,36 @@ void Parser::handleParaWord(Id id, const Token& token)
         if (state.dest == Dest::ListTable && !m_lists.empty() && !m_lists.back().levelFormats.empty())
             m_lists.back().levelFormats.back() = token.parameter;
         return;
-    case Id::Ilvl: para.listLevel = std::clamp(token.parameter, 0, 8); return;
-    case Id::PnLvlBlt: m_numbering = RtfListKind::Bullet; return;
+    case Id::Ilvl:
+        para.listLevel = std::clamp(token.parameter, 0, 8);
+        return;
+    case Id::PnLvlBlt:
+        m_numbering = RtfListKind::Bullet;
+        return;
     case Id::PnLvlBody:
-    case Id::PnLvl: m_numbering = m_numbering == RtfListKind::Bullet ? RtfListKind::Decimal : m_numbering; return;
-    case Id::PnLvlCont: m_numbering = RtfListKind::None; return;
-    case Id::PnDec: m_numbering = RtfListKind::Decimal; return;
-    case Id::PnUcLtr: m_numbering = RtfListKind::UpperAlpha; return;
-    case Id::PnLcLtr: m_numbering = RtfListKind::LowerAlpha; return;
-    case Id::PnUcRm: m_numbering = RtfListKind::UpperRoman; return;
-    case Id::PnLcRm: m_numbering = RtfListKind::LowerRoman; return;
-    default: return;
+    case Id::PnLvl:
+        m_numbering = m_numbering == RtfListKind::Bullet ? RtfListKind::Decimal : m_numbering;
+        return;
+    case Id::PnLvlCont:
+        m_numbering = RtfListKind::None;
+        return;
+    case Id::PnDec:
+        m_numbering = RtfListKind::Decimal;
+        return;
+    case Id::PnUcLtr:
+        m_numbering = RtfListKind::UpperAlpha;
+        return;
+    case Id::PnLcLtr:
+        m_numbering = RtfListKind::LowerAlpha;
+        return;
+    case Id::PnUcRm:
+        m_numbering = RtfListKind::UpperRoman;
+        return;
+    case Id::PnLcRm:
+        m_numbering = RtfListKind::LowerRoman;
+        return;
+    default:
+        return;
     }
 }
 
@@ -863,13 +1011,27 @@ void Parser::handleTableWord(Id id, const Token& token)
         m_nextCell = RtfCellDef{};
         m_borderSide = -1;
         return;
-    case Id::RowGap: m_row.gap = token.parameter; return;
-    case Id::RowLeft: m_row.left = token.parameter; return;
-    case Id::CellBorderTop: m_borderSide = 0; return;
-    case Id::CellBorderLeft: m_borderSide = 1; return;
-    case Id::CellBorderBottom: m_borderSide = 2; return;
-    case Id::CellBorderRight: m_borderSide = 3; return;
-    case Id::ParaBorder: m_borderSide = -1; return;
+    case Id::RowGap:
+        m_row.gap = token.parameter;
+        return;
+    case Id::RowLeft:
+        m_row.left = token.parameter;
+        return;
+    case Id::CellBorderTop:
+        m_borderSide = 0;
+        return;
+    case Id::CellBorderLeft:
+        m_borderSide = 1;
+        return;
+    case Id::CellBorderBottom:
+        m_borderSide = 2;
+        return;
+    case Id::CellBorderRight:
+        m_borderSide = 3;
+        return;
+    case Id::ParaBorder:
+        m_borderSide = -1;
+        return;
     case Id::BorderSingle:
         if (m_borderSide >= 0 && m_nextCell.borders[m_borderSide] == 0)
             m_nextCell.borders[m_borderSide] = 15;
@@ -890,16 +1052,24 @@ void Parser::handleTableWord(Id id, const Token& token)
         m_nextCell = RtfCellDef{};
         m_borderSide = -1;
         return;
-    case Id::InTable: top().para.inTable = true; return;
-    case Id::Cell: cell(); return;
-    case Id::Row: row(); return;
+    case Id::InTable:
+        top().para.inTable = true;
+        return;
+    case Id::Cell:
+        cell();
+        return;
+    case Id::Row:
+        row();
+        return;
     case Id::NestCell: {
         const QChar tab(u'\t');
         emitText(QStringView(&tab, 1));
         return;
     }
-    case Id::NestRow: return;
-    default: return;
+    case Id::NestRow:
+        return;
+    default:
+        return;
     }
 }
 
@@ -909,31 +1079,69 @@ void Parser::handlePictureWord(Id id, const Token& token)
     using RtfPictures::Format;
     if (dest == Dest::Object || dest == Dest::ObjectResult) {
         switch (id) {
-        case Id::ObjW: m_object.width = token.parameter; return;
-        case Id::ObjH: m_object.height = token.parameter; return;
-        case Id::ObjScaleX: m_object.scaleX = token.parameter; return;
-        case Id::ObjScaleY: m_object.scaleY = token.parameter; return;
-        default: break;
+        case Id::ObjW:
+            m_object.width = token.parameter;
+            return;
+        case Id::ObjH:
+            m_object.height = token.parameter;
+            return;
+        case Id::ObjScaleX:
+            m_object.scaleX = token.parameter;
+            return;
+        case Id::ObjScaleY:
+            m_object.scaleY = token.parameter;
+            return;
+        default:
+            break;
         }
     }
     if (dest != Dest::Picture)
         return;
     switch (id) {
-    case Id::PngBlip: m_picture.format = Format::Png; return;
-    case Id::JpegBlip: m_picture.format = Format::Jpeg; return;
-    case Id::DibBitmap: m_picture.format = Format::Dib; return;
-    case Id::WBitmap: m_picture.format = Format::DeviceBitmap; return;
-    case Id::WMetafile: m_picture.format = Format::Wmf; return;
-    case Id::EmfBlip: m_picture.format = Format::Emf; return;
-    case Id::PicW: m_picture.picW = token.parameter; return;
-    case Id::PicH: m_picture.picH = token.parameter; return;
-    case Id::PicWGoal: m_picture.goalW = token.parameter; return;
-    case Id::PicHGoal: m_picture.goalH = token.parameter; return;
-    case Id::PicScaleX: m_picture.scaleX = token.parameter; return;
-    case Id::PicScaleY: m_picture.scaleY = token.parameter; return;
-    case Id::WbmBitsPixel: m_picture.bitsPerPixel = token.parameter; return;
-    case Id::WbmWidthBytes: m_picture.widthBytes = token.parameter; return;
-    default: return;
+    case Id::PngBlip:
+        m_picture.format = Format::Png;
+        return;
+    case Id::JpegBlip:
+        m_picture.format = Format::Jpeg;
+        return;
+    case Id::DibBitmap:
+        m_picture.format = Format::Dib;
+        return;
+    case Id::WBitmap:
+        m_picture.format = Format::DeviceBitmap;
+        return;
+    case Id::WMetafile:
+        m_picture.format = Format::Wmf;
+        return;
+    case Id::EmfBlip:
+        m_picture.format = Format::Emf;
+        return;
+    case Id::PicW:
+        m_picture.picW = token.parameter;
+        return;
+    case Id::PicH:
+        m_picture.picH = token.parameter;
+        return;
+    case Id::PicWGoal:
+        m_picture.goalW = token.parameter;
+        return;
+    case Id::PicHGoal:
+        m_picture.goalH = token.parameter;
+        return;
+    case Id::PicScaleX:
+        m_picture.scaleX = token.parameter;
+        return;
+    case Id::PicScaleY:
+        m_picture.scaleY = token.parameter;
+        return;
+    case Id::WbmBitsPixel:
+        m_picture.bitsPerPixel = token.parameter;
+        return;
+    case Id::WbmWidthBytes:
+        m_picture.widthBytes = token.parameter;
+        return;
+    default:
+        return;
     }
 }
 
@@ -948,7 +1156,7 @@ void Parser::resolveList(RtfParaState& para) const
                 continue;
             const size_t level = size_t(para.listLevel);
             para.list = level < list.levelFormats.size() ? listKindOfFormat(list.levelFormats[level])
-                                                          : RtfListKind::Bullet;
+                                                         : RtfListKind::Bullet;
             break;
         }
         if (para.list == RtfListKind::None && m_lists.empty())

@@ -36,7 +36,7 @@ enum class RtfListKind { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRom
 
 struct RtfParaState
 {
-    int align = 0; // 0 left, 1 centre, 2 right, 3 justified
+    int align = 0;      // 0 left, 1 centre, 2 right, 3 justified
     int leftIndent = 0; // twips
     int rightIndent = 0;
     int firstIndent = 0;
@@ -46,8 +46,8 @@ struct RtfParaState
     bool lineMultiple = false;
     bool inTable = false;
     int style = 0;
-    int listOverride = 0; // \ls
-    int listLevel = 0;    // \ilvl
+    int listOverride = 0;                      // \ls
+    int listLevel = 0;                         // \ilvl
     RtfListKind numbering = RtfListKind::None; // rich-edit \pn form
     // Filled in when the paragraph ends.
     RtfListKind list = RtfListKind::None;
@@ -56,7 +56,7 @@ struct RtfParaState
 
 struct RtfCellDef
 {
-    int right = 0;            // twips
+    int right = 0;                 // twips
     int borders[4] = {0, 0, 0, 0}; // top, left, bottom, right widths in twips; 0 = none
 };
 
@@ -69,10 +69,10 @@ struct RtfRowDef
 
 struct RtfReadPicture
 {
-    QImage image;      // what to show; a placeholder when shown is false
+    QImage image; // what to show; a placeholder when shown is false
     bool shown = false;
-    QSizeF size;       // pixels
-    QByteArray raw;    // the whole group as read, written back unchanged
+    QSizeF size;          // pixels
+    QByteArray raw;       // the whole group as read, written back unchanged
     bool rawOnly = false; // written back as read even when resized (embedded objects)
 };
 
@@ -115,6 +115,9 @@ public:
 
     const RtfTables* tables = nullptr;
 };
+
+// Bytes that are not RTF as the text the rich-edit control shows for them.
+QString plainTextOfNonRtf(const QByteArray& bytes);
 
 // True when the bytes start (after blanks) like an RTF document.
 bool looksLikeRtf(QByteArrayView bytes);

@@ -14,7 +14,7 @@ public:
     struct Token
     {
         Type type = Type::End;
-        std::string_view word;  // ControlWord: the letters
+        std::string_view word; // ControlWord: the letters
         bool hasParameter = false;
         int parameter = 0;      // saturated to the int range
         char symbol = 0;        // ControlSymbol

@@ -55,11 +55,16 @@ bool isBullet(QTextListFormat::Style style)
 const char* numberingWord(QTextListFormat::Style style)
 {
     switch (style) {
-    case QTextListFormat::ListLowerAlpha: return "\\pnlcltr";
-    case QTextListFormat::ListUpperAlpha: return "\\pnucltr";
-    case QTextListFormat::ListLowerRoman: return "\\pnlcrm";
-    case QTextListFormat::ListUpperRoman: return "\\pnucrm";
-    default: return "\\pndec";
+    case QTextListFormat::ListLowerAlpha:
+        return "\\pnlcltr";
+    case QTextListFormat::ListUpperAlpha:
+        return "\\pnucltr";
+    case QTextListFormat::ListLowerRoman:
+        return "\\pnlcrm";
+    case QTextListFormat::ListUpperRoman:
+        return "\\pnucrm";
+    default:
+        return "\\pndec";
     }
 }
 
@@ -78,9 +83,7 @@ QImage imageOf(const QTextDocument& doc, const QString& name)
 
 } // namespace
 
-RtfWriter::RtfWriter(const QTextDocument& doc) : m_doc(doc)
-{
-}
+RtfWriter::RtfWriter(const QTextDocument& doc) : m_doc(doc) {}
 
 QByteArray RtfWriter::write()
 {
@@ -217,8 +220,8 @@ void RtfWriter::writeTable(const QTextTable* table)
                 continue; // covered by a cell spanning columns
             cells.append(cell);
             const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            const qreal sides[4] = {cellFormat.topBorder(), cellFormat.leftBorder(), cellFormat.bottomBorder(),
-                                    cellFormat.rightBorder()};
+            const qreal sides[4] = {cellFormat.topBorder(), cellFormat.leftBorder(),
+                                    cellFormat.bottomBorder(), cellFormat.rightBorder()};
             const QTextFrameFormat::BorderStyle styles[4] = {
                 cellFormat.topBorderStyle(), cellFormat.leftBorderStyle(), cellFormat.bottomBorderStyle(),
                 cellFormat.rightBorderStyle()};
@@ -409,14 +412,28 @@ void RtfWriter::writeText(QStringView text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         switch (u) {
-        case u'\\': m_out += "\\\\"; continue;
-        case u'{': m_out += "\\{"; continue;
-        case u'}': m_out += "\\}"; continue;
-        case u'\t': m_out += "\\tab "; continue;
-        case 0x2028: m_out += "\\line "; continue;
-        case 0x00A0: m_out += "\\~"; continue;
-        case 0xFFFC: continue;
-        default: break;
+        case u'\\':
+            m_out += "\\\\";
+            continue;
+        case u'{':
+            m_out += "\\{";
+            continue;
+        case u'}':
+            m_out += "\\}";
+            continue;
+        case u'\t':
+            m_out += "\\tab ";
+            continue;
+        case 0x2028:
+            m_out += "\\line ";
+            continue;
+        case 0x00A0:
+            m_out += "\\~";
+            continue;
+        case 0xFFFC:
+            continue;
+        default:
+            break;
         }
         if (u < 0x20)
             continue;
@@ -465,7 +482,8 @@ void RtfWriter::writePicture(const QTextImageFormat& format)
     m_out += "\r\n";
     constexpr qsizetype BytesPerLine = 64;
     for (qsizetype at = 0; at < wmf.size(); at += BytesPerLine) {
-        RtfPictures::appendHex(m_out, QByteArrayView(wmf).sliced(at, std::min(BytesPerLine, wmf.size() - at)));
+        RtfPictures::appendHex(m_out,
+                               QByteArrayView(wmf).sliced(at, std::min(BytesPerLine, wmf.size() - at)));
         m_out += "\r\n";
     }
     m_out += '}';
