@@ -19,8 +19,12 @@ void read(const QByteArray& rtf, QTextDocument& doc)
     if (!looksLikeRtf(rtf)) {
         doc.setPlainText(plainTextOfNonRtf(rtf));
     } else {
-        RtfDocumentBuilder builder(QTextCursor(&doc), true);
+        // One edit block: the cursor then skips laying out every paragraph after each insertion.
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        RtfDocumentBuilder builder(cursor, true);
         parseRtf(rtf, builder);
+        cursor.endEditBlock();
     }
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);

@@ -9,7 +9,7 @@ namespace {
 using enum Kind;
 using enum Id;
 
-// Sorted by name: looked up by binary search.
+// Sorted by name, so that a word is easy to find and never listed twice.
 constexpr std::array entries = std::to_array<Entry>({
     {"ansi", Flag, Ansi, 0},
     {"ansicpg", Value, AnsiCpg, 0},

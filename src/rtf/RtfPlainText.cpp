@@ -33,6 +33,7 @@ QString plainText(const QByteArray& rtf)
         return doc.toPlainText();
     }
     RtfPlainTextSink sink;
+    sink.reserve(rtf.size() / 2);
     parseRtf(rtf, sink);
     return sink.result();
 }

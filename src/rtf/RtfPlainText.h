@@ -7,6 +7,7 @@ class RtfPlainTextSink final : public RtfSink
 {
 public:
     QString result() const { return m_text; }
+    void reserve(qsizetype characters) { m_text.reserve(characters); }
 
     void text(const QString& text, const RtfCharState& chars) override;
     void paragraphStart() override { m_text += u'\n'; }

@@ -193,8 +193,10 @@ const std::array<char16_t, 256>& cp1252Table()
     return table;
 }
 
-void appendDecoded(QString& out, const QByteArray& bytes, int codePage)
+void appendDecoded(QString& out, const QByteArray& bytes, const RtfTables& tables, int font)
 {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    const int codePage = ascii ? 1252 : tables.codePageOf(font);
     if (codePage == 1252) {
         const auto& table = cp1252Table();
         const qsizetype start = out.size();
@@ -489,14 +491,14 @@ void Parser::flush()
     if (m_pendingBytes.isEmpty() && m_pendingText.isEmpty())
         return;
     if (!m_pendingBytes.isEmpty()) {
-        appendDecoded(m_pendingText, m_pendingBytes, m_tables.codePageOf(top().chars.font));
-        m_pendingBytes.clear();
+        appendDecoded(m_pendingText, m_pendingBytes, m_tables, top().chars.font);
+        m_pendingBytes.resize(0); // keeps the buffer
     }
     sanitize(m_pendingText);
     if (m_pendingText.isEmpty())
         return;
     m_sink.text(m_pendingText, top().chars);
-    m_pendingText.clear();
+    m_pendingText.resize(0);
 }
 
 void Parser::beginContent()
@@ -524,8 +526,8 @@ void Parser::emitText(QStringView text)
     if (m_pendingBytes.isEmpty() && m_pendingText.isEmpty())
         beginContent();
     if (!m_pendingBytes.isEmpty()) {
-        appendDecoded(m_pendingText, m_pendingBytes, m_tables.codePageOf(top().chars.font));
-        m_pendingBytes.clear();
+        appendDecoded(m_pendingText, m_pendingBytes, m_tables, top().chars.font);
+        m_pendingBytes.resize(0); // keeps the buffer
     }
     m_pendingText += text;
 }
