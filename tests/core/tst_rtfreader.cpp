@@ -1,5 +1,6 @@
 #include "common/AppError.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfPictures.h"
 
 #include <QFile>
 #include <QTextBlock>
@@ -81,6 +82,11 @@ private slots:
     void text_data();
     void text();
     void reportRowTemplateBuildsTable();
+    void shorterRowSpansTheTable();
+    void linkInstructionSplitOverGroups();
+    void styleSheetGivesHeadingLevels();
+    void metafilePictures_data();
+    void metafilePictures();
     void insertReplacesSelection();
     void insertRejectsNonRtf();
     void bitmapToRtfForm_data();
@@ -229,6 +235,8 @@ void TestRtfReader::text_data()
     QTest::newRow("cp1252 bytes") << rtfBody(R"(\'80\'84\'e9\'ff)") << u"\u20AC\u201E\u00E9\u00FF"_qs;
     QTest::newRow("ansicpg1251") << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'c6\'e8\'e7\'ed\'fc})")
                                  << u"Жизнь"_qs;
+    QTest::newRow("mac") << QByteArray(R"({\rtf1\mac \'8a\'a5})") << u"ä•"_qs;
+    QTest::newRow("pc") << QByteArray(R"({\rtf1\pc \'84\'db})") << u"ä█"_qs;
     QTest::newRow("font charset 161")
         << QByteArray(
                R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset161 Arial Greek;}}\f1 \'e1\'e2\f0\'e1})")
@@ -319,6 +327,100 @@ void TestRtfReader::reportRowTemplateBuildsTable()
     QCOMPARE(middle.topBorder(), 1.0);
     QCOMPARE(middle.rightBorderStyle(), QTextFrameFormat::BorderStyle_None);
     QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), u"Mood  \u2028\uFFFC"_qs);
+}
+
+void TestRtfReader::shorterRowSpansTheTable()
+{
+    QTextDocument doc;
+    Rtf::read(R"({\rtf1\trowd\cellx1000\cellx2000\cellx3000\intbl a\cell b\cell c\cell\row)"
+              R"(\trowd\cellx1000\cellx3000\intbl d\cell e\cell\row\pard after\par})",
+              doc);
+    QTextTable* table = doc.find(u"e"_qs).currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(table->cellAt(1, 1).columnSpan(), 2);
+    QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), u"e"_qs);
+    QVERIFY(!doc.find(u"after"_qs).currentTable());
+}
+
+void TestRtfReader::linkInstructionSplitOverGroups()
+{
+    QTextDocument doc;
+    Rtf::read(
+        R"({\rtf1{\field{\*\fldinst{\f0 HYPER}{LINK "http://a.example/p?q=1" }}{\fldrslt{\plain x}y}}z})",
+        doc);
+    QCOMPARE(doc.toPlainText(), u"xyz"_qs);
+    QCOMPARE(formatOf(doc, u"x"_qs).anchorHref(), u"http://a.example/p?q=1"_qs);
+    QCOMPARE(formatOf(doc, u"y"_qs).anchorHref(), u"http://a.example/p?q=1"_qs);
+    QVERIFY(!formatOf(doc, u"z"_qs).isAnchor());
+}
+
+void TestRtfReader::styleSheetGivesHeadingLevels()
+{
+    QTextDocument doc;
+    Rtf::read(R"({\rtf1{\stylesheet{\s0 Normal;}{\s1\outlinelevel0 Title;}{\s2 heading 2;}})"
+              R"(\pard\s1 One\par\pard\s2 Two\par\pard Three\par})",
+              doc);
+    QCOMPARE(blockOf(doc, u"One"_qs).blockFormat().headingLevel(), 1);
+    QCOMPARE(blockOf(doc, u"Two"_qs).blockFormat().headingLevel(), 2);
+    QCOMPARE(blockOf(doc, u"Three"_qs).blockFormat().headingLevel(), 0);
+}
+
+void TestRtfReader::metafilePictures_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QImage image(3, 2, QImage::Format_RGB888);
+    image.fill(QColor(0, 0, 255));
+    const QByteArray dib = RtfPictures::dibOf(image);
+    // EMF: a header record, EMR_STRETCHDIBITS with the bitmap info and bits, EMR_EOF.
+    QByteArray emf;
+    const auto put32 = [](QByteArray& out, quint32 value) {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, 4);
+    };
+    put32(emf, 1);
+    put32(emf, 8);
+    QByteArray record;
+    put32(record, 81);
+    put32(record, quint32(80 + dib.size()));
+    for (int i = 0; i < 10; ++i)
+        put32(record, 0);
+    put32(record, 80);
+    put32(record, 40);
+    put32(record, 120);
+    put32(record, quint32(dib.size() - 40));
+    for (int i = 0; i < 4; ++i)
+        put32(record, 0);
+    record += dib;
+    emf += record;
+    put32(emf, 14);
+    put32(emf, 8);
+    QByteArray emfGroup = "{\\pict\\emfblip\\picwgoal45\\pichgoal30 ";
+    emfGroup += emf.toHex() + '}';
+    QTest::newRow("emfblip") << emfGroup;
+    QByteArray wmfGroup = "{\\pict\\wmetafile8\\picw79\\pich53 ";
+    wmfGroup += RtfPictures::wmfOf(image).toHex() + '}';
+    QTest::newRow("wmetafile8 with META_STRETCHDIB") << wmfGroup;
+    // A device-dependent monochrome bitmap: rows of 2 bytes, set bits white.
+    QTest::newRow("wbitmap") << QByteArray(
+        "{\\pict\\wbitmap0\\picw3\\pich2\\wbmbitspixel1\\wbmwidthbytes2 00000000}");
+}
+
+void TestRtfReader::metafilePictures()
+{
+    QFETCH(QByteArray, group);
+    QTextDocument doc;
+    Rtf::read("{\\rtf1 " + group + '}', doc);
+    const QList<QTextImageFormat> pictures = images(doc);
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY(!pictures[0].boolProperty(Rtf::PlaceholderProperty));
+    const QImage image = imageOf(doc, pictures[0]);
+    QCOMPARE(image.size(), QSize(3, 2));
+    // \picwgoal in twips, or \picw in pixels for bitmaps and in 0.01 mm for metafiles.
+    QCOMPARE(qRound(pictures[0].width()), 3);
+    QCOMPARE(qRound(pictures[0].height()), 2);
 }
 
 void TestRtfReader::insertReplacesSelection()
