@@ -222,11 +222,13 @@ void RtfDocumentBuilder::picture(const RtfReadPicture& picture, const RtfCharSta
     flushRun();
     enterCell();
     QTextDocument* doc = m_cursor.document();
-    QByteArray key = picture.raw;
-    if (key.isEmpty())
-        key = QByteArray::number(picture.image.cacheKey());
-    const QString name = u"rtfimage:"_qs +
-                         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    QString name = u"rtfimage:placeholder"_qs;
+    if (picture.shown) {
+        const QByteArray key =
+            picture.raw.isEmpty() ? QByteArray::number(picture.image.cacheKey()) : picture.raw;
+        name = u"rtfimage:"_qs +
+               QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    }
     const QUrl url(name);
     if (!doc->resource(QTextDocument::ImageResource, url).isValid())
         doc->addResource(QTextDocument::ImageResource, url, picture.image);

@@ -350,14 +350,18 @@ QByteArray wmfOf(const QImage& source)
 
 QImage placeholder()
 {
-    constexpr int Size = 32;
-    QImage image(Size, Size, QImage::Format_RGB32);
-    image.fill(qRgb(224, 224, 224));
-    for (int i = 0; i < Size; ++i) {
-        for (const QPoint p : {QPoint(i, 0), QPoint(i, Size - 1), QPoint(0, i), QPoint(Size - 1, i),
-                               QPoint(i, i), QPoint(Size - 1 - i, i)})
-            image.setPixel(p, qRgb(128, 128, 128));
-    }
+    // One image shared by every placeholder: a document full of unknown objects stays small.
+    static const QImage image = [] {
+        constexpr int Size = 32;
+        QImage result(Size, Size, QImage::Format_RGB32);
+        result.fill(qRgb(224, 224, 224));
+        for (int i = 0; i < Size; ++i) {
+            for (const QPoint p : {QPoint(i, 0), QPoint(i, Size - 1), QPoint(0, i), QPoint(Size - 1, i),
+                                   QPoint(i, i), QPoint(Size - 1 - i, i)})
+                result.setPixel(p, qRgb(128, 128, 128));
+        }
+        return result;
+    }();
     return image;
 }
 
