@@ -15,6 +15,7 @@ class DiaryShortcuts;
 class FramePattern;
 class FrameStrip;
 class HelpPage;
+class IconSets;
 class ListPage;
 class LoginPage;
 class OptionsPage;
@@ -70,6 +71,9 @@ private:
     void buildWindow();
     void buildPages();
     void wireOptionsPage();
+    void wireDiaryPage();
+    void wireDiaryShortcuts();
+    void applyDefaultBodyFont();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
     void openDatabase();
@@ -85,6 +89,7 @@ private:
     QString operatingSystemUserName() const;
 
     std::unique_ptr<DiaryDatabase> m_database;
+    std::unique_ptr<IconSets> m_iconSets;
     FramePattern* m_pattern = nullptr;
     FrameStrip* m_top = nullptr;
     FrameStrip* m_bottom = nullptr;
