@@ -52,7 +52,8 @@ public:
 DayEditor::DayEditor(DiaryDatabase& database, const Controls& controls, QObject* parent)
     : QObject(parent), m_database(database), m_controls(controls), m_defaultFont(QStringLiteral("Arial"), 10)
 {
-    connect(m_controls.body->document(), &QTextDocument::contentsChange, this, [this] { noticeChange(); });
+    // The text control's own signal: it follows the document that each load puts in.
+    connect(m_controls.body, &QTextEdit::textChanged, this, [this] { noticeChange(); });
     connect(m_controls.title, &QPlainTextEdit::textChanged, this, [this] { noticeChange(); });
     connect(m_controls.ratings, &AttributesPanel::picked, this, [this] { setUnsaved(true); });
     m_controls.body->viewport()->installEventFilter(this);
@@ -147,13 +148,40 @@ void DayEditor::resetEditor()
 
 void DayEditor::resetBody()
 {
-    m_controls.body->clear();
-    m_controls.body->document()->setDefaultFont(m_defaultFont);
+    installBody(newBodyDocument());
     QTextCharFormat format;
     format.setFont(m_defaultFont);
     format.setForeground(m_defaultColor);
     m_controls.body->setCurrentCharFormat(format);
     emit bodyReset(m_defaultFont);
+}
+
+// Every load gets a document of its own: Qt lays out a newly set document a page at a time
+// while the day is already shown, where a document filled in place is laid out whole first
+// (for a 200 KB day several times as long as reading it).
+void DayEditor::installBody(std::unique_ptr<QTextDocument> document)
+{
+    // The control deletes the document it made itself; those set here are deleted here.
+    QTextDocument* old = m_controls.body->document();
+    const bool setHere = old->parent() == m_controls.body;
+    document->setParent(m_controls.body);
+    m_controls.body->setDocument(document.release());
+    if (setHere)
+        delete old;
+}
+
+std::unique_ptr<QTextDocument> DayEditor::newBodyDocument() const
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(m_defaultFont);
+    return document;
+}
+
+void DayEditor::showBody(const QByteArray& rtf)
+{
+    auto document = newBodyDocument();
+    Rtf::read(rtf, *document);
+    installBody(std::move(document));
 }
 
 void DayEditor::showStoredEntry(const RowSet& row)
@@ -162,7 +190,7 @@ void DayEditor::showStoredEntry(const RowSet& row)
     m_controls.title->setPlainText(row.textOf(QStringLiteral("title")));
     const QByteArray rtf = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
     if (!rtf.isEmpty())
-        Rtf::read(rtf, *m_controls.body->document());
+        showBody(rtf);
     m_controls.ratings->setIndex(AttributesPanel::Mood, row.textOf(QStringLiteral("mood")).toInt());
     m_controls.ratings->setIndex(AttributesPanel::Weather, row.textOf(QStringLiteral("weather")).toInt());
     m_controls.ratings->setIndex(AttributesPanel::Health, row.textOf(QStringLiteral("health")).toInt());
@@ -258,13 +286,15 @@ void DayEditor::btnColorClick()
 void DayEditor::replaceBodyWithText(const QString& text)
 {
     const Loading loading(*this);
-    m_controls.body->setPlainText(text);
+    auto document = newBodyDocument();
+    document->setPlainText(text);
+    installBody(std::move(document));
     m_controls.body->document()->setModified(true);
 }
 
 void DayEditor::replaceBodyWithRtf(const QByteArray& rtf)
 {
     const Loading loading(*this);
-    Rtf::read(rtf, *m_controls.body->document());
+    showBody(rtf);
     m_controls.body->document()->setModified(true);
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class AttributesPanel;
 class CalendarBar;
@@ -37,6 +38,9 @@ struct DayEditorState
 // that paste, drag and drop, undo and input methods count as well; the editor's own loading
 // never counts. Nothing but a load or a save clears `unsaved`: a mouse press in the body
 // after a title or rating change keeps it.
+//
+// Each load gives the body a new QTextDocument: connect to the QTextEdit's signals, and take
+// body->document() when it is needed rather than keeping it.
 class DayEditor : public QObject
 {
     Q_OBJECT
@@ -107,6 +111,9 @@ private:
 
     void resetEditor();
     void resetBody();
+    std::unique_ptr<QTextDocument> newBodyDocument() const;
+    void installBody(std::unique_ptr<QTextDocument> document);
+    void showBody(const QByteArray& rtf);
     void showStoredEntry(const RowSet& row);
     void setDayColor(qint32 color);
     void noticeChange();
