@@ -323,6 +323,11 @@ void RtfDocumentBuilder::tableEnd()
 void RtfDocumentBuilder::finish(const RtfParaState& para, const RtfCharState& chars, bool paragraphOpen)
 {
     flushRun();
-    if (paragraphOpen && m_wholeDocument && !m_table)
+    if (m_table)
+        return;
+    if (paragraphOpen && m_wholeDocument)
         applyParagraph(para, chars);
+    // Streamed into a selection, every \par is a paragraph mark: what follows starts a new paragraph.
+    if (!paragraphOpen && !m_wholeDocument)
+        paragraphStart();
 }

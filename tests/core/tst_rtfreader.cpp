@@ -310,6 +310,12 @@ void TestRtfReader::reportRowTemplateBuildsTable()
     QVERIFY(text.indexOf(u"First entry"_qs) < text.indexOf(u"03.02.2024"_qs));
     QVERIFY(text.indexOf(u"03.02.2024"_qs) < text.indexOf(u"Second entry"_qs));
 
+    // The row's closing empty 10-point paragraph stays between the row and the entry's text.
+    const QTextBlock body = blockOf(doc, u"First entry"_qs);
+    QCOMPARE(body.previous().text(), QString());
+    QCOMPARE(body.previous().charFormat().fontPointSize(), 10.0);
+    QVERIFY(!QTextCursor(body.previous()).currentTable());
+
     QTextTable* table = doc.find(u"01.02.2024"_qs).currentTable();
     QVERIFY(table);
     QCOMPARE(table->rows(), 1);
@@ -431,6 +437,10 @@ void TestRtfReader::insertReplacesSelection()
     QVERIFY(Rtf::insertAtCursor(rtfBody(R"(\b new\b0  text)"), cursor));
     QCOMPARE(doc.toPlainText(), u"before new text after"_qs);
     QCOMPARE(cursor.position(), int(QStringView(u"before new text").size()));
+    QTextCursor breakAt(&doc);
+    breakAt.setPosition(int(doc.toPlainText().indexOf(u" after"_qs)));
+    QVERIFY(Rtf::insertAtCursor(rtfBody(R"(!\par)"), breakAt));
+    QCOMPARE(doc.toPlainText(), u"before new text!\n after"_qs);
     QVERIFY(formatOf(doc, u"new"_qs).fontWeight() == QFont::Bold);
     QVERIFY(formatOf(doc, u"before"_qs).fontWeight() != QFont::Bold);
 }
