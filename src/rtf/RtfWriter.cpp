@@ -190,14 +190,13 @@ void RtfWriter::writeFrame(const QTextFrame* frame)
     }
 }
 
-void RtfWriter::writeTable(const QTextTable* table)
+QList<int> RtfWriter::columnRightEdges(const QTextTable* table) const
 {
     const QTextTableFormat format = table->format();
     const int columns = table->columns();
     const QList<QTextLength> widths = format.columnWidthConstraints();
     QList<int> rightEdges;
-    const int left = twips(format.leftMargin());
-    int edge = left;
+    int edge = twips(format.leftMargin());
     for (int column = 0; column < columns; ++column) {
         const QTextLength length = column < widths.size() ? widths[column] : QTextLength();
         int width = DefaultTextWidthTwips / columns;
@@ -208,53 +207,66 @@ void RtfWriter::writeTable(const QTextTable* table)
         edge += std::max(width, 1);
         rightEdges.append(edge);
     }
-    const int tableBorder = twips(format.border());
+    return rightEdges;
+}
+
+void RtfWriter::writeCellBorders(const QTextTableCellFormat& format, int tableBorder)
+{
+    const qreal widths[4] = {format.topBorder(), format.leftBorder(), format.bottomBorder(),
+                             format.rightBorder()};
+    const QTextFrameFormat::BorderStyle styles[4] = {format.topBorderStyle(), format.leftBorderStyle(),
+                                                     format.bottomBorderStyle(), format.rightBorderStyle()};
+    static const char* const words[4] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
+    for (int side = 0; side < 4; ++side) {
+        // A cell without borders of its own shows the table's border.
+        const bool own = format.hasProperty(QTextFormat::TableCellTopBorder + side);
+        int width = own ? twips(widths[side]) : tableBorder;
+        if (own && styles[side] == QTextFrameFormat::BorderStyle_None)
+            width = 0;
+        if (width <= 0)
+            continue;
+        m_out += words[side];
+        writeWord("\\brdrw", width);
+        m_out += "\\brdrs";
+    }
+}
+
+QList<QTextTableCell> RtfWriter::writeRowDefinition(const QTextTable* table, int row,
+                                                    const QList<int>& rightEdges)
+{
+    const QTextTableFormat format = table->format();
+    m_out += "\\trowd";
+    writeWord("\\trgaph", twips(format.cellPadding()));
+    writeWord("\\trleft", twips(format.leftMargin()));
+    QList<QTextTableCell> cells;
+    const int columns = table->columns();
+    for (int column = 0; column < columns; ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.column() != column)
+            continue; // covered by a cell spanning columns
+        cells.append(cell);
+        writeCellBorders(cell.format().toTableCellFormat(), twips(format.border()));
+        const int last = std::min(columns - 1, column + std::max(1, cell.columnSpan()) - 1);
+        writeWord("\\cellx", rightEdges[last]);
+    }
+    m_out += "\r\n";
+    return cells;
+}
+
+void RtfWriter::writeTable(const QTextTable* table)
+{
+    const QList<int> rightEdges = columnRightEdges(table);
     for (int row = 0; row < table->rows(); ++row) {
-        m_out += "\\trowd";
-        writeWord("\\trgaph", twips(format.cellPadding()));
-        writeWord("\\trleft", left);
-        QList<QTextTableCell> cells;
-        for (int column = 0; column < columns; ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.column() != column)
-                continue; // covered by a cell spanning columns
-            cells.append(cell);
-            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            const qreal sides[4] = {cellFormat.topBorder(), cellFormat.leftBorder(),
-                                    cellFormat.bottomBorder(), cellFormat.rightBorder()};
-            const QTextFrameFormat::BorderStyle styles[4] = {
-                cellFormat.topBorderStyle(), cellFormat.leftBorderStyle(), cellFormat.bottomBorderStyle(),
-                cellFormat.rightBorderStyle()};
-            static const char* const words[4] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
-            for (int side = 0; side < 4; ++side) {
-                const bool explicitBorder = cellFormat.hasProperty(QTextFormat::TableCellTopBorder + side);
-                int width = explicitBorder ? twips(sides[side]) : tableBorder;
-                if (explicitBorder && styles[side] == QTextFrameFormat::BorderStyle_None)
-                    width = 0;
-                if (width <= 0)
-                    continue;
-                m_out += words[side];
-                writeWord("\\brdrw", width);
-                m_out += "\\brdrs";
-            }
-            const int last = std::min(columns - 1, column + std::max(1, cell.columnSpan()) - 1);
-            writeWord("\\cellx", rightEdges[last]);
-        }
-        m_out += "\r\n";
+        const QList<QTextTableCell> cells = writeRowDefinition(table, row, rightEdges);
         for (const QTextTableCell& cell : cells) {
-            if (cell.row() != row) {
-                // Covered by a cell spanning rows: an empty cell keeps the grid.
-                m_out += "\\pard\\intbl\\cell\r\n";
-                continue;
-            }
             QList<QTextBlock> blocks;
-            for (auto it = cell.begin(); !it.atEnd(); ++it)
-                if (!it.currentFrame())
-                    blocks.append(it.currentBlock());
-            if (blocks.isEmpty()) {
-                m_out += "\\pard\\intbl\\cell\r\n";
-                continue;
+            if (cell.row() == row) { // a cell spanning rows leaves the rows below it empty
+                for (auto it = cell.begin(); !it.atEnd(); ++it)
+                    if (!it.currentFrame())
+                        blocks.append(it.currentBlock());
             }
+            if (blocks.isEmpty())
+                m_out += "\\pard\\intbl\\cell\r\n";
             for (int i = 0; i < blocks.size(); ++i)
                 writeBlock(blocks[i], true, i + 1 == blocks.size() ? "\\cell\r\n" : "\\par\r\n");
         }
