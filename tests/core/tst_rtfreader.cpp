@@ -2,6 +2,7 @@
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -85,8 +86,8 @@ private slots:
     void shorterRowSpansTheTable();
     void linkInstructionSplitOverGroups();
     void styleSheetGivesHeadingLevels();
-    void metafilePictures_data();
-    void metafilePictures();
+    void pictureForms_data();
+    void pictureForms();
     void insertReplacesSelection();
     void insertRejectsNonRtf();
     void bitmapToRtfForm_data();
@@ -373,7 +374,7 @@ void TestRtfReader::styleSheetGivesHeadingLevels()
     QCOMPARE(blockOf(doc, u"Three"_qs).blockFormat().headingLevel(), 0);
 }
 
-void TestRtfReader::metafilePictures_data()
+void TestRtfReader::pictureForms_data()
 {
     QTest::addColumn<QByteArray>("group");
     QImage image(3, 2, QImage::Format_RGB888);
@@ -409,12 +410,20 @@ void TestRtfReader::metafilePictures_data()
     QByteArray wmfGroup = "{\\pict\\wmetafile8\\picw79\\pich53 ";
     wmfGroup += RtfPictures::wmfOf(image).toHex() + '}';
     QTest::newRow("wmetafile8 with META_STRETCHDIB") << wmfGroup;
+    for (const char* format : {"PNG", "JPEG"}) {
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, format));
+        QTest::newRow(format) << QByteArray("{\\pict\\") + QByteArray(format).toLower() +
+                                     "blip\\picw3\\pich2 " + encoded.toHex() + '}';
+    }
     // A device-dependent monochrome bitmap: rows of 2 bytes, set bits white.
     QTest::newRow("wbitmap") << QByteArray(
         "{\\pict\\wbitmap0\\picw3\\pich2\\wbmbitspixel1\\wbmwidthbytes2 00000000}");
 }
 
-void TestRtfReader::metafilePictures()
+void TestRtfReader::pictureForms()
 {
     QFETCH(QByteArray, group);
     QTextDocument doc;
@@ -545,6 +554,13 @@ void TestRtfReader::badInput_data()
         << QByteArray(
                R"({\rtf1 {\object{\object{\pict}}{\result{\pict\wbitmap0\picw99999\pich99999 00}}} z})")
         << u"z"_qs;
+    QByteArray wide = "{\\rtf1\\intbl ";
+    for (int i = 0; i < 5000; ++i)
+        wide += "\\cell ";
+    wide += "\\row";
+    for (int i = 0; i < 2000; ++i)
+        wide += "\\intbl r\\cell\\row";
+    QTest::newRow("very wide table") << wide + "\\pard end}" << u"end"_qs;
     QTest::newRow("cells beyond the definition")
         << QByteArray(R"({\rtf1\trowd\cellx100\intbl a\cell b\cell c\cell\row\intbl d\cell\row\pard e})")
         << u"e"_qs;
