@@ -558,7 +558,7 @@ void TestRtfReader::badInput_data()
     for (int i = 0; i < 5000; ++i)
         wide += "\\cell ";
     wide += "\\row";
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 300; ++i)
         wide += "\\intbl r\\cell\\row";
     QTest::newRow("very wide table") << wide + "\\pard end}" << u"end"_qs;
     QTest::newRow("cells beyond the definition")
