@@ -3,6 +3,7 @@
 #include "common/Cp1252.h"
 #include "rtf/RtfParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -148,6 +149,12 @@ void appendDecoded(QString& out, const QByteArray& bytes, const RtfTables& table
 
 void sanitize(QString& text)
 {
+    const auto clean = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 || u == u'\t' || u == u'\n') && (u & 0xF800) != 0xD800;
+    };
+    if (std::all_of(text.cbegin(), text.cend(), clean))
+        return;
     qsizetype out = 0;
     const qsizetype n = text.size();
     QChar* p = text.data();
