@@ -15,6 +15,7 @@ using RtfControlWords::Kind;
 using Token = RtfTokenizer::Token;
 using TokenType = RtfTokenizer::Type;
 
+// Groups nested deeper than this share the innermost kept state; only their count grows.
 constexpr int MaxKeptDepth = 500;
 
 enum class Dest {

@@ -81,6 +81,56 @@ QImage imageOf(const QTextDocument& doc, const QString& name)
     return {};
 }
 
+// Text as RTF: the RTF specials escaped, Windows-1252 as \'xx, the rest as \uN with a '?' fallback.
+void appendText(QByteArray& out, QStringView text)
+{
+    const auto& bytes = cp1252Bytes();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\':
+            out += "\\\\";
+            continue;
+        case u'{':
+            out += "\\{";
+            continue;
+        case u'}':
+            out += "\\}";
+            continue;
+        case u'\t':
+            out += "\\tab ";
+            continue;
+        case 0x2028:
+            out += "\\line ";
+            continue;
+        case 0x00A0:
+            out += "\\~";
+            continue;
+        case 0xFFFC:
+            continue;
+        default:
+            break;
+        }
+        if (u < 0x20)
+            continue;
+        if (u < 0x80) {
+            out += char(u);
+            continue;
+        }
+        if (const auto it = bytes.constFind(u); it != bytes.constEnd()) {
+            static constexpr char digits[] = "0123456789ABCDEF";
+            const unsigned char byte = *it;
+            out += "\\'";
+            out += digits[byte >> 4];
+            out += digits[byte & 0x0F];
+            continue;
+        }
+        out += "\\u";
+        out += QByteArray::number(int(static_cast<short>(u))); // signed, as RTF readers expect
+        out += '?';
+    }
+}
+
 } // namespace
 
 RtfWriter::RtfWriter(const QTextDocument& doc) : m_doc(doc) {}
@@ -420,50 +470,7 @@ void RtfWriter::writeCharFormat(const QTextCharFormat& format)
 
 void RtfWriter::writeText(QStringView text)
 {
-    const auto& bytes = cp1252Bytes();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\\':
-            m_out += "\\\\";
-            continue;
-        case u'{':
-            m_out += "\\{";
-            continue;
-        case u'}':
-            m_out += "\\}";
-            continue;
-        case u'\t':
-            m_out += "\\tab ";
-            continue;
-        case 0x2028:
-            m_out += "\\line ";
-            continue;
-        case 0x00A0:
-            m_out += "\\~";
-            continue;
-        case 0xFFFC:
-            continue;
-        default:
-            break;
-        }
-        if (u < 0x20)
-            continue;
-        if (u < 0x80) {
-            m_out += char(u);
-            continue;
-        }
-        if (const auto it = bytes.constFind(u); it != bytes.constEnd()) {
-            static constexpr char digits[] = "0123456789ABCDEF";
-            const unsigned char byte = *it;
-            m_out += "\\'";
-            m_out += digits[byte >> 4];
-            m_out += digits[byte & 0x0F];
-            continue;
-        }
-        writeWord("\\u", int(static_cast<short>(u)));
-        m_out += '?';
-    }
+    appendText(m_out, text);
 }
 
 void RtfWriter::writePicture(const QTextImageFormat& format)
@@ -506,6 +513,13 @@ namespace Rtf {
 QByteArray write(const QTextDocument& doc)
 {
     return RtfWriter(doc).write();
+}
+
+QByteArray escapeText(const QString& text)
+{
+    QByteArray out;
+    appendText(out, text);
+    return out;
 }
 
 } // namespace Rtf
