@@ -25,6 +25,10 @@ bool insertAtCursor(const QByteArray& rtf, QTextCursor& cursor);
 // pictures in a form the older rich-edit control reads, and content kept from reading unchanged.
 QByteArray write(const QTextDocument& doc);
 
+// Text to put into RTF, e.g. a title into a row template: "\\", "{" and "}" escaped, characters above 127
+// as \'xx in Windows-1252 or \uN? when Windows-1252 has no byte for them.
+QByteArray escapeText(const QString& text);
+
 // The text of an RTF body as QTextDocument::toPlainText() gives it after read(), paragraphs joined by
 // "\n", without building a document.
 QString plainText(const QByteArray& rtf);

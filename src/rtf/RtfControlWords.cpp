@@ -200,14 +200,49 @@ static_assert(isSorted(), "the control word table must stay sorted for the binar
 
 } // namespace
 
+namespace {
+
+constexpr size_t TableSize = 1024; // a power of two, well above the number of words
+
+constexpr size_t hashOf(std::string_view word)
+{
+    size_t hash = 2166136261u;
+    for (const char c : word)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// Open addressing: a control word is looked up for every one read, so this is on the hot path.
+const std::array<const Entry*, TableSize>& slots()
+{
+    static const std::array<const Entry*, TableSize> table = [] {
+        std::array<const Entry*, TableSize> result{};
+        for (const Entry& entry : entries) {
+            size_t slot = hashOf(entry.name) & (TableSize - 1);
+            while (result[slot])
+                slot = (slot + 1) & (TableSize - 1);
+            result[slot] = &entry;
+        }
+        return result;
+    }();
+    return table;
+}
+
+bool sameWord(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+} // namespace
+
 const Entry* find(std::string_view word)
 {
-    const auto it =
-        std::lower_bound(entries.begin(), entries.end(), word,
-                         [](const Entry& entry, std::string_view key) { return entry.name < key; });
-    if (it == entries.end() || it->name != word)
-        return nullptr;
-    return &*it;
+    const auto& table = slots();
+    for (size_t slot = hashOf(word) & (TableSize - 1);; slot = (slot + 1) & (TableSize - 1)) {
+        const Entry* entry = table[slot];
+        if (!entry || sameWord(entry->name, word))
+            return entry;
+    }
 }
 
 } // namespace RtfControlWords

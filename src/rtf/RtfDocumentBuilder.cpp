@@ -14,6 +14,8 @@
 namespace {
 
 constexpr double TwipsPerPixel = 15.0;
+constexpr int MaxColumns = 64;
+constexpr qint64 MaxMergeWork = 4000000;
 
 QTextListFormat::Style listStyle(RtfListKind kind)
 {
@@ -121,12 +123,17 @@ void RtfDocumentBuilder::flushRun()
 
 void RtfDocumentBuilder::enterCell()
 {
-    if (!m_table || (m_cursorRow == m_row && m_cursorColumn == m_column))
+    // Word processors allow 63 cells a row; more would let a small input build a huge grid.
+    const int column = std::min(m_column, MaxColumns - 1);
+    if (!m_table || (m_cursorRow == m_row && m_cursorColumn == column))
         return;
+    // Qt re-scans the whole table after every change of its shape: rows are added in growing
+    // batches and the unused ones removed at the end, so that long tables load in linear time.
     if (m_row >= m_table->rows())
-        m_table->appendRows(m_row - m_table->rows() + 1);
-    if (m_column >= m_table->columns()) {
-        m_table->appendColumns(m_column - m_table->columns() + 1);
+        m_table->appendRows(std::max(m_row - m_table->rows() + 1, m_table->rows() / 4));
+    m_rowsUsed = std::max(m_rowsUsed, m_row + 1);
+    if (column >= m_table->columns()) {
+        m_table->appendColumns(column - m_table->columns() + 1);
         QTextTableFormat format = m_table->format();
         QList<QTextLength> widths = format.columnWidthConstraints();
         if (!widths.isEmpty()) {
@@ -136,10 +143,10 @@ void RtfDocumentBuilder::enterCell()
             m_table->setFormat(format);
         }
     }
-    QTextTableCell cell = m_table->cellAt(m_row, m_column);
+    QTextTableCell cell = m_table->cellAt(m_row, column);
     m_cursor = cell.lastCursorPosition();
     m_cursorRow = m_row;
-    m_cursorColumn = m_column;
+    m_cursorColumn = column;
 }
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharState& chars)
@@ -273,6 +280,7 @@ void RtfDocumentBuilder::tableStart(const RtfRowDef& row)
     const int columns = std::max<int>(1, int(row.cells.size()));
     m_table = m_cursor.insertTable(1, columns, format);
     m_row = 0;
+    m_rowsUsed = 1;
     m_column = 0;
     m_cursorRow = 0;
     m_cursorColumn = 0;
@@ -293,18 +301,8 @@ void RtfDocumentBuilder::rowEnd(const RtfRowDef& row)
     flushRun();
     if (!m_table)
         return;
-    if (m_row < m_table->rows()) {
-        const int cells = std::min(m_column, m_table->columns());
-        for (int column = 0; column < cells; ++column) {
-            QTextTableCell cell = m_table->cellAt(m_row, column);
-            QTextTableCellFormat format = cell.format().toTableCellFormat();
-            setBorders(format, size_t(column) < row.cells.size() ? row.cells[size_t(column)] : RtfCellDef{});
-            cell.setFormat(format);
-        }
-        // A row with fewer cells than the table: its last cell spans the rest.
-        if (cells > 0 && cells < m_table->columns())
-            m_table->mergeCells(m_row, cells - 1, 1, m_table->columns() - cells + 1);
-    }
+    if (m_row < m_table->rows())
+        m_endedRows.push_back({m_row, std::min(m_column, m_table->columns()), row.cells});
     ++m_row;
     m_column = 0;
 }
@@ -314,15 +312,55 @@ void RtfDocumentBuilder::tableEnd()
     flushRun();
     if (!m_table)
         return;
+    if (m_table->rows() > m_rowsUsed)
+        m_table->removeRows(m_rowsUsed, m_table->rows() - m_rowsUsed);
+    applyCellFormats();
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_table = nullptr;
+    m_endedRows.clear();
     m_cursorRow = m_cursorColumn = -1;
+}
+
+// Qt re-scans a table after each change of a cell's format: the cells are all looked up first,
+// then changed, and the rows with fewer cells merged last.
+void RtfDocumentBuilder::applyCellFormats()
+{
+    std::vector<std::pair<QTextTableCell, RtfCellDef>> cells;
+    for (const EndedRow& row : m_endedRows) {
+        if (row.row >= m_table->rows())
+            continue;
+        for (int column = 0; column < row.cells; ++column) {
+            const size_t at = size_t(column);
+            cells.emplace_back(m_table->cellAt(row.row, column),
+                               at < row.defs.size() ? row.defs[at] : RtfCellDef{});
+        }
+    }
+    for (auto& [cell, def] : cells) {
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        setBorders(format, def);
+        cell.setFormat(format);
+    }
+    // A row with fewer cells than the table: its last cell spans the rest. Every merge makes Qt
+    // re-scan all cells, so huge tables keep their short rows unmerged.
+    const qint64 columns = m_table->columns();
+    const qint64 rows = m_table->rows();
+    if (rows * rows * columns > MaxMergeWork)
+        return;
+    for (const EndedRow& row : m_endedRows) {
+        if (row.row < rows && row.cells > 0 && row.cells < columns)
+            m_table->mergeCells(row.row, row.cells - 1, 1, int(columns) - row.cells + 1);
+    }
 }
 
 void RtfDocumentBuilder::finish(const RtfParaState& para, const RtfCharState& chars, bool paragraphOpen)
 {
     flushRun();
-    if (paragraphOpen && m_wholeDocument && !m_table)
+    if (m_table)
+        return;
+    if (paragraphOpen && m_wholeDocument)
         applyParagraph(para, chars);
+    // Streamed into a selection, every \par is a paragraph mark: what follows starts a new paragraph.
+    if (!paragraphOpen && !m_wholeDocument)
+        paragraphStart();
 }

@@ -33,6 +33,7 @@ private:
     void enterCell();
     void applyParagraph(const RtfParaState& para, const RtfCharState& chars);
     void applyList(const RtfParaState& para);
+    void applyCellFormats();
     const QTextCharFormat& charFormat(const RtfCharState& chars);
 
     QTextCursor m_cursor;
@@ -45,7 +46,16 @@ private:
 
     QTextTable* m_table = nullptr;
     int m_row = 0;
+    int m_rowsUsed = 0;
     int m_column = 0;
     int m_cursorRow = -1;
     int m_cursorColumn = -1;
+
+    struct EndedRow
+    {
+        int row;
+        int cells;
+        std::vector<RtfCellDef> defs;
+    };
+    std::vector<EndedRow> m_endedRows;
 };

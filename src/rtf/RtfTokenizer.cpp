@@ -1,6 +1,7 @@
 #include "rtf/RtfTokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace {
@@ -28,9 +29,17 @@ int hexValue(char c)
     return -1;
 }
 
+// Bytes that end a run of text: the RTF specials, line ends (ignored) and NUL (dropped).
+constexpr std::array<bool, 256> textEnds = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'\\', '{', '}', '\r', '\n', '\0'})
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
 bool endsText(char c)
 {
-    return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n' || c == '\0';
+    return textEnds[static_cast<unsigned char>(c)];
 }
 
 } // namespace
@@ -109,7 +118,8 @@ RtfTokenizer::Token RtfTokenizer::readControl(size_t start)
     readParameter(token);
     if (m_pos < size && m_input[m_pos] == ' ')
         ++m_pos;
-    if (token.word == "bin" && token.hasParameter) {
+    const std::string_view word = token.word;
+    if (word.size() == 3 && word[0] == 'b' && word[1] == 'i' && word[2] == 'n' && token.hasParameter) {
         const size_t available = size - m_pos;
         const size_t length = token.parameter > 0 ? std::min(size_t(token.parameter), available) : 0;
         token.type = Type::Binary;

@@ -81,6 +81,56 @@ QImage imageOf(const QTextDocument& doc, const QString& name)
     return {};
 }
 
+// Text as RTF: the RTF specials escaped, Windows-1252 as \'xx, the rest as \uN with a '?' fallback.
+void appendText(QByteArray& out, QStringView text)
+{
+    const auto& bytes = cp1252Bytes();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\':
+            out += "\\\\";
+            continue;
+        case u'{':
+            out += "\\{";
+            continue;
+        case u'}':
+            out += "\\}";
+            continue;
+        case u'\t':
+            out += "\\tab ";
+            continue;
+        case 0x2028:
+            out += "\\line ";
+            continue;
+        case 0x00A0:
+            out += "\\~";
+            continue;
+        case 0xFFFC:
+            continue;
+        default:
+            break;
+        }
+        if (u < 0x20)
+            continue;
+        if (u < 0x80) {
+            out += char(u);
+            continue;
+        }
+        if (const auto it = bytes.constFind(u); it != bytes.constEnd()) {
+            static constexpr char digits[] = "0123456789ABCDEF";
+            const unsigned char byte = *it;
+            out += "\\'";
+            out += digits[byte >> 4];
+            out += digits[byte & 0x0F];
+            continue;
+        }
+        out += "\\u";
+        out += QByteArray::number(int(static_cast<short>(u))); // signed, as RTF readers expect
+        out += '?';
+    }
+}
+
 } // namespace
 
 RtfWriter::RtfWriter(const QTextDocument& doc) : m_doc(doc) {}
@@ -190,14 +240,13 @@ void RtfWriter::writeFrame(const QTextFrame* frame)
     }
 }
 
-void RtfWriter::writeTable(const QTextTable* table)
+QList<int> RtfWriter::columnRightEdges(const QTextTable* table) const
 {
     const QTextTableFormat format = table->format();
     const int columns = table->columns();
     const QList<QTextLength> widths = format.columnWidthConstraints();
     QList<int> rightEdges;
-    const int left = twips(format.leftMargin());
-    int edge = left;
+    int edge = twips(format.leftMargin());
     for (int column = 0; column < columns; ++column) {
         const QTextLength length = column < widths.size() ? widths[column] : QTextLength();
         int width = DefaultTextWidthTwips / columns;
@@ -208,53 +257,66 @@ void RtfWriter::writeTable(const QTextTable* table)
         edge += std::max(width, 1);
         rightEdges.append(edge);
     }
-    const int tableBorder = twips(format.border());
+    return rightEdges;
+}
+
+void RtfWriter::writeCellBorders(const QTextTableCellFormat& format, int tableBorder)
+{
+    const qreal widths[4] = {format.topBorder(), format.leftBorder(), format.bottomBorder(),
+                             format.rightBorder()};
+    const QTextFrameFormat::BorderStyle styles[4] = {format.topBorderStyle(), format.leftBorderStyle(),
+                                                     format.bottomBorderStyle(), format.rightBorderStyle()};
+    static const char* const words[4] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
+    for (int side = 0; side < 4; ++side) {
+        // A cell without borders of its own shows the table's border.
+        const bool own = format.hasProperty(QTextFormat::TableCellTopBorder + side);
+        int width = own ? twips(widths[side]) : tableBorder;
+        if (own && styles[side] == QTextFrameFormat::BorderStyle_None)
+            width = 0;
+        if (width <= 0)
+            continue;
+        m_out += words[side];
+        writeWord("\\brdrw", width);
+        m_out += "\\brdrs";
+    }
+}
+
+QList<QTextTableCell> RtfWriter::writeRowDefinition(const QTextTable* table, int row,
+                                                    const QList<int>& rightEdges)
+{
+    const QTextTableFormat format = table->format();
+    m_out += "\\trowd";
+    writeWord("\\trgaph", twips(format.cellPadding()));
+    writeWord("\\trleft", twips(format.leftMargin()));
+    QList<QTextTableCell> cells;
+    const int columns = table->columns();
+    for (int column = 0; column < columns; ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.column() != column)
+            continue; // covered by a cell spanning columns
+        cells.append(cell);
+        writeCellBorders(cell.format().toTableCellFormat(), twips(format.border()));
+        const int last = std::min(columns - 1, column + std::max(1, cell.columnSpan()) - 1);
+        writeWord("\\cellx", rightEdges[last]);
+    }
+    m_out += "\r\n";
+    return cells;
+}
+
+void RtfWriter::writeTable(const QTextTable* table)
+{
+    const QList<int> rightEdges = columnRightEdges(table);
     for (int row = 0; row < table->rows(); ++row) {
-        m_out += "\\trowd";
-        writeWord("\\trgaph", twips(format.cellPadding()));
-        writeWord("\\trleft", left);
-        QList<QTextTableCell> cells;
-        for (int column = 0; column < columns; ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.column() != column)
-                continue; // covered by a cell spanning columns
-            cells.append(cell);
-            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            const qreal sides[4] = {cellFormat.topBorder(), cellFormat.leftBorder(),
-                                    cellFormat.bottomBorder(), cellFormat.rightBorder()};
-            const QTextFrameFormat::BorderStyle styles[4] = {
-                cellFormat.topBorderStyle(), cellFormat.leftBorderStyle(), cellFormat.bottomBorderStyle(),
-                cellFormat.rightBorderStyle()};
-            static const char* const words[4] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
-            for (int side = 0; side < 4; ++side) {
-                const bool explicitBorder = cellFormat.hasProperty(QTextFormat::TableCellTopBorder + side);
-                int width = explicitBorder ? twips(sides[side]) : tableBorder;
-                if (explicitBorder && styles[side] == QTextFrameFormat::BorderStyle_None)
-                    width = 0;
-                if (width <= 0)
-                    continue;
-                m_out += words[side];
-                writeWord("\\brdrw", width);
-                m_out += "\\brdrs";
-            }
-            const int last = std::min(columns - 1, column + std::max(1, cell.columnSpan()) - 1);
-            writeWord("\\cellx", rightEdges[last]);
-        }
-        m_out += "\r\n";
+        const QList<QTextTableCell> cells = writeRowDefinition(table, row, rightEdges);
         for (const QTextTableCell& cell : cells) {
-            if (cell.row() != row) {
-                // Covered by a cell spanning rows: an empty cell keeps the grid.
-                m_out += "\\pard\\intbl\\cell\r\n";
-                continue;
-            }
             QList<QTextBlock> blocks;
-            for (auto it = cell.begin(); !it.atEnd(); ++it)
-                if (!it.currentFrame())
-                    blocks.append(it.currentBlock());
-            if (blocks.isEmpty()) {
-                m_out += "\\pard\\intbl\\cell\r\n";
-                continue;
+            if (cell.row() == row) { // a cell spanning rows leaves the rows below it empty
+                for (auto it = cell.begin(); !it.atEnd(); ++it)
+                    if (!it.currentFrame())
+                        blocks.append(it.currentBlock());
             }
+            if (blocks.isEmpty())
+                m_out += "\\pard\\intbl\\cell\r\n";
             for (int i = 0; i < blocks.size(); ++i)
                 writeBlock(blocks[i], true, i + 1 == blocks.size() ? "\\cell\r\n" : "\\par\r\n");
         }
@@ -408,50 +470,7 @@ void RtfWriter::writeCharFormat(const QTextCharFormat& format)
 
 void RtfWriter::writeText(QStringView text)
 {
-    const auto& bytes = cp1252Bytes();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\\':
-            m_out += "\\\\";
-            continue;
-        case u'{':
-            m_out += "\\{";
-            continue;
-        case u'}':
-            m_out += "\\}";
-            continue;
-        case u'\t':
-            m_out += "\\tab ";
-            continue;
-        case 0x2028:
-            m_out += "\\line ";
-            continue;
-        case 0x00A0:
-            m_out += "\\~";
-            continue;
-        case 0xFFFC:
-            continue;
-        default:
-            break;
-        }
-        if (u < 0x20)
-            continue;
-        if (u < 0x80) {
-            m_out += char(u);
-            continue;
-        }
-        if (const auto it = bytes.constFind(u); it != bytes.constEnd()) {
-            static constexpr char digits[] = "0123456789ABCDEF";
-            const unsigned char byte = *it;
-            m_out += "\\'";
-            m_out += digits[byte >> 4];
-            m_out += digits[byte & 0x0F];
-            continue;
-        }
-        writeWord("\\u", int(static_cast<short>(u)));
-        m_out += '?';
-    }
+    appendText(m_out, text);
 }
 
 void RtfWriter::writePicture(const QTextImageFormat& format)
@@ -494,6 +513,13 @@ namespace Rtf {
 QByteArray write(const QTextDocument& doc)
 {
     return RtfWriter(doc).write();
+}
+
+QByteArray escapeText(const QString& text)
+{
+    QByteArray out;
+    appendText(out, text);
+    return out;
 }
 
 } // namespace Rtf

@@ -11,6 +11,8 @@ class QTextDocument;
 class QTextFrame;
 class QTextImageFormat;
 class QTextTable;
+class QTextTableCell;
+class QTextTableCellFormat;
 
 // Writes a QTextDocument as RTF that the reader reads back unchanged, that word processors open,
 // and whose bullets and pictures the older rich-edit control understands.
@@ -29,6 +31,9 @@ private:
     void writeHeader();
     void writeFrame(const QTextFrame* frame);
     void writeTable(const QTextTable* table);
+    QList<int> columnRightEdges(const QTextTable* table) const;
+    QList<QTextTableCell> writeRowDefinition(const QTextTable* table, int row, const QList<int>& rightEdges);
+    void writeCellBorders(const QTextTableCellFormat& format, int tableBorder);
     void writeBlock(const QTextBlock& block, bool inTable, const char* terminator);
     void writeParagraphFormat(const QTextBlock& block, bool inTable);
     void writeListLabel(const QTextBlock& block);

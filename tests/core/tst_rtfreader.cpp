@@ -2,6 +2,7 @@
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -85,8 +86,8 @@ private slots:
     void shorterRowSpansTheTable();
     void linkInstructionSplitOverGroups();
     void styleSheetGivesHeadingLevels();
-    void metafilePictures_data();
-    void metafilePictures();
+    void pictureForms_data();
+    void pictureForms();
     void insertReplacesSelection();
     void insertRejectsNonRtf();
     void bitmapToRtfForm_data();
@@ -310,6 +311,12 @@ void TestRtfReader::reportRowTemplateBuildsTable()
     QVERIFY(text.indexOf(u"First entry"_qs) < text.indexOf(u"03.02.2024"_qs));
     QVERIFY(text.indexOf(u"03.02.2024"_qs) < text.indexOf(u"Second entry"_qs));
 
+    // The row's closing empty 10-point paragraph stays between the row and the entry's text.
+    const QTextBlock body = blockOf(doc, u"First entry"_qs);
+    QCOMPARE(body.previous().text(), QString());
+    QCOMPARE(body.previous().charFormat().fontPointSize(), 10.0);
+    QVERIFY(!QTextCursor(body.previous()).currentTable());
+
     QTextTable* table = doc.find(u"01.02.2024"_qs).currentTable();
     QVERIFY(table);
     QCOMPARE(table->rows(), 1);
@@ -367,7 +374,7 @@ void TestRtfReader::styleSheetGivesHeadingLevels()
     QCOMPARE(blockOf(doc, u"Three"_qs).blockFormat().headingLevel(), 0);
 }
 
-void TestRtfReader::metafilePictures_data()
+void TestRtfReader::pictureForms_data()
 {
     QTest::addColumn<QByteArray>("group");
     QImage image(3, 2, QImage::Format_RGB888);
@@ -403,12 +410,20 @@ void TestRtfReader::metafilePictures_data()
     QByteArray wmfGroup = "{\\pict\\wmetafile8\\picw79\\pich53 ";
     wmfGroup += RtfPictures::wmfOf(image).toHex() + '}';
     QTest::newRow("wmetafile8 with META_STRETCHDIB") << wmfGroup;
+    for (const char* format : {"PNG", "JPEG"}) {
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, format));
+        QTest::newRow(format) << QByteArray("{\\pict\\") + QByteArray(format).toLower() +
+                                     "blip\\picw3\\pich2 " + encoded.toHex() + '}';
+    }
     // A device-dependent monochrome bitmap: rows of 2 bytes, set bits white.
     QTest::newRow("wbitmap") << QByteArray(
         "{\\pict\\wbitmap0\\picw3\\pich2\\wbmbitspixel1\\wbmwidthbytes2 00000000}");
 }
 
-void TestRtfReader::metafilePictures()
+void TestRtfReader::pictureForms()
 {
     QFETCH(QByteArray, group);
     QTextDocument doc;
@@ -431,6 +446,10 @@ void TestRtfReader::insertReplacesSelection()
     QVERIFY(Rtf::insertAtCursor(rtfBody(R"(\b new\b0  text)"), cursor));
     QCOMPARE(doc.toPlainText(), u"before new text after"_qs);
     QCOMPARE(cursor.position(), int(QStringView(u"before new text").size()));
+    QTextCursor breakAt(&doc);
+    breakAt.setPosition(int(doc.toPlainText().indexOf(u" after"_qs)));
+    QVERIFY(Rtf::insertAtCursor(rtfBody(R"(!\par)"), breakAt));
+    QCOMPARE(doc.toPlainText(), u"before new text!\n after"_qs);
     QVERIFY(formatOf(doc, u"new"_qs).fontWeight() == QFont::Bold);
     QVERIFY(formatOf(doc, u"before"_qs).fontWeight() != QFont::Bold);
 }
@@ -535,6 +554,13 @@ void TestRtfReader::badInput_data()
         << QByteArray(
                R"({\rtf1 {\object{\object{\pict}}{\result{\pict\wbitmap0\picw99999\pich99999 00}}} z})")
         << u"z"_qs;
+    QByteArray wide = "{\\rtf1\\intbl ";
+    for (int i = 0; i < 5000; ++i)
+        wide += "\\cell ";
+    wide += "\\row";
+    for (int i = 0; i < 300; ++i)
+        wide += "\\intbl r\\cell\\row";
+    QTest::newRow("very wide table") << wide + "\\pard end}" << u"end"_qs;
     QTest::newRow("cells beyond the definition")
         << QByteArray(R"({\rtf1\trowd\cellx100\intbl a\cell b\cell c\cell\row\intbl d\cell\row\pard e})")
         << u"e"_qs;

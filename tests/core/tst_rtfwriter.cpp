@@ -151,6 +151,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void writesPlainAsciiWithCp1252Header();
+    void escapedTextReadsBack();
     void newPictureIsAMetafileWithItsBitmap();
     void keptContentIsWrittenBackByteForByte();
     void resizedPictureIsWrittenAnew();
@@ -290,6 +291,14 @@ void TestRtfWriter::writesPlainAsciiWithCp1252Header()
     QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl"));
     QVERIFY(rtf.contains("\\'E4\\'F6\\'FC \\'80 \\u26085?\\u26412? \\u-10179?\\u-8704?"));
     QVERIFY(std::all_of(rtf.begin(), rtf.end(), [](char c) { return uchar(c) < 0x80; }));
+}
+
+void TestRtfWriter::escapedTextReadsBack()
+{
+    const QString title = u"A {b} \\c Grüße € αβ 😀"_qs;
+    const QByteArray escaped = Rtf::escapeText(title);
+    QCOMPARE(escaped, QByteArray(R"(A \{b\} \\c Gr\'FC\'DFe \'80 \u945?\u946? \u-10179?\u-8704?)"));
+    QCOMPARE(Rtf::plainText("{\\rtf1\\ansi " + escaped + '}'), title);
 }
 
 void TestRtfWriter::newPictureIsAMetafileWithItsBitmap()
