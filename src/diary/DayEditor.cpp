@@ -174,6 +174,8 @@ std::unique_ptr<QTextDocument> DayEditor::newBodyDocument() const
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(m_defaultFont);
+    // Taken over before the text goes in: set afterwards by the control, it costs a relayout.
+    document->setDefaultTextOption(m_controls.body->document()->defaultTextOption());
     return document;
 }
 
