@@ -1,13 +1,252 @@
 #include "diary/DiaryPage.h"
 
-#include <QHBoxLayout>
-#include <QTextEdit>
+#include "accounts/StorableInput.h"
+#include "calendar/CalendarBar.h"
+#include "diary/AttributesPanel.h"
+#include "diary/CommandGlyphs.h"
+#include "diary/DayEditor.h"
+#include "diary/DayPicturePanel.h"
+#include "diary/EntryLists.h"
+#include "shell/WidgetTools.h"
 
-DiaryPage::DiaryPage(QWidget* parent) : QWidget(parent), m_dayText(new QTextEdit(this))
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ButtonStripWidth = 44;
+constexpr int CommandButtonSize = 36;
+
+// A picture button means nothing when read aloud: it is named by its hint, also after a
+// language script replaces the hint.
+class NameByHint : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTipChange) {
+            if (auto* widget = qobject_cast<QWidget*>(watched))
+                widget->setAccessibleName(widget->toolTip());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QToolButton* pictureButton(const QString& name, const QString& hint, CommandGlyph glyph, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->installEventFilter(new NameByHint(button));
+    button->setIcon(commandIcon(glyph));
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(CommandButtonSize, CommandButtonSize);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QListWidget* entryListBox(const QString& name, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setToolTip(QStringLiteral("Click to view"));
+    list->setAccessibleName(list->toolTip());
+    list->installEventFilter(new NameByHint(list));
+    return list;
+}
+
+// A narrow strip that keeps `content` centred in it, as the window's button strips do.
+QWidget* centringStrip(const QString& name, QWidget* content, QWidget* parent)
+{
+    auto* strip = new QWidget(parent);
+    strip->setObjectName(name);
+    strip->setFixedWidth(ButtonStripWidth);
+    content->setParent(strip);
+    content->adjustSize();
+    KeepCentered(strip, content);
+    return strip;
+}
+
+} // namespace
+
+DiaryPage::DiaryPage(DiaryDatabase& database, IconSets& iconSets, QWidget* parent)
+    : QWidget(parent), m_database(database)
 {
     setObjectName(QStringLiteral("pnlDiary"));
+    m_calendarColumn = buildCalendarColumn(iconSets);
+    m_editorColumn = buildEditor();
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(2);
+    m_layout->addWidget(m_calendarColumn);
+    m_layout->addWidget(m_editorColumn, 1);
+
+    DayEditor::Controls controls;
+    controls.title = m_dayTitle;
+    controls.body = m_dayText;
+    controls.save = m_save;
+    controls.ratings = m_attributes;
+    controls.picture = m_dayPicture;
+    controls.calendarBar = m_calendarBar;
+    m_editor = new DayEditor(database, controls, this);
+    m_entryLists = new EntryLists(database, *m_editor, *m_calendarBar, m_entryList, m_bookmarks, this);
+    wireCommands();
+}
+
+DiaryPage::~DiaryPage() = default;
+
+QWidget* DiaryPage::buildCalendarColumn(IconSets& iconSets)
+{
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("pnlCalendar"));
+    m_calendarBar = new CalendarBar(m_database, column);
+    m_tabs = new QTabWidget(column);
+    m_tabs->setObjectName(QStringLiteral("pgcDiaryLists"));
+    m_tabs->addTab(buildAttributesTab(iconSets), QStringLiteral("Attributes"));
+    m_tabs->addTab(buildFavouritesTab(), QStringLiteral("Favourites"));
+    m_dayPicture = new DayPicturePanel(m_database, column);
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_calendarBar);
+    layout->addWidget(m_tabs, 1);
+    layout->addWidget(m_dayPicture);
+    column->setFixedWidth(qMax(m_calendarBar->sizeHint().width(), 220));
+    return column;
+}
+
+QWidget* DiaryPage::buildAttributesTab(IconSets& iconSets)
+{
+    auto* tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("tabAttributes"));
+    m_attributes = new AttributesPanel(iconSets, tab);
+    auto* group = new QGroupBox(QStringLiteral("Entries of month"), tab);
+    group->setObjectName(QStringLiteral("gbxEntryList"));
+    m_entryList = entryListBox(QStringLiteral("lbxEntryList"), group);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(2, 2, 2, 2);
+    groupLayout->addWidget(m_entryList);
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(m_attributes);
+    layout->addWidget(group, 1);
+    return tab;
+}
+
+QWidget* DiaryPage::buildFavouritesTab()
+{
+    auto* tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("tabFavourites"));
+    m_bookmarks = entryListBox(QStringLiteral("lbxBookmarks"), tab);
+    m_delBookmark = pictureButton(QStringLiteral("btnDelBookmark"), QStringLiteral("Delete bookmark"),
+                                  CommandGlyph::RemoveFavourite, tab);
+    auto* layout = new QHBoxLayout(tab);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(m_bookmarks, 1);
+    layout->addWidget(centringStrip(QStringLiteral("pnlBookmarkButtons"), m_delBookmark, tab));
+    return tab;
+}
+
+QWidget* DiaryPage::buildEditor()
+{
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("pnlDayEditor"));
+    m_dayTitle = new StorableTextEdit(column);
+    m_dayTitle->setObjectName(QStringLiteral("memDayTitle"));
+    m_dayTitle->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_dayTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_dayTitle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_dayTitle->setTabChangesFocus(true);
+    m_dayTitle->document()->setDocumentMargin(2);
+    m_dayTitle->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    QFont titleFont = m_dayTitle->font();
+    titleFont.setBold(true);
+    m_dayTitle->setFont(titleFont);
+    QPalette titlePalette = m_dayTitle->palette();
+    titlePalette.setColor(QPalette::Base, titlePalette.color(QPalette::ToolTipBase));
+    titlePalette.setColor(QPalette::Text, titlePalette.color(QPalette::ToolTipText));
+    m_dayTitle->setPalette(titlePalette);
+    m_dayTitle->setFixedHeight(QFontMetrics(titleFont).height() + 2 * (m_dayTitle->frameWidth() + 2) + 2);
+
+    m_dayText = new QTextEdit(column);
     m_dayText->setObjectName(QStringLiteral("redDayText"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_dayText);
+    m_dayText->setAcceptRichText(true);
+    m_dayText->setTabChangesFocus(false);
+
+    auto* textRow = new QHBoxLayout;
+    textRow->setSpacing(2);
+    textRow->addWidget(m_dayText, 1);
+    textRow->addWidget(centringStrip(QStringLiteral("pnlEditStrip"), buildEditButtons(), column));
+
+    m_editorLayout = new QVBoxLayout(column);
+    m_editorLayout->setContentsMargins(0, 0, 0, 0);
+    m_editorLayout->setSpacing(2);
+    m_editorLayout->addWidget(m_dayTitle);
+    m_editorLayout->addLayout(textRow, 1);
+    return column;
+}
+
+QWidget* DiaryPage::buildEditButtons()
+{
+    auto* buttons = new QWidget(this);
+    buttons->setObjectName(QStringLiteral("pnlEditButtons"));
+    m_save = pictureButton(QStringLiteral("btnSave"), QStringLiteral("Save text content"), CommandGlyph::Save,
+                           buttons);
+    m_save->setEnabled(false);
+    m_delete = pictureButton(QStringLiteral("btnDelete"), QStringLiteral("Delete text content"),
+                             CommandGlyph::Delete, buttons);
+    m_color = pictureButton(QStringLiteral("btnColor"), QStringLiteral("Select text field color"),
+                            CommandGlyph::FieldColor, buttons);
+    m_addToFavourites =
+        pictureButton(QStringLiteral("btnAddToFavourites"), QStringLiteral("Add to favourites"),
+                      CommandGlyph::AddFavourite, buttons);
+    auto* layout = new QVBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (QToolButton* button : {m_save, m_delete, m_color, m_addToFavourites})
+        layout->addWidget(button);
+    return buttons;
+}
+
+void DiaryPage::wireCommands()
+{
+    connect(m_save, &QToolButton::clicked, m_editor, &DayEditor::btnSaveClick);
+    connect(m_delete, &QToolButton::clicked, m_editor, &DayEditor::btnDeleteClick);
+    connect(m_color, &QToolButton::clicked, m_editor, &DayEditor::btnColorClick);
+    connect(m_addToFavourites, &QToolButton::clicked, m_entryLists, &EntryLists::btnAddToFavouritesClick);
+    connect(m_delBookmark, &QToolButton::clicked, m_entryLists, &EntryLists::btnDelBookmarkClick);
+    connect(m_editor, &DayEditor::monthListNeeded, m_entryLists, &EntryLists::FillMonthList);
+    connect(m_editor, &DayEditor::favouritesChanged, m_entryLists, &EntryLists::FillFavourites);
+}
+
+void DiaryPage::setCalendarSide(int side)
+{
+    m_layout->setDirection(side == Right ? QBoxLayout::RightToLeft : QBoxLayout::LeftToRight);
+}
+
+void DiaryPage::insertAboveText(QWidget* bar)
+{
+    m_editorLayout->insertWidget(1, bar);
+}
+
+bool DiaryPage::unsaved() const
+{
+    return m_editor->unsaved();
+}
+
+void DiaryPage::clearUnsaved()
+{
+    m_editor->setUnsaved(false);
 }

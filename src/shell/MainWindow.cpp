@@ -2,11 +2,15 @@
 
 #include "accounts/LoginPage.h"
 #include "accounts/UsersPage.h"
+#include "calendar/CalendarBar.h"
 #include "common/AppError.h"
 #include "common/Cp1252.h"
 #include "common/ColorValue.h"
 #include "common/Globals.h"
+#include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
+#include "diary/EntryLists.h"
+#include "diary/IconSets.h"
 #include "help/HelpPage.h"
 #include "reports/ListPage.h"
 #include "settings/Dialogs.h"
@@ -97,7 +101,7 @@ void MainWindow::buildWindow()
 void MainWindow::buildPages()
 {
     m_loginPage = new LoginPage(*m_database, m_pageArea);
-    m_diaryPage = new DiaryPage(m_pageArea);
+    m_diaryPage = new DiaryPage(*m_database, m_iconSets, m_pageArea);
     m_listPage = new ListPage(m_pageArea);
     m_optionsPage = new OptionsPage(m_iconSets, m_pageArea);
     m_helpPage = new HelpPage(m_pageArea);
@@ -118,13 +122,40 @@ void MainWindow::buildPages()
     });
     connect(m_usersPage, &UsersPage::userDeleted, this, [this] { logout(true); });
     wireOptionsPage();
+    wireDiaryPage();
+    wireDiaryShortcuts();
+}
+
+void MainWindow::wireDiaryPage()
+{
+    DayEditor& editor = m_diaryPage->editor();
+    CalendarBar* bar = m_diaryPage->calendarBar();
+    connect(bar, &CalendarBar::dayChanged, &editor, &DayEditor::LoadDay);
+    connect(bar, &CalendarBar::reloadDay, &editor, &DayEditor::LoadDay);
+    connect(bar, &CalendarBar::monthListNeeded, &m_diaryPage->entryLists(), &EntryLists::FillMonthList);
+    editor.setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
+}
+
+void MainWindow::wireDiaryShortcuts()
+{
+    using Command = DiaryShortcuts::Command;
+    DayEditor& editor = m_diaryPage->editor();
+    m_shortcuts->setHandler(Command::Save, [&editor] { editor.btnSaveClick(); });
+    m_shortcuts->setHandler(Command::Delete, [&editor] { editor.btnDeleteClick(); });
+    m_shortcuts->setHandler(Command::FieldColor, [&editor] { editor.btnColorClick(); });
 }
 
 void MainWindow::wireOptionsPage()
 {
     connect(m_optionsPage, &OptionsPage::generalOptionClicked, this, [this] {
         m_trayIcon->setEnabled(m_optionsPage->generalOption(OptionsPage::MinimizeToTray));
+        m_diaryPage->calendarBar()->setShowWeekNumbers(
+            m_optionsPage->generalOption(OptionsPage::FiscalWeeks));
     });
+    connect(m_optionsPage, &OptionsPage::firstWeekDayChanged, this,
+            [this](int day) { m_diaryPage->calendarBar()->setFirstDayOfWeek(day); });
+    connect(m_optionsPage, &OptionsPage::managementBarPosChanged, this,
+            [this](int side) { m_diaryPage->setCalendarSide(side); });
     connect(m_optionsPage, &OptionsPage::menuColorChanged, this,
             [this](qint32 color) { m_sideMenu->setMenuColor(ColorValue::toColor(color)); });
     connect(m_optionsPage, &OptionsPage::menuPositionChanged, this,
@@ -164,6 +195,7 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
     m_database = DiaryDatabase::open(dataFolder + QStringLiteral("diary.db"));
     buildPages();
     loadSettings();
+    m_diaryPage->calendarBar()->startStep();
     return true;
 }
 
@@ -230,7 +262,11 @@ void MainWindow::ShowMenuPage(int entry)
 
 void MainWindow::onLoggedIn()
 {
-    // The pages are filled for the new user in this order; each fill arrives with its page.
+    // The pages are filled for the new user in this order; the day's load shows its picture.
+    m_diaryPage->calendarBar()->MarkMonth();
+    m_diaryPage->editor().LoadDay();
+    m_diaryPage->entryLists().FillMonthList();
+    m_diaryPage->entryLists().FillFavourites();
     m_usersPage->fill();
     m_loginPage->hide();
     m_sideMenu->show();
@@ -240,8 +276,9 @@ void MainWindow::onLoggedIn()
 
 void MainWindow::logout(bool dropPendingChanges)
 {
-    if (m_diaryPage->unsaved() && !dropPendingChanges)
-        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c"));
+    if (m_diaryPage->unsaved() && !dropPendingChanges
+        && MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")))
+        m_diaryPage->editor().SaveDay(); // a failing save stops the logout with the changes kept
     m_diaryPage->clearUnsaved();
     for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
                           static_cast<QWidget*>(m_optionsPage), static_cast<QWidget*>(m_helpPage),
@@ -269,8 +306,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (m_diaryPage && m_diaryPage->unsaved())
-        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c"));
+    if (m_diaryPage && m_diaryPage->unsaved()
+        && MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c"))
+        && !Application::guard([this] { m_diaryPage->editor().SaveDay(); })) {
+        // The changes could not be stored: the window stays so that they are not lost.
+        event->ignore();
+        return;
+    }
     hide();
     if (!trayModeOn())
         m_closeConfirmed = true;
@@ -330,10 +372,14 @@ void MainWindow::loadDroppedFile(const QString& path)
                                        path)
                        + QLatin1Char(' ') + file.errorString());
     const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("{\\rtf")) {
+        m_diaryPage->editor().replaceBodyWithRtf(bytes);
+        return;
+    }
     // Text files of this desktop are mostly UTF-8; older ones Windows-1252.
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = Cp1252::decode(bytes);
-    m_diaryPage->dayText()->setPlainText(text);
+    m_diaryPage->editor().replaceBodyWithText(text);
 }

@@ -16,6 +16,7 @@ class DiaryShortcuts;
 class FramePattern;
 class FrameStrip;
 class HelpPage;
+class IconSets;
 class ListPage;
 class LoginPage;
 class OptionsPage;
@@ -72,6 +73,9 @@ private:
     void buildWindow();
     void buildPages();
     void wireOptionsPage();
+    void wireDiaryPage();
+    void wireDiaryShortcuts();
+    void applyDefaultBodyFont();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
     void openDatabase();

@@ -2,10 +2,13 @@
 #include "shell/MainWindow.h"
 
 #include "accounts/LoginPage.h"
+#include "calendar/CalendarBar.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
 #include "common/Globals.h"
 #include "common/IniFile.h"
+#include "diary/DayEditor.h"
+#include "diary/DiaryPage.h"
 #include "diary/IconSets.h"
 #include "settings/DialogOptions.h"
 #include "settings/Dialogs.h"
@@ -102,6 +105,7 @@ void MainWindow::loadSettings()
     for (int entry = 0; entry < OptionsPage::GeneralOptionCount; ++entry)
         m_optionsPage->setGeneralOption(entry, s.generalOptions[entry]);
     m_trayIcon->setEnabled(s.generalOptions[OptionsPage::MinimizeToTray]);
+    m_diaryPage->calendarBar()->setShowWeekNumbers(s.generalOptions[OptionsPage::FiscalWeeks]);
 
     m_patternIndex = s.patternIndex;
     if (!defaults.patternPictures.isEmpty())
@@ -129,6 +133,7 @@ void MainWindow::loadSettings()
     m_optionsPage->setManagementBarPosition(s.managementBarPosition);
     m_optionsPage->setMenuPosition(s.menuPosition);
     m_optionsPage->setFirstWeekDay(s.firstDayOfWeek);
+    applyDefaultBodyFont();
 
     // A damaged icon file does not stop the start: its set keeps the built-in pictures.
     for (const QString& damaged : m_iconSets.load(Globals::dataFolder()))
@@ -149,6 +154,20 @@ void MainWindow::loadSettings()
     for (int set = 0; set < 3; ++set)
         m_iconSets.setTitle(IconSets::Set(set), s.iconTitles[set]);
     loadDialogCaptions();
+}
+
+// The font and colour that an empty day's text starts with.
+void MainWindow::applyDefaultBodyFont()
+{
+    const StoredSettings& s = m_settings;
+    QFont font(s.defaultFontName);
+    if (s.defaultFontSize > 0)
+        font.setPointSize(s.defaultFontSize);
+    font.setBold(s.defaultFontStyle & 1);
+    font.setItalic(s.defaultFontStyle & 2);
+    font.setUnderline(s.defaultFontStyle & 4);
+    font.setStrikeOut(s.defaultFontStyle & 8);
+    m_diaryPage->editor().setDefaultFont(font, ColorValue::toColor(s.defaultFontColor));
 }
 
 void MainWindow::saveSettings()

@@ -1,0 +1,103 @@
+#include "DiaryGenerator.h"
+
+#include "calendar/CalendarBar.h"
+#include "calendar/NewCal.h"
+#include "common/DaySerial.h"
+#include "common/Globals.h"
+#include "diary/DayEditor.h"
+#include "diary/DiaryPage.h"
+#include "diary/IconSets.h"
+#include "storage/DiaryDatabase.h"
+#include "storage/Scrambler.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The day whose body is large: about 200 KB of RTF with bold, italic and colour.
+const QDate kLargeDay(2024, 3, 15);
+constexpr int kLargeBodyBytes = 200 * 1024;
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kelvana_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// 100 years of daily entries (1926 to 2025) with one day of a 200 KB body; made on first use.
+const QString& hundredYearDiary()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("diary.db"));
+        auto database = DiaryDatabase::open(file);
+        DiaryGenerator::fill(*database, DiaryShape{});
+        const qint64 day = DaySerial::fromDate(kLargeDay);
+        const QByteArray body = Scrambler::scramble(DiaryGenerator::rtfBody(day, kLargeBodyBytes));
+        database->runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") +
+                                    QString::number(day),
+                                {BoundValue::text(QString::fromLatin1(body))});
+        return file;
+    }();
+    return path;
+}
+
+// The Diary page on screen at its designed size, showing the large day.
+struct LargeDay
+{
+    LargeDay()
+    {
+        ensureApplication();
+        Globals::setCurrentUserId(QStringLiteral("1"));
+        database = DiaryDatabase::open(hundredYearDiary());
+        page = std::make_unique<DiaryPage>(*database, iconSets, nullptr);
+        page->editor().setWeekDayNames([] {
+            return QStringList{QStringLiteral("Sunday"),   QStringLiteral("Monday"),
+                               QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
+                               QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                               QStringLiteral("Saturday")};
+        });
+        page->resize(650, 560);
+        page->show();
+        page->calendarBar()->calendar()->SetDate(kLargeDay);
+        page->editor().LoadDay();
+        QCoreApplication::processEvents();
+    }
+
+    IconSets iconSets;
+    std::unique_ptr<DiaryDatabase> database;
+    std::unique_ptr<DiaryPage> page;
+};
+
+void BM_LoadDayLargeBody(benchmark::State& state)
+{
+    LargeDay diary;
+    for (auto _ : state) {
+        diary.page->editor().LoadDay();
+        QCoreApplication::processEvents();
+    }
+    state.counters["bodyChars"] = double(diary.page->dayText()->document()->characterCount());
+}
+BENCHMARK(BM_LoadDayLargeBody)->Unit(benchmark::kMillisecond);
+
+// The Save command: save, reload, month list and calendar marks.
+void BM_SaveCommandLargeBody(benchmark::State& state)
+{
+    LargeDay diary;
+    for (auto _ : state) {
+        diary.page->editor().btnSaveClick();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SaveCommandLargeBody)->Unit(benchmark::kMillisecond);
+
+} // namespace

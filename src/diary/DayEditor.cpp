@@ -1,0 +1,302 @@
+#include "diary/DayEditor.h"
+
+#include "calendar/CalendarBar.h"
+#include "calendar/NewCal.h"
+#include "common/DaySerial.h"
+#include "common/Globals.h"
+#include "diary/AttributesPanel.h"
+#include "diary/DayPicturePanel.h"
+#include "rtf/Rtf.h"
+#include "settings/Dialogs.h"
+#include "settings/MessageText.h"
+#include "shell/Seam.h"
+#include "storage/DiaryDatabase.h"
+#include "storage/Scrambler.h"
+#include "storage/Statements.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QEvent>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+// While the editor fills its own controls, their change notifications are not the user's.
+class DayEditor::Loading
+{
+public:
+    explicit Loading(DayEditor& editor) : m_editor(editor) { ++m_editor.m_loading; }
+    ~Loading() { --m_editor.m_loading; }
+    Loading(const Loading&) = delete;
+    Loading& operator=(const Loading&) = delete;
+
+private:
+    DayEditor& m_editor;
+};
+
+namespace {
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+DayEditor::DayEditor(DiaryDatabase& database, const Controls& controls, QObject* parent)
+    : QObject(parent), m_database(database), m_controls(controls), m_defaultFont(QStringLiteral("Arial"), 10)
+{
+    // The text control's own signal: it follows the document that each load puts in.
+    connect(m_controls.body, &QTextEdit::textChanged, this, [this] { noticeChange(); });
+    connect(m_controls.title, &QPlainTextEdit::textChanged, this, [this] { noticeChange(); });
+    connect(m_controls.ratings, &AttributesPanel::picked, this, [this] { setUnsaved(true); });
+    m_controls.body->viewport()->installEventFilter(this);
+    m_controls.title->viewport()->installEventFilter(this);
+    setUnsaved(false);
+}
+
+void DayEditor::setUnsaved(bool unsaved)
+{
+    m_state.unsaved = unsaved;
+    m_controls.save->setEnabled(unsaved);
+}
+
+void DayEditor::noticeChange()
+{
+    if (m_loading == 0)
+        setUnsaved(true);
+}
+
+bool DayEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == m_controls.title->viewport()) {
+            setUnsaved(true);
+        } else if (watched == m_controls.body->viewport()) {
+            emit bodyPressed();
+            // A press only reports what the body's own flag knows; it never drops a title
+            // or rating change.
+            if (m_controls.body->document()->isModified())
+                setUnsaved(true);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DayEditor::setWeekDayNames(std::function<QStringList()> source)
+{
+    m_weekDayNames = std::move(source);
+}
+
+void DayEditor::setDefaultFont(const QFont& font, const QColor& color)
+{
+    m_defaultFont = font;
+    m_defaultColor = color;
+}
+
+QString DayEditor::defaultTitle(const QDate& day) const
+{
+    const QStringList names = m_weekDayNames ? m_weekDayNames() : QStringList();
+    const QString weekDay = names.value(day.dayOfWeek() % 7); // Qt counts Sunday as 7
+    return weekDay + QStringLiteral(", ") + QLocale::system().toString(day, QLocale::ShortFormat);
+}
+
+QString DayEditor::firstLine(const QString& title)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+    return title.section(lineBreak, 0, 0);
+}
+
+qint32 DayEditor::shownDayColor(qint64 storedColor)
+{
+    return storedColor > 0 ? qint32(storedColor) : ColorValue::WindowBackground;
+}
+
+void DayEditor::LoadDay()
+{
+    if (m_state.unsaved &&
+        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")))
+        SaveDay(); // daySerial and entryId still name the day being left
+    const Loading loading(*this);
+    resetEditor();
+    const QDate day = m_controls.calendarBar->calendar()->Date();
+    m_state.daySerial = DaySerial::fromDate(day);
+    RowSet row = m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, Globals::currentUserId()));
+    if (!row.atEnd())
+        showStoredEntry(row);
+    if (m_controls.title->toPlainText().isEmpty())
+        m_controls.title->setPlainText(defaultTitle(day));
+    m_controls.body->document()->setModified(false);
+    setUnsaved(false);
+    m_controls.picture->LoadDayPicture(day);
+}
+
+void DayEditor::resetEditor()
+{
+    m_controls.title->clear();
+    resetBody();
+    m_state.entryId = 0;
+    m_controls.ratings->reset();
+    setDayColor(ColorValue::WindowBackground);
+}
+
+void DayEditor::resetBody()
+{
+    installBody(newBodyDocument());
+    QTextCharFormat format;
+    format.setFont(m_defaultFont);
+    format.setForeground(m_defaultColor);
+    m_controls.body->setCurrentCharFormat(format);
+    emit bodyReset(m_defaultFont);
+}
+
+// Every load gets a document of its own: Qt lays out a newly set document a page at a time
+// while the day is already shown, where a document filled in place is laid out whole first
+// (for a 200 KB day several times as long as reading it).
+void DayEditor::installBody(std::unique_ptr<QTextDocument> document)
+{
+    // The control deletes the document it made itself; those set here are deleted here.
+    QTextDocument* old = m_controls.body->document();
+    const bool setHere = old->parent() == m_controls.body;
+    document->setParent(m_controls.body);
+    m_controls.body->setDocument(document.release());
+    if (setHere)
+        delete old;
+}
+
+std::unique_ptr<QTextDocument> DayEditor::newBodyDocument() const
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(m_defaultFont);
+    // Taken over before the text goes in: set afterwards by the control, it costs a relayout.
+    document->setDefaultTextOption(m_controls.body->document()->defaultTextOption());
+    return document;
+}
+
+void DayEditor::showBody(const QByteArray& rtf)
+{
+    auto document = newBodyDocument();
+    Rtf::read(rtf, *document);
+    installBody(std::move(document));
+}
+
+void DayEditor::showStoredEntry(const RowSet& row)
+{
+    m_state.entryId = row.textOf(QStringLiteral("id")).toLongLong();
+    m_controls.title->setPlainText(row.textOf(QStringLiteral("title")));
+    const QByteArray rtf = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
+    if (!rtf.isEmpty())
+        showBody(rtf);
+    m_controls.ratings->setIndex(AttributesPanel::Mood, row.textOf(QStringLiteral("mood")).toInt());
+    m_controls.ratings->setIndex(AttributesPanel::Weather, row.textOf(QStringLiteral("weather")).toInt());
+    m_controls.ratings->setIndex(AttributesPanel::Health, row.textOf(QStringLiteral("health")).toInt());
+    setDayColor(shownDayColor(row.textOf(QStringLiteral("daycolor")).toLongLong()));
+}
+
+void DayEditor::setDayColor(qint32 color)
+{
+    m_state.dayColor = color;
+    QPalette palette = m_controls.body->palette();
+    palette.setColor(QPalette::Base, ColorValue::toColor(color));
+    m_controls.body->setPalette(palette);
+}
+
+void DayEditor::SaveDay()
+{
+    const QByteArray rtf = Rtf::write(*m_controls.body->document());
+    const bool newRow = m_state.entryId == 0;
+    std::vector<BoundValue> values;
+    if (newRow)
+        values.push_back(BoundValue::integer(m_state.daySerial));
+    // The scrambled form is base64, plain ASCII, so it passes the text binding unchanged.
+    values.insert(values.end(), {BoundValue::text(firstLine(m_controls.title->toPlainText())),
+                                 BoundValue::text(QString::fromLatin1(Scrambler::scramble(rtf))),
+                                 BoundValue::text(Globals::currentUserId()),
+                                 BoundValue::integer(m_controls.ratings->index(AttributesPanel::Mood)),
+                                 BoundValue::integer(m_controls.ratings->index(AttributesPanel::Weather)),
+                                 BoundValue::integer(m_controls.ratings->index(AttributesPanel::Health)),
+                                 BoundValue::integer(m_state.dayColor)});
+    m_database.runWithValues(
+        newRow ? Statements::insertDiaryEntry() : Statements::updateDiaryEntry(m_state.entryId), values);
+    // A later save of the same editor (the window only hid in the tray) updates this row
+    // instead of adding a second one for the day.
+    if (newRow)
+        m_state.entryId = lastEntryOfDay();
+    m_controls.body->document()->setModified(false);
+    setUnsaved(false);
+    if (m_state.dayColorChanged) {
+        m_state.dayColorChanged = false;
+        m_controls.calendarBar->MarkMonth();
+    }
+}
+
+qint64 DayEditor::lastEntryOfDay()
+{
+    RowSet rows = m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, Globals::currentUserId()));
+    qint64 id = 0;
+    for (; !rows.atEnd(); rows.moveNext())
+        id = qMax(id, rows.textOf(QStringLiteral("id")).toLongLong());
+    return id;
+}
+
+void DayEditor::btnSaveClick()
+{
+    const WaitCursor wait;
+    SaveDay();
+    LoadDay();
+    emit monthListNeeded();
+    m_controls.calendarBar->MarkMonth();
+}
+
+void DayEditor::btnDeleteClick()
+{
+    if (!MessageDialog(Message(QStringLiteral("RUSure")), QString(), QStringLiteral("c")))
+        return;
+    {
+        const Loading loading(*this);
+        resetBody();
+        m_controls.title->clear();
+    }
+    m_database.runStatement(Statements::deleteDiaryEntry(m_state.entryId));
+    // A favourite must not outlive its entry: a later entry may be given the same key.
+    m_database.runStatement(Statements::deleteBookmark(m_state.entryId));
+    m_state.entryId = 0;
+    m_controls.calendarBar->MarkMonth();
+    emit favouritesChanged();
+}
+
+void DayEditor::btnColorClick()
+{
+    QColorDialog dialog(ColorValue::toColor(m_state.dayColor), m_controls.body);
+    dialog.setObjectName(QStringLiteral("dlgColor"));
+    // Tests answer the chooser on the live widget, which a native chooser does not offer.
+    dialog.setOption(QColorDialog::DontUseNativeDialog, Seam::testMode());
+    if (Seam::exec(dialog) != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return;
+    setDayColor(ColorValue::fromColor(dialog.selectedColor()));
+    m_controls.body->document()->setModified(true);
+    setUnsaved(true);
+    m_state.dayColorChanged = true;
+}
+
+void DayEditor::replaceBodyWithText(const QString& text)
+{
+    const Loading loading(*this);
+    auto document = newBodyDocument();
+    document->setPlainText(text);
+    installBody(std::move(document));
+    m_controls.body->document()->setModified(true);
+}
+
+void DayEditor::replaceBodyWithRtf(const QByteArray& rtf)
+{
+    const Loading loading(*this);
+    showBody(rtf);
+    m_controls.body->document()->setModified(true);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "common/ColorValue.h"
+
+#include <QColor>
+#include <QDate>
+#include <QFont>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class AttributesPanel;
+class CalendarBar;
+class DayPicturePanel;
+class DiaryDatabase;
+class QAbstractButton;
+class RowSet;
+class QPlainTextEdit;
+class QTextDocument;
+class QTextEdit;
+
+// What the day editor knows beyond its controls. The title, the body, the ratings and the
+// picture of the day live in their controls; these values say which stored row they belong to.
+struct DayEditorState
+{
+    qint64 daySerial = 0;                           // the day shown; a new row is stored under it
+    qint64 entryId = 0;                             // T_DIARY.ID of the row shown, 0 while the day has none
+    qint32 dayColor = ColorValue::WindowBackground; // the body's background as stored
+    bool unsaved = false;                           // exactly the enabled state of btnSave
+    bool dayColorChanged = false;                   // a colour was picked since the last save
+};
+
+// The life of one day's T_DIARY row in the editor: loading, noticing changes, asking
+// before they are dropped, saving, deleting and the day colour.
+//
+// Changes are noticed on the document and the title themselves, not on key presses, so
+// that paste, drag and drop, undo and input methods count as well; the editor's own loading
+// never counts. Nothing but a load or a save clears `unsaved`: a mouse press in the body
+// after a title or rating change keeps it.
+//
+// Each load gives the body a new QTextDocument: connect to the QTextEdit's signals, and take
+// body->document() when it is needed rather than keeping it.
+class DayEditor : public QObject
+{
+    Q_OBJECT
+public:
+    struct Controls
+    {
+        QPlainTextEdit* title = nullptr; // memDayTitle
+        QTextEdit* body = nullptr;       // redDayText
+        QAbstractButton* save = nullptr; // btnSave
+        AttributesPanel* ratings = nullptr;
+        DayPicturePanel* picture = nullptr;
+        CalendarBar* calendarBar = nullptr;
+    };
+
+    DayEditor(DiaryDatabase& database, const Controls& controls, QObject* parent);
+
+    const DayEditorState& state() const { return m_state; }
+    bool unsaved() const { return m_state.unsaved; }
+    // Formatting and editing commands report their changes here.
+    void setUnsaved(bool unsaved);
+
+    // Shows the calendar's date; asks first whether unsaved changes of the day being left
+    // are to be stored.
+    void LoadDay();
+    // Stores the editor's content under the day shown (update, or insert when it has no row).
+    void SaveDay();
+    // The Save command: save, reload, month list, calendar marks.
+    void btnSaveClick();
+    // The Delete command: after "Are you sure?" the day's row and its favourite go.
+    void btnDeleteClick();
+    // The day colour command.
+    void btnColorClick();
+
+    // The seven weekday names, Sunday first, as the Options page lists them.
+    void setWeekDayNames(std::function<QStringList()> source);
+    // The font and colour that new text of an empty body takes.
+    void setDefaultFont(const QFont& font, const QColor& color);
+    QFont defaultFont() const { return m_defaultFont; }
+
+    // The title a day shows while it has none: weekday name, ", ", short date.
+    QString defaultTitle(const QDate& day) const;
+    // What of a title box is stored: its first line.
+    static QString firstLine(const QString& title);
+    // The background of the body for a stored DAYCOLOR: only real colours (above 0) are
+    // applied, everything else gives the window background.
+    static qint32 shownDayColor(qint64 storedColor);
+
+    // A file dropped on the window replaces the body; it does not make the day unsaved by
+    // itself, but the body counts as modified (a later press in the body enables Save).
+    void replaceBodyWithText(const QString& text);
+    void replaceBodyWithRtf(const QByteArray& rtf);
+
+signals:
+    // The Save command wants the month list rebuilt (after its reload, before the marks).
+    void monthListNeeded();
+    // A deleted entry took its favourite with it.
+    void favouritesChanged();
+    // The body was emptied and took the default font (the font boxes follow it).
+    void bodyReset(const QFont& font);
+    // A mouse button was pressed in the body (the font boxes take the selection's font).
+    void bodyPressed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Loading;
+
+    void resetEditor();
+    void resetBody();
+    std::unique_ptr<QTextDocument> newBodyDocument() const;
+    void installBody(std::unique_ptr<QTextDocument> document);
+    void showBody(const QByteArray& rtf);
+    void showStoredEntry(const RowSet& row);
+    void setDayColor(qint32 color);
+    void noticeChange();
+    qint64 lastEntryOfDay();
+
+    DiaryDatabase& m_database;
+    Controls m_controls;
+    DayEditorState m_state;
+    std::function<QStringList()> m_weekDayNames;
+    QFont m_defaultFont;
+    QColor m_defaultColor = Qt::black;
+    int m_loading = 0;
+};

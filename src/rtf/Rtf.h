@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QTextFormat>
+
+class QTextCursor;
+class QTextDocument;
+class QTextCharFormat;
+
+// The program's RTF support on top of QTextDocument: every day body, report and help text goes
+// through here.
+namespace Rtf {
+
+// Replaces the document's content with the RTF. Bytes that are not RTF are shown as plain
+// Windows-1252 text, as the rich-edit control does.
+void read(const QByteArray& rtf, QTextDocument& doc);
+
+// Replaces the cursor's selection with the RTF; the cursor ends after the inserted content.
+// Returns false, changing nothing, when the bytes are not RTF.
+bool insertAtCursor(const QByteArray& rtf, QTextCursor& cursor);
+
+// The whole document as RTF: Windows-1252 with \uN escapes, rich-edit bullets, HYPERLINK fields,
+// pictures in a form the older rich-edit control reads, and content kept from reading unchanged.
+QByteArray write(const QTextDocument& doc);
+
+// Text to put into RTF, e.g. a title into a row template: "\\", "{" and "}" escaped, characters above 127
+// as \'xx in Windows-1252 or \uN? when Windows-1252 has no byte for them.
+QByteArray escapeText(const QString& text);
+
+// The text of an RTF body as QTextDocument::toPlainText() gives it after read(), paragraphs joined by
+// "\n", without building a document.
+QString plainText(const QByteArray& rtf);
+
+// Format properties that carry what RTF has and QTextDocument has not.
+enum Property {
+    // QByteArray: a picture or embedded object group exactly as read; written back unchanged.
+    RawGroupProperty = QTextFormat::UserProperty + 0x5200,
+    // QSizeF: the display size the picture was read with; a resized picture is written anew.
+    RawSizeProperty,
+    // bool: the raw group is written back even when resized (embedded objects).
+    RawOnlyProperty,
+    // bool: the image is a placeholder for content the program cannot show.
+    PlaceholderProperty,
+    // int: raised (positive) or lowered baseline in twips (\up, \dn).
+    BaselineOffsetTwipsProperty,
+};
+
+// The baseline offset of text in twips, as the superscript command sets it.
+int baselineOffsetTwips(const QTextCharFormat& format);
+void setBaselineOffsetTwips(QTextCharFormat& format, int twips);
+
+} // namespace Rtf
+
+// Streams RTF into the selection of a rich-text document (the report and its entries); raises
+// AppError "RTFInsertStream: Error inserting stream" when the text is not RTF.
+void InsertRtfAtSelection(QTextCursor& cursor, const QByteArray& rtf);
+
+// RTF text of a picture group holding the bitmap as \dibitmap.
+QByteArray BitmapToRtf(const QImage& image);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "rtf/RtfReader.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+class QTextTable;
+
+// Writes what the parser reports into a QTextDocument through a cursor.
+class RtfDocumentBuilder final : public RtfSink
+{
+public:
+    // wholeDocument: the last paragraph takes the RTF's paragraph format; when inserting, it merges
+    // into the paragraph at the cursor and keeps that paragraph's format.
+    RtfDocumentBuilder(const QTextCursor& cursor, bool wholeDocument);
+
+    QTextCursor cursor() const { return m_cursor; }
+
+    bool wantsPictureData() const override { return true; }
+    void text(const QString& text, const RtfCharState& chars) override;
+    void paragraphStart() override;
+    void paragraphEnd(const RtfParaState& para, const RtfCharState& chars) override;
+    void picture(const RtfReadPicture& picture, const RtfCharState& chars) override;
+    void tableStart(const RtfRowDef& row) override;
+    void cellEnd(const RtfParaState& para, const RtfCharState& chars, bool paragraphEnded) override;
+    void rowEnd(const RtfRowDef& row) override;
+    void tableEnd() override;
+    void finish(const RtfParaState& para, const RtfCharState& chars, bool paragraphOpen) override;
+
+private:
+    void flushRun();
+    void enterCell();
+    void applyParagraph(const RtfParaState& para, const RtfCharState& chars);
+    void applyList(const RtfParaState& para);
+    void applyCellFormats();
+    const QTextCharFormat& charFormat(const RtfCharState& chars);
+
+    QTextCursor m_cursor;
+    bool m_wholeDocument;
+    QString m_run;
+    RtfCharState m_runChars;
+    RtfCharState m_cachedChars;
+    QTextCharFormat m_cachedFormat;
+    bool m_haveCached = false;
+
+    QTextTable* m_table = nullptr;
+    int m_row = 0;
+    int m_rowsUsed = 0;
+    int m_column = 0;
+    int m_cursorRow = -1;
+    int m_cursorColumn = -1;
+
+    struct EndedRow
+    {
+        int row;
+        int cells;
+        std::vector<RtfCellDef> defs;
+    };
+    std::vector<EndedRow> m_endedRows;
+};

@@ -1,0 +1,588 @@
+#include "common/AppError.h"
+#include "rtf/Rtf.h"
+#include "rtf/RtfPictures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(KELVANA_TEST_DATA "/rtf/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+// The format of the first fragment holding text.
+QTextCharFormat formatOf(const QTextDocument& doc, const QString& text)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+    return {};
+}
+
+QTextBlock blockOf(const QTextDocument& doc, const QString& text)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        if (block.text().contains(text))
+            return block;
+    return {};
+}
+
+QList<QTextImageFormat> images(const QTextDocument& doc)
+{
+    QList<QTextImageFormat> result;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                result.append(it.fragment().charFormat().toImageFormat());
+    return result;
+}
+
+QImage imageOf(const QTextDocument& doc, const QTextImageFormat& format)
+{
+    return qvariant_cast<QImage>(doc.resource(QTextDocument::ImageResource, QUrl(format.name())));
+}
+
+QByteArray rtfBody(const char* body)
+{
+    return QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}") + body +
+           '}';
+}
+
+QString plainOf(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+class TestRtfReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixturesGiveTheirText_data();
+    void fixturesGiveTheirText();
+    void richEditBody();
+    void richEditPictures();
+    void wordProcessorFormatting_data();
+    void wordProcessorFormatting();
+    void text_data();
+    void text();
+    void reportRowTemplateBuildsTable();
+    void shorterRowSpansTheTable();
+    void linkInstructionSplitOverGroups();
+    void styleSheetGivesHeadingLevels();
+    void pictureForms_data();
+    void pictureForms();
+    void insertReplacesSelection();
+    void insertRejectsNonRtf();
+    void bitmapToRtfForm_data();
+    void bitmapToRtfForm();
+    void hugeScaleStaysBounded();
+    void badInput_data();
+    void badInput();
+};
+
+void TestRtfReader::fixturesGiveTheirText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("LibreOffice") << u"lo_entry"_qs;
+    QTest::newRow("AbiWord") << u"abi_entry"_qs;
+    QTest::newRow("rich-edit control") << u"richedit_entry"_qs;
+}
+
+void TestRtfReader::fixturesGiveTheirText()
+{
+    QFETCH(QString, name);
+    const QByteArray rtf = fixture(name + u".rtf"_qs);
+    const QString expected = QString::fromUtf8(fixture(name + u".txt"_qs));
+    QCOMPARE(Rtf::plainText(rtf), expected);
+    QCOMPARE(plainOf(rtf), expected);
+}
+
+void TestRtfReader::richEditBody()
+{
+    QTextDocument doc;
+    Rtf::read(fixture(u"richedit_entry.rtf"_qs), doc);
+    QVERIFY(formatOf(doc, u"bold"_qs).fontWeight() == QFont::Bold);
+    QVERIFY(formatOf(doc, u"Monday"_qs).fontWeight() == QFont::Normal);
+    QVERIFY(formatOf(doc, u"italic"_qs).fontItalic());
+    QVERIFY(formatOf(doc, u"underlined"_qs).fontUnderline());
+    QVERIFY(formatOf(doc, u"struck"_qs).fontStrikeOut());
+    QCOMPARE(formatOf(doc, u"red"_qs).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatOf(doc, u"big"_qs).fontPointSize(), 14.0);
+    QCOMPARE(formatOf(doc, u"Monday"_qs).fontPointSize(), 10.0);
+    QCOMPARE(formatOf(doc, u"Monday"_qs).fontFamilies().toStringList(), QStringList{u"Arial"_qs});
+    QCOMPARE(Rtf::baselineOffsetTwips(formatOf(doc, u"2"_qs)), 60);
+    QCOMPARE(blockOf(doc, u"Centered"_qs).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    QCOMPARE(blockOf(doc, u"Right"_qs).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    const QTextBlock first = blockOf(doc, u"First bullet"_qs);
+    const QTextBlock second = blockOf(doc, u"Second bullet"_qs);
+    QVERIFY(first.textList());
+    QCOMPARE(first.textList(), second.textList());
+    QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(first.text(), u"First bullet"_qs); // \pntext is not text
+    QVERIFY(!blockOf(doc, u"link"_qs).textList());
+
+    const QTextCharFormat link = formatOf(doc, u"www.example.com"_qs);
+    QVERIFY(link.isAnchor());
+    QCOMPARE(link.anchorHref(), u"http://www.example.com/"_qs);
+    QVERIFY(!formatOf(doc, u" link"_qs).isAnchor());
+}
+
+void TestRtfReader::richEditPictures()
+{
+    const QByteArray rtf = fixture(u"richedit_entry.rtf"_qs);
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    const QList<QTextImageFormat> pictures = images(doc);
+    QCOMPARE(pictures.size(), 4);
+
+    // The bitmap of a META_DIBSTRETCHBLT record inside \wmetafile8, shown at \picwgoal.
+    const QImage metafile = imageOf(doc, pictures[0]);
+    QCOMPARE(metafile.size(), QSize(2, 2));
+    QCOMPARE(metafile.pixelColor(0, 0), QColor(255, 0, 0));
+    QCOMPARE(metafile.pixelColor(1, 1), QColor(255, 255, 255));
+    QCOMPARE(pictures[0].width(), 40.0);
+    QVERIFY(!pictures[0].boolProperty(Rtf::PlaceholderProperty));
+
+    const QImage bitmap = imageOf(doc, pictures[1]);
+    QCOMPARE(bitmap.size(), QSize(3, 2));
+    QCOMPARE(bitmap.pixelColor(0, 0), QColor(255, 255, 0));
+    QCOMPARE(bitmap.pixelColor(0, 1), QColor(0, 0, 255));
+    QCOMPARE(pictures[1].height(), 20.0);
+
+    // What cannot be shown stands as a placeholder of its size and keeps its bytes.
+    QVERIFY(pictures[2].boolProperty(Rtf::PlaceholderProperty));
+    QCOMPARE(pictures[2].width(), 20.0);
+    QVERIFY(pictures[3].boolProperty(Rtf::PlaceholderProperty));
+    QCOMPARE(pictures[3].width(), 60.0);
+    QCOMPARE(pictures[3].height(), 30.0);
+    const QByteArray object = pictures[3].property(Rtf::RawGroupProperty).toByteArray();
+    QVERIFY(object.startsWith("{\\object\\objemb"));
+    QVERIFY(object.endsWith("0000}}"));
+    QVERIFY(rtf.contains(object));
+}
+
+void TestRtfReader::wordProcessorFormatting_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("LibreOffice") << u"lo_entry.rtf"_qs;
+    QTest::newRow("AbiWord") << u"abi_entry.rtf"_qs;
+}
+
+void TestRtfReader::wordProcessorFormatting()
+{
+    QFETCH(QString, name);
+    QTextDocument doc;
+    Rtf::read(fixture(name), doc);
+    QVERIFY(formatOf(doc, u"bold"_qs).fontWeight() == QFont::Bold);
+    QVERIFY(formatOf(doc, u"Plain text"_qs).fontWeight() == QFont::Normal);
+    QVERIFY(formatOf(doc, u"italic"_qs).fontItalic());
+    QVERIFY(formatOf(doc, u"underlined"_qs).fontUnderline());
+    QVERIFY(formatOf(doc, u"struck"_qs).fontStrikeOut());
+    QCOMPARE(formatOf(doc, u"Red text"_qs).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatOf(doc, u"big Times"_qs).fontPointSize(), 18.0);
+    QCOMPARE(formatOf(doc, u"big Times"_qs).fontFamilies().toStringList().value(0), u"Times New Roman"_qs);
+    QCOMPARE(blockOf(doc, u"Centered line"_qs).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    QCOMPARE(blockOf(doc, u"Right line"_qs).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+
+    const QTextBlock bullet = blockOf(doc, u"First bullet"_qs);
+    QVERIFY(bullet.textList());
+    QCOMPARE(bullet.textList()->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(bullet.textList(), blockOf(doc, u"Second bullet"_qs).textList());
+    const QTextBlock numbered = blockOf(doc, u"Numbered one"_qs);
+    QVERIFY(numbered.textList());
+    QCOMPARE(numbered.textList()->format().style(), QTextListFormat::ListDecimal);
+
+    QCOMPARE(formatOf(doc, u"example site"_qs).anchorHref(), u"https://example.org/diary"_qs);
+
+    QTextCursor cursor = doc.find(u"Cell B2"_qs);
+    QTextTable* table = cursor.currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 2);
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), u"Cell B1"_qs);
+
+    const QList<QTextImageFormat> pictures = images(doc);
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY(!pictures[0].boolProperty(Rtf::PlaceholderProperty));
+    QCOMPARE(imageOf(doc, pictures[0]).size(), QSize(6, 4));
+}
+
+void TestRtfReader::text_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("escapes") << rtfBody(R"(a\{b\}c\\d\~e)") << u"a{b}c\\d e"_qs;
+    QTest::newRow("cp1252 bytes") << rtfBody(R"(\'80\'84\'e9\'ff)") << u"\u20AC\u201E\u00E9\u00FF"_qs;
+    QTest::newRow("ansicpg1251") << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'c6\'e8\'e7\'ed\'fc})")
+                                 << u"Жизнь"_qs;
+    QTest::newRow("mac") << QByteArray(R"({\rtf1\mac \'8a\'a5})") << u"ä•"_qs;
+    QTest::newRow("pc") << QByteArray(R"({\rtf1\pc \'84\'db})") << u"ä█"_qs;
+    QTest::newRow("font charset 161")
+        << QByteArray(
+               R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset161 Arial Greek;}}\f1 \'e1\'e2\f0\'e1})")
+        << u"αβá"_qs;
+    QTest::newRow("font charset 128 double bytes")
+        << QByteArray(R"({\rtf1\ansi{\fonttbl{\f1\fcharset128 MS Mincho;}}\f1 \'93\'fa\'96\'7b})")
+        << u"日本"_qs;
+    QTest::newRow("negative \\u") << rtfBody(R"(\u-3913?)") << u"\uF0B7"_qs;
+    QTest::newRow("\\u above 32767") << rtfBody(R"(\u61623?)") << u"\uF0B7"_qs;
+    QTest::newRow("surrogate pair") << rtfBody(R"(\u-10179?\u-8704?)") << u"😀"_qs;
+    QTest::newRow("lone surrogate") << rtfBody(R"(\u-10179?x)") << u"\uFFFDx"_qs;
+    QTest::newRow("uc2 skips two bytes") << rtfBody(R"(\uc2\u8364\'80\'80x)") << u"€x"_qs;
+    QTest::newRow("uc0 skips nothing") << rtfBody(R"(\uc0\u8364 x)") << u"€x"_qs;
+    QTest::newRow("skip ends at group end") << rtfBody(R"({\uc3\u8364}abc)") << u"€abc"_qs;
+    QTest::newRow("skip counts a control word") << rtfBody(R"(\u8364\b x)") << u"€x"_qs;
+    QTest::newRow("uc is kept per group") << rtfBody(R"({\uc0 a}\u8364?b)") << u"a€b"_qs;
+    QTest::newRow("line and tab") << rtfBody(R"(a\line b\tab c)") << u"a\nb\tc"_qs;
+    QTest::newRow("last par ends the text") << rtfBody(R"(a\par b\par)") << u"a\nb"_qs;
+    QTest::newRow("empty paragraphs") << rtfBody(R"(a\par\par\par b)") << u"a\n\n\nb"_qs;
+    QTest::newRow("skipped destinations")
+        << rtfBody(R"({\info{\title T}}{\*\generator G;}{\*\unknown U}{\header H}{\footnote F}x)") << u"x"_qs;
+    QTest::newRow("unknown word without star is ignored") << rtfBody(R"(\foo12 x{\bar y})") << u"xy"_qs;
+    QTest::newRow("bullet text skipped") << rtfBody(R"({\pntext\'B7\tab}{\listtext 1.\tab}x)") << u"x"_qs;
+    QTest::newRow("field result kept") << rtfBody(R"({\field{\*\fldinst PAGE}{\fldrslt 7}})") << u"7"_qs;
+    QTest::newRow("hidden text") << rtfBody(R"(a{\v hidden}b)") << u"ab"_qs;
+    QTest::newRow("shppict once")
+        << rtfBody(R"(a{\*\shppict{\pict\pngblip 00}}{\nonshppict{\pict\wmetafile8 00}}b)") << u"a\uFFFCb"_qs;
+    QTest::newRow("binary data") << rtfBody(R"(a{\pict\pngblip\bin3 }{}}b)") << u"a\uFFFCb"_qs;
+    QTest::newRow("symbols") << rtfBody(R"(\emdash\endash\lquote\rquote\ldblquote\rdblquote\bullet)")
+                             << u"—–‘’“”•"_qs;
+    QTest::newRow("crlf in text ignored") << rtfBody("a\r\nb\\\r\nc") << u"ab\nc"_qs;
+    QTest::newRow("text after the document") << QByteArray(R"({\rtf1 a}b{c})") << u"a"_qs;
+    QTest::newRow("not rtf") << QByteArray("plain \x80 text") << u"plain € text"_qs;
+}
+
+void TestRtfReader::text()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(plainOf(rtf), expected);
+    QCOMPARE(Rtf::plainText(rtf), expected);
+}
+
+static const char reportRow[] =
+    R"({\rtf1\ansi\ansicpg1252\deff0\deflang1031{\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;}{\f1\fswiss\fcharset0 Arial;}} {\colortbl ;\red0\green0\blue0;}\viewkind4\uc1\pard\f0\fs24\par\trowd\trgaph10\trleft-3\trpaddl10\trpaddr10\trpaddfl3\trpaddfr3\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx1096\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx6768\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx7740\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx8701\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrr\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx9624\pard\intbl\lang1023\fs22 <DATE>\fs24\cell\pard\intbl\qc <TITLE>\cell\pard\intbl\fs16 <TOPIC1>  \line <ICO1>\fs24\cell\fs16 <TOPIC2>  \line <ICO2>\fs24  \cell\fs16 <TOPIC3>  \line <ICO3>\fs24  \cell\row\pard\lang1031\f1\fs20\par })";
+
+static QByteArray filledRow(const QByteArray& date, const QByteArray& title)
+{
+    QImage icon(4, 4, QImage::Format_RGB32);
+    icon.fill(Qt::green);
+    QByteArray row(reportRow);
+    row.replace("<DATE>", date).replace("<TITLE>", title);
+    row.replace("<ICO1>", BitmapToRtf(icon))
+        .replace("<ICO2>", BitmapToRtf(icon))
+        .replace("<ICO3>", BitmapToRtf(icon));
+    row.replace("<TOPIC1>", "Mood").replace("<TOPIC2>", "Weather").replace("<TOPIC3>", "Health");
+    return row;
+}
+
+void TestRtfReader::reportRowTemplateBuildsTable()
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    InsertRtfAtSelection(cursor, filledRow("01.02.2024", "A \\{title\\}"));
+    InsertRtfAtSelection(cursor, rtfBody(R"(First entry\par)"));
+    InsertRtfAtSelection(cursor, filledRow("03.02.2024", "Second"));
+    InsertRtfAtSelection(cursor, rtfBody(R"(Second entry\par)"));
+
+    const QString text = doc.toPlainText();
+    QVERIFY2(text.indexOf(u"01.02.2024"_qs) < text.indexOf(u"First entry"_qs), qPrintable(text));
+    QVERIFY(text.indexOf(u"First entry"_qs) < text.indexOf(u"03.02.2024"_qs));
+    QVERIFY(text.indexOf(u"03.02.2024"_qs) < text.indexOf(u"Second entry"_qs));
+
+    // The row's closing empty 10-point paragraph stays between the row and the entry's text.
+    const QTextBlock body = blockOf(doc, u"First entry"_qs);
+    QCOMPARE(body.previous().text(), QString());
+    QCOMPARE(body.previous().charFormat().fontPointSize(), 10.0);
+    QVERIFY(!QTextCursor(body.previous()).currentTable());
+
+    QTextTable* table = doc.find(u"01.02.2024"_qs).currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 1);
+    QCOMPARE(table->columns(), 5);
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), u"A {title}"_qs);
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    QCOMPARE(table->cellAt(0, 0).firstCursorPosition().charFormat().fontPointSize(), 11.0);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 5);
+    QCOMPARE(widths[1].rawValue(), (6768 - 1096) / 15.0);
+    const QTextTableCellFormat last = table->cellAt(0, 4).format().toTableCellFormat();
+    const QTextTableCellFormat middle = table->cellAt(0, 2).format().toTableCellFormat();
+    QCOMPARE(last.rightBorder(), 1.0);
+    QCOMPARE(middle.topBorder(), 1.0);
+    QCOMPARE(middle.rightBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), u"Mood  \u2028\uFFFC"_qs);
+}
+
+void TestRtfReader::shorterRowSpansTheTable()
+{
+    QTextDocument doc;
+    Rtf::read(R"({\rtf1\trowd\cellx1000\cellx2000\cellx3000\intbl a\cell b\cell c\cell\row)"
+              R"(\trowd\cellx1000\cellx3000\intbl d\cell e\cell\row\pard after\par})",
+              doc);
+    QTextTable* table = doc.find(u"e"_qs).currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(table->cellAt(1, 1).columnSpan(), 2);
+    QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), u"e"_qs);
+    QVERIFY(!doc.find(u"after"_qs).currentTable());
+}
+
+void TestRtfReader::linkInstructionSplitOverGroups()
+{
+    QTextDocument doc;
+    Rtf::read(
+        R"({\rtf1{\field{\*\fldinst{\f0 HYPER}{LINK "http://a.example/p?q=1" }}{\fldrslt{\plain x}y}}z})",
+        doc);
+    QCOMPARE(doc.toPlainText(), u"xyz"_qs);
+    QCOMPARE(formatOf(doc, u"x"_qs).anchorHref(), u"http://a.example/p?q=1"_qs);
+    QCOMPARE(formatOf(doc, u"y"_qs).anchorHref(), u"http://a.example/p?q=1"_qs);
+    QVERIFY(!formatOf(doc, u"z"_qs).isAnchor());
+}
+
+void TestRtfReader::styleSheetGivesHeadingLevels()
+{
+    QTextDocument doc;
+    Rtf::read(R"({\rtf1{\stylesheet{\s0 Normal;}{\s1\outlinelevel0 Title;}{\s2 heading 2;}})"
+              R"(\pard\s1 One\par\pard\s2 Two\par\pard Three\par})",
+              doc);
+    QCOMPARE(blockOf(doc, u"One"_qs).blockFormat().headingLevel(), 1);
+    QCOMPARE(blockOf(doc, u"Two"_qs).blockFormat().headingLevel(), 2);
+    QCOMPARE(blockOf(doc, u"Three"_qs).blockFormat().headingLevel(), 0);
+}
+
+void TestRtfReader::pictureForms_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QImage image(3, 2, QImage::Format_RGB888);
+    image.fill(QColor(0, 0, 255));
+    const QByteArray dib = RtfPictures::dibOf(image);
+    // EMF: a header record, EMR_STRETCHDIBITS with the bitmap info and bits, EMR_EOF.
+    QByteArray emf;
+    const auto put32 = [](QByteArray& out, quint32 value) {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, 4);
+    };
+    put32(emf, 1);
+    put32(emf, 8);
+    QByteArray record;
+    put32(record, 81);
+    put32(record, quint32(80 + dib.size()));
+    for (int i = 0; i < 10; ++i)
+        put32(record, 0);
+    put32(record, 80);
+    put32(record, 40);
+    put32(record, 120);
+    put32(record, quint32(dib.size() - 40));
+    for (int i = 0; i < 4; ++i)
+        put32(record, 0);
+    record += dib;
+    emf += record;
+    put32(emf, 14);
+    put32(emf, 8);
+    QByteArray emfGroup = "{\\pict\\emfblip\\picwgoal45\\pichgoal30 ";
+    emfGroup += emf.toHex() + '}';
+    QTest::newRow("emfblip") << emfGroup;
+    QByteArray wmfGroup = "{\\pict\\wmetafile8\\picw79\\pich53 ";
+    wmfGroup += RtfPictures::wmfOf(image).toHex() + '}';
+    QTest::newRow("wmetafile8 with META_STRETCHDIB") << wmfGroup;
+    for (const char* format : {"PNG", "JPEG"}) {
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, format));
+        QTest::newRow(format) << QByteArray("{\\pict\\") + QByteArray(format).toLower() +
+                                     "blip\\picw3\\pich2 " + encoded.toHex() + '}';
+    }
+    // A device-dependent monochrome bitmap: rows of 2 bytes, set bits white.
+    QTest::newRow("wbitmap") << QByteArray(
+        "{\\pict\\wbitmap0\\picw3\\pich2\\wbmbitspixel1\\wbmwidthbytes2 00000000}");
+}
+
+void TestRtfReader::pictureForms()
+{
+    QFETCH(QByteArray, group);
+    QTextDocument doc;
+    Rtf::read("{\\rtf1 " + group + '}', doc);
+    const QList<QTextImageFormat> pictures = images(doc);
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY(!pictures[0].boolProperty(Rtf::PlaceholderProperty));
+    const QImage image = imageOf(doc, pictures[0]);
+    QCOMPARE(image.size(), QSize(3, 2));
+    // \picwgoal in twips, or \picw in pixels for bitmaps and in 0.01 mm for metafiles.
+    QCOMPARE(qRound(pictures[0].width()), 3);
+    QCOMPARE(qRound(pictures[0].height()), 2);
+}
+
+void TestRtfReader::insertReplacesSelection()
+{
+    QTextDocument doc;
+    doc.setPlainText(u"before SELECTED after"_qs);
+    QTextCursor cursor = doc.find(u"SELECTED"_qs);
+    QVERIFY(Rtf::insertAtCursor(rtfBody(R"(\b new\b0  text)"), cursor));
+    QCOMPARE(doc.toPlainText(), u"before new text after"_qs);
+    QCOMPARE(cursor.position(), int(QStringView(u"before new text").size()));
+    QTextCursor breakAt(&doc);
+    breakAt.setPosition(int(doc.toPlainText().indexOf(u" after"_qs)));
+    QVERIFY(Rtf::insertAtCursor(rtfBody(R"(!\par)"), breakAt));
+    QCOMPARE(doc.toPlainText(), u"before new text!\n after"_qs);
+    QVERIFY(formatOf(doc, u"new"_qs).fontWeight() == QFont::Bold);
+    QVERIFY(formatOf(doc, u"before"_qs).fontWeight() != QFont::Bold);
+}
+
+void TestRtfReader::insertRejectsNonRtf()
+{
+    QTextDocument doc;
+    doc.setPlainText(u"unchanged"_qs);
+    QTextCursor cursor(&doc);
+    cursor.select(QTextCursor::Document);
+    try {
+        InsertRtfAtSelection(cursor, "this is not RTF");
+        QFAIL("no error raised");
+    } catch (const AppError& error) {
+        QCOMPARE(error.message(), u"RTFInsertStream: Error inserting stream"_qs);
+    }
+    QCOMPARE(doc.toPlainText(), u"unchanged"_qs);
+    InsertRtfAtSelection(cursor, QByteArray()); // empty: nothing happens
+    QCOMPARE(doc.toPlainText(), u"unchanged"_qs);
+}
+
+void TestRtfReader::bitmapToRtfForm_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("1 bit") << int(QImage::Format_Mono) << 1;
+    QTest::newRow("8 bit") << int(QImage::Format_Indexed8) << 8;
+    QTest::newRow("24 bit") << int(QImage::Format_RGB888) << 24;
+    QTest::newRow("32 bit") << int(QImage::Format_RGB32) << 32;
+}
+
+void TestRtfReader::bitmapToRtfForm()
+{
+    QFETCH(int, format);
+    QFETCH(int, depth);
+    QImage source(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            source.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QImage image = source.convertToFormat(QImage::Format(format));
+    const QByteArray rtf = BitmapToRtf(image);
+
+    QVERIFY(rtf.startsWith("{\\rtf1 {\\pict\\dibitmap "));
+    QVERIFY(rtf.endsWith(" }}"));
+    const QByteArray hex = rtf.mid(23, rtf.size() - 23 - 3);
+    QVERIFY(QRegularExpression(u"^([0-9A-F]{2})+$"_qs).match(QString::fromLatin1(hex)).hasMatch());
+    const QByteArray dib = QByteArray::fromHex(hex);
+    const int rowBytes = ((5 * depth + 31) / 32) * 4;
+    const int table = depth <= 8 ? 4 << depth : 0;
+    QCOMPARE(dib.size(), 40 + table + rowBytes * 3);
+    QCOMPARE(qFromLittleEndian<quint32>(dib.constData()), 40u);
+    QCOMPARE(qFromLittleEndian<qint32>(dib.constData() + 8), 3); // bottom-up
+    QCOMPARE(qFromLittleEndian<quint16>(dib.constData() + 14), quint16(depth));
+
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    const QList<QTextImageFormat> pictures = images(doc);
+    QCOMPARE(pictures.size(), 1);
+    const QImage back = imageOf(doc, pictures[0]).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(back, source);
+    QCOMPARE(pictures[0].width(), 5.0);
+}
+
+void TestRtfReader::hugeScaleStaysBounded()
+{
+    QImage icon(2, 2, QImage::Format_RGB32);
+    icon.fill(Qt::red);
+    QByteArray rtf = BitmapToRtf(icon);
+    rtf.replace("\\dibitmap ", "\\dibitmap\\picwgoal30000\\pichgoal30000\\picscalex96000\\picscaley96000 ");
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    const QList<QTextImageFormat> pictures = images(doc);
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY(pictures[0].width() > 0 && pictures[0].width() <= 20000);
+}
+
+void TestRtfReader::badInput_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("mustContain");
+    QTest::newRow("unclosed groups") << QByteArray(R"({\rtf1 {\b bold {\i more)") << u"bold more"_qs;
+    QTest::newRow("extra closing braces") << QByteArray(R"({\rtf1 a}}}}} b)") << u"a"_qs;
+    QTest::newRow("truncated hex") << QByteArray(R"({\rtf1 a\'4)") << u"a"_qs;
+    QTest::newRow("bad hex") << QByteArray(R"({\rtf1 a\'zzb})") << u"a"_qs;
+    QTest::newRow("truncated picture") << QByteArray(R"({\rtf1 a{\pict\pngblip 89504E47)") << u"a\uFFFC"_qs;
+    QTest::newRow("huge bin") << QByteArray(R"({\rtf1 a{\pict\bin2147483647 xyz}})") << u"a"_qs;
+    QTest::newRow("negative bin") << QByteArray(R"({\rtf1 a\bin-5 b})") << u"ab"_qs;
+    QTest::newRow("20-digit parameters")
+        << QByteArray(R"({\rtf1\uc99999999999999999999\fs-99999999999999999999 a\u99999999999999999999 b})")
+        << u"a"_qs;
+    QTest::newRow("unknown words") << QByteArray(
+                                          R"({\rtf1\qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq12 a\zz b})")
+                                   << u"a"_qs;
+    QTest::newRow("nested 100000") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "deep" +
+                                          QByteArray(100000, '}') + " after}"
+                                   << u"deep after"_qs;
+    QTest::newRow("unclosed 100000") << QByteArray("{\\rtf1 x") + QByteArray(100000, '{') << u"x"_qs;
+    QTest::newRow("lone backslash") << QByteArray("{\\rtf1 a\\") << u"a"_qs;
+    QTest::newRow("table without rows")
+        << QByteArray(R"({\rtf1 \cell\cell\row\row\intbl x\nestcell y})") << u"x"_qs;
+    QTest::newRow("object inside object")
+        << QByteArray(
+               R"({\rtf1 {\object{\object{\pict}}{\result{\pict\wbitmap0\picw99999\pich99999 00}}} z})")
+        << u"z"_qs;
+    QByteArray wide = "{\\rtf1\\intbl ";
+    for (int i = 0; i < 5000; ++i)
+        wide += "\\cell ";
+    wide += "\\row";
+    for (int i = 0; i < 300; ++i)
+        wide += "\\intbl r\\cell\\row";
+    QTest::newRow("very wide table") << wide + "\\pard end}" << u"end"_qs;
+    QTest::newRow("cells beyond the definition")
+        << QByteArray(R"({\rtf1\trowd\cellx100\intbl a\cell b\cell c\cell\row\intbl d\cell\row\pard e})")
+        << u"e"_qs;
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919) % 256);
+    QTest::newRow("binary after header") << QByteArray("{\\rtf1 ") + binary << QString();
+    QTest::newRow("binary") << binary << QString();
+}
+
+void TestRtfReader::badInput()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, mustContain);
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    QVERIFY2(doc.toPlainText().contains(mustContain), qPrintable(doc.toPlainText().left(200)));
+    QCOMPARE(Rtf::plainText(rtf), doc.toPlainText());
+    QTextDocument again;
+    Rtf::read(Rtf::write(doc), again);
+    QCOMPARE(again.toPlainText(), doc.toPlainText());
+}
+
+QTEST_GUILESS_MAIN(TestRtfReader)
+#include "tst_rtfreader.moc"

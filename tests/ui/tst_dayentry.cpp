@@ -1,0 +1,816 @@
+#include "support/TestSupport.h"
+
+#include "accounts/LoginPage.h"
+#include "calendar/CalendarBar.h"
+#include "calendar/NewCal.h"
+#include "common/Clock.h"
+#include "common/ColorValue.h"
+#include "common/Cp1252.h"
+#include "common/DaySerial.h"
+#include "common/Globals.h"
+#include "common/IniFile.h"
+#include "diary/AttributesPanel.h"
+#include "diary/DayEditor.h"
+#include "diary/DiaryPage.h"
+#include "diary/EntryLists.h"
+#include "rtf/Rtf.h"
+#include "settings/OptionsPage.h"
+#include "shell/MainWindow.h"
+#include "shell/Seam.h"
+#include "storage/DiaryDatabase.h"
+#include "storage/Scrambler.h"
+#include "storage/Statements.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextList>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace TestSupport;
+
+namespace {
+
+const QDate kToday(2024, 3, 15); // a Friday
+const QString kUser = QStringLiteral("Tess");
+const QString kPassword = QStringLiteral("secret1");
+
+// The weekday names of a fresh program: the built-in items of the first-day-of-week list.
+const QStringList kWeekDays = {QStringLiteral("Sonntag"),    QStringLiteral("Montag"),
+                               QStringLiteral("Dienstag"),   QStringLiteral("Mittwoch"),
+                               QStringLiteral("Donnerstag"), QStringLiteral("Freitag"),
+                               QStringLiteral("Samstag")};
+
+QString shortDate(const QDate& day)
+{
+    return QLocale::system().toString(day, QLocale::ShortFormat);
+}
+
+QString defaultTitleOf(const QDate& day)
+{
+    return kWeekDays.at(day.dayOfWeek() % 7) + QStringLiteral(", ") + shortDate(day);
+}
+
+QString sql(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// Types text that QTest::keyClicks cannot (it takes Latin-1 only), one key event a character.
+void typeUnicode(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Rich text of a document as the tests compare it: per paragraph its text, its bold runs
+// and whether it is a bullet, and the number of pictures.
+struct Shape
+{
+    QStringList paragraphs;
+    QStringList boldRuns;
+    int bullets = 0;
+    int pictures = 0;
+};
+
+Shape shapeOf(const QTextDocument& document)
+{
+    Shape shape;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat()) {
+                ++shape.pictures;
+                continue;
+            }
+            text += fragment.text();
+            if (fragment.charFormat().fontWeight() >= QFont::Bold && !fragment.text().trimmed().isEmpty())
+                shape.boldRuns << fragment.text();
+        }
+        shape.paragraphs << text;
+        if (block.textList() && block.textList()->format().style() == QTextListFormat::ListDisc)
+            ++shape.bullets;
+    }
+    return shape;
+}
+
+// A device-independent bitmap of 2 x 2 pixels, 24 bits, as hexadecimal picture data.
+QByteArray tinyDibHex()
+{
+    QByteArray dib;
+    QDataStream out(&dib, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(40) << qint32(2) << qint32(2) << quint16(1) << quint16(24) << quint32(0) << quint32(16)
+        << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    const char rows[] = "\x00\x00\xff\x00\xff\x00\x00\x00\xff\x00\x00\xff\xff\xff\x00\x00";
+    dib.append(rows, 16);
+    return dib.toHex();
+}
+
+// A body as the older rich-edit control wrote it: Windows-1252 escapes, bold, a bullet list
+// in the rich-edit form and a device-independent bitmap.
+QByteArray richEditBody()
+{
+    return QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+               "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+               "\\viewkind4\\uc1\\pard\\f0\\fs20 Gr\\'fc\\'dfe vom \\b M\\'e4rchensee\\b0  \\'80 5\\par\r\n"
+               "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+               "\\fi-720\\li720 Erster Punkt\\par\r\n{\\pntext\\f1\\'B7\\tab}Zweiter Punkt\\par\r\n"
+               "\\pard\\cf1 Bild {\\pict\\dibitmap0\\picw2\\pich2\\picwgoal300\\pichgoal300\r\n") +
+           tinyDibHex() + QByteArray("\r\n}\\cf0\\par\r\n}\r\n");
+}
+
+// diary.db as an older installation left it: the five tables without any index, texts as
+// Windows-1252 bytes, bodies scrambled, the password in its old scrambled form.
+class OldDatabase
+{
+public:
+    explicit OldDatabase(const QString& path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        for (const QString& statement : Statements::createSchema())
+            exec(statement.toLatin1());
+        exec("INSERT INTO t_users(name, pw) VALUES ('Opa', '" + Scrambler::scramble("alt") + "')");
+    }
+    ~OldDatabase() { sqlite3_close(m_db); }
+
+    void addEntry(qint64 day, const QByteArray& title, const QByteArray& rtf, int mood, int weather,
+                  int health, qint64 color)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(m_db,
+                           "INSERT INTO t_diary(date,title,content,userid,mood,weather,health,daycolor) "
+                           "VALUES(?,?,?,?,?,?,?,?)",
+                           -1, &statement, nullptr);
+        const QByteArray content = Scrambler::scramble(rtf);
+        sqlite3_bind_int64(statement, 1, day);
+        sqlite3_bind_text(statement, 2, title.constData(), int(title.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 3, content.constData(), int(content.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 4, "1", 1, SQLITE_STATIC);
+        sqlite3_bind_int64(statement, 5, mood);
+        sqlite3_bind_int64(statement, 6, weather);
+        sqlite3_bind_int64(statement, 7, health);
+        sqlite3_bind_int64(statement, 8, color);
+        QCOMPARE(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+    }
+
+private:
+    void exec(const QByteArray& statement)
+    {
+        QCOMPARE(sqlite3_exec(m_db, statement, nullptr, nullptr, nullptr), 0);
+    }
+
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace
+
+// The day editor, the month list and the favourites on the real main window, offscreen.
+class TestDayEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dayWithoutRowShowsDefaults();
+    void typedDaySavedWithCtrlS();
+    void changingDayAsksOnce_data();
+    void changingDayAsksOnce();
+    void everyKindOfEditCounts_data();
+    void everyKindOfEditCounts();
+    void closeAndLogoutSaveOnYes_data();
+    void closeAndLogoutSaveOnYes();
+    void deleteThenSaveInsertsNewRow();
+    void deletingTakesTheFavouriteAlong();
+    void favouritesAddOpenRemove();
+    void storedRowsShowAsStored_data();
+    void storedRowsShowAsStored();
+    void titleRefusesWhatCannotBeStored();
+    void droppedRtfFileBecomesTheText();
+    void optionsDriveTheCalendarColumn();
+    void oldDatabaseOpensAsWritten();
+
+private:
+    std::unique_ptr<MainWindow> start();
+    void login(MainWindow& window, const QString& name = kUser, const QString& password = kPassword);
+    void writeSetting(const QString& section, const QString& key, const QString& value);
+    QString dataFolder() const { return m_env->dataFolder() + QStringLiteral("common/Morbrook/Kelvana/"); }
+    int seenCount(const QString& text) const;
+    static void pressCtrl(MainWindow& window, Qt::Key key);
+    static RowSet rowOf(MainWindow& window, const QDate& day);
+    static void storeRow(MainWindow& window, const QDate& day, const QString& title, const QByteArray& rtf,
+                         qint64 color);
+    static QStringList lines(const QListWidget* list);
+
+    std::unique_ptr<Environment> m_env;
+};
+
+void TestDayEntry::init()
+{
+    m_env = std::make_unique<Environment>();
+    QDir().mkpath(dataFolder());
+    writeSetting(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("English.lng"));
+    Clock::setFixedToday(kToday);
+}
+
+void TestDayEntry::cleanup()
+{
+    QVERIFY2(
+        Seam::unansweredDialogs().isEmpty(),
+        qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
+    QCOMPARE(Seam::pendingAnswers(), 0);
+    Clock::setFixedToday(QDate());
+    m_env.reset();
+}
+
+std::unique_ptr<MainWindow> TestDayEntry::start()
+{
+    Startup::Folders folders{m_env->programFolder(), m_env->dataFolder() + QStringLiteral("documents"),
+                             m_env->dataFolder() + QStringLiteral("common")};
+    auto window = std::make_unique<MainWindow>(folders);
+    // An empty database greets the shown window with the no-users notice.
+    const bool noUsers =
+        window->database().fetchRows(Statements::countUsers()).textOf(sql("num")) == sql("0");
+    if (noUsers)
+        Seam::answerNext(clickButton(sql("btnOK")));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (noUsers && !QTest::qWaitFor([] { return Seam::pendingAnswers() == 0; }))
+        qWarning("The no-users notice did not come");
+    return window;
+}
+
+void TestDayEntry::login(MainWindow& window, const QString& name, const QString& password)
+{
+    const bool newUser =
+        window.database().fetchRows(Statements::userByName(), {BoundValue::text(name)}).atEnd();
+    if (newUser) {
+        Seam::answerNext(clickButton(QStringLiteral("btnYes")));    // create the account?
+        Seam::answerNext(clickButton(QStringLiteral("btnCancel"))); // no reminder question
+    }
+    window.loginPage()->userNameField()->setText(name);
+    window.loginPage()->passwordField()->setText(password);
+    window.loginPage()->login();
+    QVERIFY(window.diaryPage()->isVisible());
+}
+
+void TestDayEntry::writeSetting(const QString& section, const QString& key, const QString& value)
+{
+    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
+    ini.writeString(section, key, value);
+}
+
+int TestDayEntry::seenCount(const QString& text) const
+{
+    int count = 0;
+    for (const Seam::SeenDialog& dialog : Seam::seenDialogs())
+        count += dialog.text == text ? 1 : 0;
+    return count;
+}
+
+void TestDayEntry::pressCtrl(MainWindow& window, Qt::Key key)
+{
+    QTextEdit* text = window.diaryPage()->dayText();
+    text->setFocus();
+    QTest::keyClick(text, key, Qt::ControlModifier);
+}
+
+RowSet TestDayEntry::rowOf(MainWindow& window, const QDate& day)
+{
+    return window.database().fetchRows(
+        sql("SELECT *, typeof(daycolor) AS colortype, hex(title) AS titlebytes FROM t_diary WHERE date=") +
+        DaySerial::text(day));
+}
+
+void TestDayEntry::storeRow(MainWindow& window, const QDate& day, const QString& title, const QByteArray& rtf,
+                            qint64 color)
+{
+    window.database().runWithValues(Statements::insertDiaryEntry(),
+                                    {BoundValue::integer(DaySerial::fromDate(day)), BoundValue::text(title),
+                                     BoundValue::text(QString::fromLatin1(Scrambler::scramble(rtf))),
+                                     BoundValue::text(Globals::currentUserId()), BoundValue::integer(1),
+                                     BoundValue::integer(2), BoundValue::integer(3),
+                                     BoundValue::integer(color)});
+}
+
+QStringList TestDayEntry::lines(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+void TestDayEntry::dayWithoutRowShowsDefaults()
+{
+    writeSetting(QStringLiteral("Default font"), QStringLiteral("Name"), QStringLiteral("DejaVu Serif"));
+    writeSetting(QStringLiteral("Default font"), QStringLiteral("Size"), QStringLiteral("14"));
+    writeSetting(QStringLiteral("Default font"), QStringLiteral("Style"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("Default font"), QStringLiteral("Color"), QStringLiteral("255"));
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+
+    QCOMPARE(page->dayTitle()->toPlainText(), defaultTitleOf(kToday));
+    QVERIFY(page->dayText()->toPlainText().isEmpty());
+    const QTextCharFormat format = page->dayText()->currentCharFormat();
+    QCOMPARE(format.font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(format.font().pointSize(), 14);
+    QVERIFY(format.font().bold());
+    QCOMPARE(format.foreground().color(), QColor(Qt::red));
+    for (auto set : {AttributesPanel::Mood, AttributesPanel::Weather, AttributesPanel::Health})
+        QCOMPARE(page->attributesPanel()->index(set), 0);
+    QCOMPARE(page->editor().state().dayColor, ColorValue::WindowBackground);
+    QCOMPARE(page->dayText()->palette().color(QPalette::Base),
+             ColorValue::toColor(ColorValue::WindowBackground));
+    QCOMPARE(page->editor().state().entryId, 0);
+    QVERIFY(!page->findChild<QAbstractButton*>(QStringLiteral("btnSave"))->isEnabled());
+    QVERIFY(!page->unsaved());
+    QVERIFY(rowOf(*window, kToday).atEnd()); // the default title is not written by loading
+}
+
+void TestDayEntry::typedDaySavedWithCtrlS()
+{
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    auto* save = page->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
+
+    QTest::keyClicks(page->dayText(), QStringLiteral("Hello world"));
+    QVERIFY(page->unsaved());
+    QVERIFY(save->isEnabled());
+    QTextCursor cursor(page->dayText()->document());
+    cursor.setPosition(6);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
+    page->attributesPanel()->setIndex(AttributesPanel::Mood, 1);
+    page->attributesPanel()->setIndex(AttributesPanel::Weather, 2);
+    page->attributesPanel()->setIndex(AttributesPanel::Health, 3);
+
+    pressCtrl(*window, Qt::Key_S);
+
+    const RowSet row = rowOf(*window, kToday);
+    QCOMPARE(row.rowCount(), 1);
+    QCOMPARE(row.textOf(sql("title")), defaultTitleOf(kToday));
+    QCOMPARE(row.textOf(sql("userid")), Globals::currentUserId());
+    const QByteArray rtf = Scrambler::unscramble(row.bytesOf(sql("content")));
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QTextDocument stored;
+    Rtf::read(rtf, stored);
+    QCOMPARE(shapeOf(stored).paragraphs, QStringList{sql("Hello world")});
+    QCOMPARE(shapeOf(stored).boldRuns, QStringList{sql("world")});
+    QCOMPARE(row.textOf(sql("mood")), sql("1"));
+    QCOMPARE(row.textOf(sql("weather")), sql("2"));
+    QCOMPARE(row.textOf(sql("health")), sql("3"));
+    QCOMPARE(row.textOf(sql("daycolor")), sql("-16777211"));
+    QCOMPARE(row.textOf(sql("colortype")), sql("integer"));
+
+    // The Save command reloads the day, lists it in the month and marks it in the calendar.
+    QVERIFY(!page->unsaved());
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(page->editor().state().entryId, row.textOf(sql("id")).toLongLong());
+    QCOMPARE(shapeOf(*page->dayText()->document()).boldRuns, QStringList{sql("world")});
+    QCOMPARE(page->attributesPanel()->index(AttributesPanel::Health), 3);
+    QCOMPARE(lines(page->entryList()), QStringList{shortDate(kToday) + sql(" | ") + defaultTitleOf(kToday)});
+    TNewCal* calendar = page->calendarBar()->calendar();
+    TDayAttribs looks;
+    calendar->OnShowDate()(*calendar, kToday.day(), looks);
+    QVERIFY(looks.FontStyle & fsBold);
+
+    // A second day of the month goes into the list at its date position.
+    calendar->SetDay(3);
+    QTest::keyClicks(page->dayText(), QStringLiteral("earlier"));
+    pressCtrl(*window, Qt::Key_S);
+    QCOMPARE(lines(page->entryList()),
+             (QStringList{shortDate(QDate(2024, 3, 3)) + sql(" | ") + defaultTitleOf(QDate(2024, 3, 3)),
+                          shortDate(kToday) + sql(" | ") + defaultTitleOf(kToday)}));
+}
+
+void TestDayEntry::changingDayAsksOnce_data()
+{
+    QTest::addColumn<bool>("hadRow");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("byMonthButton");
+    QTest::newRow("new day, Yes") << false << true << false;
+    QTest::newRow("new day, No") << false << false << false;
+    QTest::newRow("stored day, Yes") << true << true << false;
+    QTest::newRow("stored day, No") << true << false << false;
+    QTest::newRow("next month button, Yes") << false << true << true;
+}
+
+void TestDayEntry::changingDayAsksOnce()
+{
+    QFETCH(bool, hadRow);
+    QFETCH(bool, answerYes);
+    QFETCH(bool, byMonthButton);
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    if (hadRow) {
+        storeRow(*window, kToday, sql("Stored"), "{\\rtf1 before}", ColorValue::WindowBackground);
+        page->editor().LoadDay();
+    }
+    page->dayText()->selectAll();
+    QTest::keyClicks(page->dayText(), QStringLiteral("changed"));
+
+    Seam::answerNext(clickButton(answerYes ? sql("btnYes") : sql("btnNo")));
+    if (byMonthButton)
+        page->calendarBar()->findChild<QAbstractButton*>(sql("btnNextMonth"))->click();
+    else
+        page->calendarBar()->calendar()->SetDay(16);
+
+    QCOMPARE(seenCount(sql("Data been changed, but not yet saved. Do you want to save it now?")), 1);
+    const QDate shown = byMonthButton ? QDate(2024, 4, 15) : QDate(2024, 3, 16);
+    QCOMPARE(page->calendarBar()->calendar()->Date(), shown);
+    QCOMPARE(page->dayTitle()->toPlainText(), defaultTitleOf(shown));
+    QVERIFY(!page->unsaved());
+    QVERIFY(rowOf(*window, shown).atEnd());
+    const RowSet old = rowOf(*window, kToday);
+    QCOMPARE(old.rowCount(), hadRow || answerYes ? 1 : 0);
+    if (!old.atEnd()) {
+        const QString text = Rtf::plainText(Scrambler::unscramble(old.bytesOf(sql("content"))));
+        QCOMPARE(text, answerYes ? sql("changed") : sql("before"));
+    }
+}
+
+void TestDayEntry::everyKindOfEditCounts_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("typed in the text") << sql("typed");
+    QTest::newRow("pasted into the text") << sql("pasted");
+    QTest::newRow("input method commit") << sql("input method");
+    QTest::newRow("title typed, then a press in the text") << sql("title");
+    QTest::newRow("rating, then a press in the text") << sql("rating");
+    QTest::newRow("day colour") << sql("colour");
+}
+
+void TestDayEntry::everyKindOfEditCounts()
+{
+    QFETCH(QString, edit);
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    QTextEdit* text = page->dayText();
+    if (edit == sql("typed")) {
+        QTest::keyClicks(text, sql("x"));
+    } else if (edit == sql("pasted")) {
+        QApplication::clipboard()->setText(sql("from the clipboard"));
+        text->paste();
+    } else if (edit == sql("input method")) {
+        text->setFocus();
+        QInputMethodEvent event;
+        event.setCommitString(QString::fromUtf8("日記"));
+        QApplication::sendEvent(text, &event);
+    } else if (edit == sql("title")) {
+        page->dayTitle()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(page->dayTitle(), sql("!"));
+        QTest::mouseClick(text->viewport(), Qt::LeftButton);
+    } else if (edit == sql("rating")) {
+        page->attributesPanel()->setIndex(AttributesPanel::Weather, 2);
+        emit page->attributesPanel()->picked(AttributesPanel::Weather);
+        QTest::mouseClick(text->viewport(), Qt::LeftButton);
+    } else if (edit == sql("colour")) {
+        Seam::answerNext([](QDialog& dialog) {
+            static_cast<QColorDialog&>(dialog).setCurrentColor(QColor(255, 255, 0));
+            dialog.accept();
+        });
+        pressCtrl(*window, Qt::Key_G);
+        QCOMPARE(page->editor().state().dayColor, 65535);
+        QVERIFY(page->editor().state().dayColorChanged);
+        QCOMPARE(text->palette().color(QPalette::Base), QColor(255, 255, 0));
+    }
+    QVERIFY(page->unsaved());
+    QVERIFY(page->findChild<QAbstractButton*>(sql("btnSave"))->isEnabled());
+
+    Seam::answerNext(clickButton(sql("btnYes")));
+    page->calendarBar()->calendar()->SetDay(1);
+    const RowSet row = rowOf(*window, kToday);
+    QCOMPARE(row.rowCount(), 1);
+    if (edit == sql("title"))
+        QCOMPARE(row.textOf(sql("title")), defaultTitleOf(kToday) + sql("!"));
+    if (edit == sql("rating"))
+        QCOMPARE(row.textOf(sql("weather")), sql("2"));
+    if (edit == sql("colour")) {
+        QCOMPARE(row.textOf(sql("daycolor")), sql("65535"));
+        TNewCal* calendar = page->calendarBar()->calendar();
+        TDayAttribs looks;
+        calendar->OnShowDate()(*calendar, kToday.day(), looks);
+        QCOMPARE(looks.BackColor, 65535);
+    }
+}
+
+void TestDayEntry::closeAndLogoutSaveOnYes_data()
+{
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("close box") << true;
+    QTest::newRow("logout") << false;
+}
+
+void TestDayEntry::closeAndLogoutSaveOnYes()
+{
+    QFETCH(bool, byClose);
+    auto window = start();
+    login(*window);
+    QTest::keyClicks(window->diaryPage()->dayText(), sql("last words"));
+    Seam::answerNext(clickButton(sql("btnYes")));
+    if (byClose) {
+        const RowSet before = rowOf(*window, kToday);
+        QVERIFY(before.atEnd());
+        window->close();
+        QVERIFY(!window->databaseOpen());
+        auto database = DiaryDatabase::open(dataFolder() + sql("diary.db"));
+        const RowSet row = database->fetchRows(sql("SELECT content FROM t_diary"));
+        QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(sql("content")))), sql("last words"));
+    } else {
+        window->logout(false);
+        const RowSet row = rowOf(*window, kToday);
+        QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(sql("content")))), sql("last words"));
+    }
+}
+
+void TestDayEntry::deleteThenSaveInsertsNewRow()
+{
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    QTest::keyClicks(page->dayText(), sql("first"));
+    pressCtrl(*window, Qt::Key_S);
+    const qint64 firstId = page->editor().state().entryId;
+
+    Seam::answerNext(clickButton(sql("btnNo")));
+    pressCtrl(*window, Qt::Key_D);
+    QCOMPARE(rowOf(*window, kToday).rowCount(), 1);
+    QCOMPARE(page->dayText()->toPlainText(), sql("first"));
+
+    Seam::answerNext(clickButton(sql("btnYes")));
+    pressCtrl(*window, Qt::Key_D);
+    QCOMPARE(seenCount(sql("Are you sure?")), 2);
+    QVERIFY(rowOf(*window, kToday).atEnd());
+    QVERIFY(page->dayText()->toPlainText().isEmpty());
+    QVERIFY(page->dayTitle()->toPlainText().isEmpty());
+    QCOMPARE(page->editor().state().entryId, 0);
+    TNewCal* calendar = page->calendarBar()->calendar();
+    TDayAttribs looks;
+    calendar->OnShowDate()(*calendar, kToday.day(), looks);
+    QVERIFY(!(looks.FontStyle & fsBold));
+
+    QTest::keyClicks(page->dayText(), sql("second"));
+    pressCtrl(*window, Qt::Key_S);
+    const RowSet row = rowOf(*window, kToday);
+    QCOMPARE(row.rowCount(), 1);
+    QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(sql("content")))), sql("second"));
+    QVERIFY(page->editor().state().entryId >= firstId);
+}
+
+// SQLite hands the key of a deleted last row to the next insert: a favourite left behind
+// would then name the new entry.
+void TestDayEntry::deletingTakesTheFavouriteAlong()
+{
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    Seam::answerNext(clickButton(sql("btnOK")));
+    page->findChild<QAbstractButton*>(sql("btnAddToFavourites"))->click();
+    const qint64 id = page->editor().state().entryId;
+    QCOMPARE(page->bookmarks()->count(), 1);
+
+    Seam::answerNext(clickButton(sql("btnYes")));
+    page->findChild<QAbstractButton*>(sql("btnDelete"))->click();
+    QCOMPARE(page->bookmarks()->count(), 0);
+    QVERIFY(window->database().fetchRows(Statements::bookmarkById(id)).atEnd());
+
+    page->calendarBar()->calendar()->SetDay(20);
+    QTest::keyClicks(page->dayText(), sql("a new day"));
+    pressCtrl(*window, Qt::Key_S);
+    QCOMPARE(page->editor().state().entryId, id); // the key came back
+    page->entryLists().FillFavourites();
+    QCOMPARE(page->bookmarks()->count(), 0);
+}
+
+void TestDayEntry::favouritesAddOpenRemove()
+{
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    auto* add = page->findChild<QAbstractButton*>(sql("btnAddToFavourites"));
+    TNewCal* calendar = page->calendarBar()->calendar();
+    calendar->SetDay(31);
+
+    Seam::answerNext(clickButton(sql("btnOK")));
+    add->click(); // the untouched day is stored first, with its default title
+    QCOMPARE(seenCount(sql("This day was successfully added to your favourites.")), 1);
+    const QString title = defaultTitleOf(QDate(2024, 3, 31));
+    QCOMPARE(rowOf(*window, QDate(2024, 3, 31)).textOf(sql("title")), title);
+    QCOMPARE(lines(page->bookmarks()), QStringList{title});
+    QCOMPARE(lines(page->entryList()).size(), 1);
+
+    Seam::answerNext(clickButton(sql("btnOK")));
+    add->click();
+    QCOMPARE(seenCount(sql("The entry was already assigned to your favourites.")), 1);
+    QCOMPARE(window->database().fetchRows(sql("SELECT count(*) AS num FROM t_bookmarks")).textOf(sql("num")),
+             sql("1"));
+
+    // From 30 April the favourite of 31 March is reached without an impossible date.
+    page->calendarBar()->MoveCalendar(CalendarMove::NextMonth);
+    calendar->SetDay(30);
+    QTest::keyClicks(page->dayText(), sql("April thoughts"));
+    QCOMPARE(lines(page->entryList()).size(), 0);
+    Seam::answerNext(clickButton(sql("btnYes")));
+    page->listTabs()->setCurrentIndex(1);
+    QListWidget* favourites = page->bookmarks();
+    const QRect line = favourites->visualItemRect(favourites->item(0));
+    QTest::mouseClick(favourites->viewport(), Qt::LeftButton, {}, line.center());
+
+    QCOMPARE(seenCount(sql("Data been changed, but not yet saved. Do you want to save it now?")), 1);
+    QCOMPARE(rowOf(*window, QDate(2024, 4, 30)).rowCount(), 1);
+    QCOMPARE(calendar->Date(), QDate(2024, 3, 31));
+    QCOMPARE(page->dayTitle()->toPlainText(), title);
+    QCOMPARE(page->calendarBar()->navMonth(), 3);
+    QCOMPARE(lines(page->entryList()).size(), 1);
+    TDayAttribs looks;
+    calendar->OnShowDate()(*calendar, 31, looks);
+    QVERIFY(looks.FontStyle & fsBold);
+
+    Seam::answerNext(clickButton(sql("btnYes")));
+    page->findChild<QAbstractButton*>(sql("btnDelBookmark"))->click();
+    QCOMPARE(page->bookmarks()->count(), 0);
+    QCOMPARE(rowOf(*window, QDate(2024, 3, 31)).rowCount(), 1);
+}
+
+void TestDayEntry::storedRowsShowAsStored_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<qint64>("color");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::addColumn<qint32>("shownColor");
+    const qint32 base = ColorValue::WindowBackground;
+    QTest::newRow("empty title") << QString() << qint64(base) << defaultTitleOf(kToday) << base;
+    QTest::newRow("colour 0 is no colour") << sql("Black") << qint64(0) << sql("Black") << base;
+    QTest::newRow("system colour") << sql("Sys") << qint64(-16777201) << sql("Sys") << base;
+    QTest::newRow("colour 1") << sql("Dark") << qint64(1) << sql("Dark") << 1;
+    QTest::newRow("yellow") << sql("Sun") << qint64(65535) << sql("Sun") << 65535;
+}
+
+void TestDayEntry::storedRowsShowAsStored()
+{
+    QFETCH(QString, title);
+    QFETCH(qint64, color);
+    QFETCH(QString, shownTitle);
+    QFETCH(qint32, shownColor);
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    storeRow(*window, kToday, title, "{\\rtf1\\ansi stored}", color);
+    page->editor().LoadDay();
+    QCOMPARE(page->dayTitle()->toPlainText(), shownTitle);
+    QCOMPARE(page->dayText()->toPlainText(), sql("stored"));
+    QCOMPARE(page->editor().state().dayColor, shownColor);
+    QCOMPARE(page->dayText()->palette().color(QPalette::Base), ColorValue::toColor(shownColor));
+    QVERIFY(!page->unsaved());
+    QCOMPARE(rowOf(*window, kToday).textOf(sql("title")), title); // the default title waits for a save
+}
+
+void TestDayEntry::titleRefusesWhatCannotBeStored()
+{
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    page->dayTitle()->selectAll();
+    typeUnicode(page->dayTitle(), QString::fromUtf8("Ω5 €"));
+    QCOMPARE(page->dayTitle()->toPlainText(), QString::fromUtf8("5 €"));
+    page->dayTitle()->appendPlainText(sql("second line"));
+    typeUnicode(page->dayText(), QString::fromUtf8("Ω and €"));
+    pressCtrl(*window, Qt::Key_S);
+
+    const RowSet row = rowOf(*window, kToday);
+    QCOMPARE(row.textOf(sql("titlebytes")), sql("352080")); // "5 €" in Windows-1252, first line only
+    QCOMPARE(page->dayTitle()->toPlainText(), QString::fromUtf8("5 €"));
+    QCOMPARE(page->dayText()->toPlainText(), QString::fromUtf8("Ω and €"));
+}
+
+void TestDayEntry::droppedRtfFileBecomesTheText()
+{
+    auto window = start();
+    login(*window);
+    const QString path = m_env->dataFolder() + sql("note.rtf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi plain \\b strong\\b0 }");
+    file.close();
+    window->dropFiles({QUrl::fromLocalFile(path)});
+    DiaryPage* page = window->diaryPage();
+    QCOMPARE(page->dayText()->toPlainText(), sql("plain strong"));
+    QCOMPARE(shapeOf(*page->dayText()->document()).boldRuns, QStringList{sql("strong")});
+    QVERIFY(!page->unsaved());
+    QTest::mouseClick(page->dayText()->viewport(), Qt::LeftButton);
+    QVERIFY(page->unsaved()); // the text differs from the stored day
+}
+
+void TestDayEntry::optionsDriveTheCalendarColumn()
+{
+    writeSetting(QStringLiteral("Calendar"), QStringLiteral("First day of week"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("General"), QStringLiteral("Option3"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("Management bar"), QStringLiteral("Position"), QStringLiteral("1"));
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    TNewCal* calendar = page->calendarBar()->calendar();
+    QCOMPARE(calendar->StartOfWeek(), 1);
+    QVERIFY(calendar->ShowWeekNumber());
+    QWidget* column = page->findChild<QWidget*>(sql("pnlCalendar"));
+    QVERIFY(column->geometry().left() > page->dayText()->mapTo(page, QPoint(0, 0)).x());
+
+    window->optionsPage()->setManagementBarPosition(OptionsPage::Left);
+    window->optionsPage()->setFirstWeekDay(0);
+    QCOMPARE(calendar->StartOfWeek(), 0);
+    QApplication::processEvents();
+    QVERIFY(column->geometry().right() < page->dayText()->mapTo(page, QPoint(0, 0)).x());
+}
+
+void TestDayEntry::oldDatabaseOpensAsWritten()
+{
+    const QDate written(2009, 12, 24);
+    Clock::setFixedToday(written);
+    {
+        OldDatabase old(dataFolder() + sql("diary.db"));
+        old.addEntry(DaySerial::fromDate(written),
+                     "Gr\xfc\xdf"
+                     "e vom M\xe4rchensee \x96 5 \x80",
+                     richEditBody(), 2, 1, 3, 65535);
+        old.addEntry(DaySerial::fromDate(written.addDays(1)), "", "", 0, 0, 0, ColorValue::WindowBackground);
+    }
+    auto window = start();
+    login(*window, sql("Opa"), sql("alt"));
+    DiaryPage* page = window->diaryPage();
+
+    QCOMPARE(page->dayTitle()->toPlainText(), QString::fromUtf8("Grüße vom Märchensee – 5 €"));
+    const Shape shown = shapeOf(*page->dayText()->document());
+    QCOMPARE(shown.paragraphs.value(0), QString::fromUtf8("Grüße vom Märchensee € 5"));
+    QCOMPARE(shown.paragraphs.value(1), sql("Erster Punkt"));
+    QCOMPARE(shown.paragraphs.value(2), sql("Zweiter Punkt"));
+    QCOMPARE(shown.boldRuns, QStringList{QString::fromUtf8("Märchensee")});
+    QCOMPARE(shown.bullets, 2);
+    QCOMPARE(shown.pictures, 1);
+    QCOMPARE(page->attributesPanel()->index(AttributesPanel::Mood), 2);
+    QCOMPARE(page->attributesPanel()->index(AttributesPanel::Weather), 1);
+    QCOMPARE(page->attributesPanel()->index(AttributesPanel::Health), 3);
+    QCOMPARE(page->dayText()->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QVERIFY(!page->unsaved());
+
+    const QString columns =
+        sql("SELECT id, date, hex(title) AS title, userid, mood, weather, health, daycolor, "
+            "typeof(daycolor) AS colortype FROM t_diary ORDER BY id");
+    const auto snapshot = [&] {
+        RowSet rows = window->database().fetchRows(columns);
+        QStringList values;
+        for (; !rows.atEnd(); rows.moveNext())
+            for (const RowSet::Column& column : rows.columns())
+                values << rows.textOf(column.name);
+        return values;
+    };
+    const QStringList before = snapshot();
+    pressCtrl(*window, Qt::Key_S);
+    QCOMPARE(snapshot(), before);
+
+    const RowSet row = rowOf(*window, written);
+    const QByteArray rewritten = Scrambler::unscramble(row.bytesOf(sql("content")));
+    QVERIFY(rewritten.contains(tinyDibHex()));
+    QTextDocument reread;
+    Rtf::read(rewritten, reread);
+    const Shape again = shapeOf(reread);
+    QCOMPARE(again.paragraphs, shown.paragraphs);
+    QCOMPARE(again.boldRuns, shown.boldRuns);
+    QCOMPARE(again.bullets, shown.bullets);
+    QCOMPARE(again.pictures, shown.pictures);
+
+    // The day with an empty title and body shows the default title and an empty text.
+    page->calendarBar()->calendar()->SetDay(25);
+    QCOMPARE(page->dayTitle()->toPlainText(), defaultTitleOf(written.addDays(1)));
+    QVERIFY(page->dayText()->toPlainText().isEmpty());
+}
+
+QTEST_MAIN(TestDayEntry)
+#include "tst_dayentry.moc"
