@@ -1,7 +1,7 @@
 #include "accounts/LoginPage.h"
 
 #include "accounts/CenterBox.h"
-#include "accounts/MaskedField.h"
+#include "settings/MaskedField.h"
 #include "accounts/PasswordHash.h"
 #include "accounts/StorableInput.h"
 #include "accounts/StorableText.h"

@@ -1,7 +1,7 @@
 #include "accounts/UsersPage.h"
 
 #include "accounts/CenterBox.h"
-#include "accounts/MaskedField.h"
+#include "settings/MaskedField.h"
 #include "accounts/StorableInput.h"
 #include "common/Globals.h"
 #include "settings/Dialogs.h"

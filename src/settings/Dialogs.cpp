@@ -1,5 +1,7 @@
 #include "settings/Dialogs.h"
 
+#include "settings/MaskedField.h"
+
 #include "settings/DialogOptions.h"
 #include "settings/GradientDialog.h"
 #include "settings/MessageText.h"
@@ -9,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 
@@ -116,31 +117,12 @@ void buildMessage(GradientDialog& dialog, const QString& text, MessageKind kind)
     dialog.finish(width, top + buttons.first()->height() + Margin);
 }
 
-// The style's own password character varies (often a dot); masked fields show "*".
-class AsteriskStyle : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        if (hint == SH_LineEdit_PasswordMaskDelay)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
 QLineEdit* addField(GradientDialog& dialog, const QString& initialText, bool masked)
 {
     auto* edit = new QLineEdit(initialText, &dialog);
     edit->setObjectName(QStringLiteral("edit"));
-    if (masked) {
-        auto* style = new AsteriskStyle;
-        style->setParent(edit);
-        edit->setStyle(style);
-        edit->setEchoMode(QLineEdit::Password);
-    }
+    if (masked)
+        MaskWithAsterisks(edit);
     return edit;
 }
 

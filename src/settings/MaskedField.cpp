@@ -1,10 +1,11 @@
-#include "accounts/MaskedField.h"
+#include "settings/MaskedField.h"
 
 #include <QLineEdit>
 #include <QProxyStyle>
 
 namespace {
 
+// The style's own password character varies (often a dot); masked fields show "*".
 class AsteriskStyle : public QProxyStyle
 {
 public:
