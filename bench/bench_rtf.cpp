@@ -1,3 +1,4 @@
+#include "DiaryGenerator.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
 
@@ -69,6 +70,19 @@ void BM_RtfReadLargeEntry(benchmark::State& state)
     state.counters["bytes"] = double(rtf.size());
 }
 BENCHMARK(BM_RtfReadLargeEntry)->Unit(benchmark::kMillisecond);
+
+// The large day of the diary benchmarks: 200 KB of short bold and italic runs.
+void BM_RtfReadDiaryBody(benchmark::State& state)
+{
+    const QByteArray rtf = DiaryGenerator::rtfBody(0, 200 * 1024);
+    for (auto _ : state) {
+        QTextDocument doc;
+        Rtf::read(rtf, doc);
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * rtf.size());
+}
+BENCHMARK(BM_RtfReadDiaryBody)->Unit(benchmark::kMillisecond);
 
 void BM_RtfWriteLargeEntry(benchmark::State& state)
 {
