@@ -93,4 +93,13 @@ void BM_RtfWriteLargeEntry(benchmark::State& state)
 }
 BENCHMARK(BM_RtfWriteLargeEntry)->Unit(benchmark::kMillisecond);
 
+void BM_RtfWriteDiaryBody(benchmark::State& state)
+{
+    QTextDocument doc;
+    Rtf::read(DiaryGenerator::rtfBody(0, 200 * 1024), doc);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Rtf::write(doc));
+}
+BENCHMARK(BM_RtfWriteDiaryBody)->Unit(benchmark::kMillisecond);
+
 } // namespace
