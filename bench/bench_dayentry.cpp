@@ -34,7 +34,7 @@ const QString& hundredYearDiary()
         const QByteArray body = Scrambler::scramble(DiaryGenerator::rtfBody(day, kLargeBodyBytes));
         database->runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") +
                                     QString::number(day),
-                                {BoundValue::text(QString::fromLatin1(body))});
+                                {BoundValue::storedText(body)});
         return file;
     }();
     return path;
