@@ -374,10 +374,16 @@ void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* te
             m_out += "}}}";
         openLink = QString();
     };
+    // Fragments follow each other without gaps: each starts where the one before ended.
+    int position = block.position();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const QTextCharFormat format = fragment.charFormat();
-        const QString href = format.isAnchor() ? format.anchorHref() : QString();
+        const int start = position;
+        position += fragment.length();
+        const QTextFormat& format = formatAt(fragment.charFormatIndex());
+        const QString href = format.boolProperty(QTextFormat::IsAnchor)
+                                 ? format.stringProperty(QTextFormat::AnchorHref)
+                                 : QString();
         if (href != openLink || href.isNull() != openLink.isNull()) {
             closeLink();
             if (!href.isEmpty()) {
@@ -397,7 +403,7 @@ void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* te
         }
         m_out += '{';
         writeCharFormat(fragment.charFormatIndex());
-        writeText(QStringView(m_text).sliced(fragment.position(), fragment.length()));
+        writeText(QStringView(m_text).sliced(start, fragment.length()));
         m_out += '}';
     }
     closeLink();
@@ -476,6 +482,12 @@ void RtfWriter::writeListLabel(const QTextBlock& block)
     m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1";
     m_out += numberingWord(style);
     m_out += "{\\pntxta.}}";
+}
+
+const QTextFormat& RtfWriter::formatAt(int formatIndex) const
+{
+    static const QTextFormat none;
+    return formatIndex >= 0 && formatIndex < m_allFormats.size() ? m_allFormats[formatIndex] : none;
 }
 
 // The words of a format depend on it alone (the font and colour tables are fixed by then):

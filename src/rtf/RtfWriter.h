@@ -39,6 +39,7 @@ private:
     void writeBlock(const QTextBlock& block, bool inTable, const char* terminator);
     void writeParagraphFormat(const QTextBlock& block, bool inTable);
     void writeListLabel(const QTextBlock& block);
+    const QTextFormat& formatAt(int formatIndex) const;
     void writeCharFormat(int formatIndex);
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
