@@ -38,7 +38,7 @@ void addEntries(DiaryDatabase& database, const DiaryShape& shape, const QString&
         const QByteArray body = Scrambler::scramble(DiaryGenerator::rtfBody(day, shape.bodyBytes));
         database.runWithValues(insertEntry,
                                {BoundValue::integer(day), BoundValue::text(QStringLiteral("Day %1").arg(day)),
-                                BoundValue::text(QString::fromLatin1(body)), BoundValue::text(userId),
+                                BoundValue::storedText(body), BoundValue::text(userId),
                                 BoundValue::integer(day % 4), BoundValue::integer((day / 4) % 4),
                                 BoundValue::integer((day / 16) % 4),
                                 BoundValue::integer(day % 5 == 0 ? 0x00C0FFEE & 0xFFFFFF : 0)});

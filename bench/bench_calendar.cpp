@@ -1,30 +1,17 @@
+#include "BenchApplication.h"
 #include "calendar/NewCal.h"
 #include "common/ColorValue.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// Painting needs an application object; the benchmark program has none of its own.
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kelvana_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // A month in which every day holds an entry with a day colour of its own, looked up from
 // memory as the diary page does.
 void BM_PaintMarkedMonth(benchmark::State& state)
 {
-    ensureApplication();
+    BenchApplication::ensure();
     TNewCal calendar;
     calendar.resize(260, 180);
     calendar.SetShowWeekNumber(true);

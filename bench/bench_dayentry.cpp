@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "DiaryGenerator.h"
 
 #include "calendar/CalendarBar.h"
@@ -10,7 +11,7 @@
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
@@ -20,18 +21,6 @@ namespace {
 // The day whose body is large: about 200 KB of RTF with bold, italic and colour.
 const QDate kLargeDay(2024, 3, 15);
 constexpr int kLargeBodyBytes = 200 * 1024;
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kelvana_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 // 100 years of daily entries (1926 to 2025) with one day of a 200 KB body; made on first use.
 const QString& hundredYearDiary()
@@ -45,7 +34,7 @@ const QString& hundredYearDiary()
         const QByteArray body = Scrambler::scramble(DiaryGenerator::rtfBody(day, kLargeBodyBytes));
         database->runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") +
                                     QString::number(day),
-                                {BoundValue::text(QString::fromLatin1(body))});
+                                {BoundValue::storedText(body)});
         return file;
     }();
     return path;
@@ -56,7 +45,7 @@ struct LargeDay
 {
     LargeDay()
     {
-        ensureApplication();
+        BenchApplication::ensure();
         Globals::setCurrentUserId(QStringLiteral("1"));
         database = DiaryDatabase::open(hundredYearDiary());
         page = std::make_unique<DiaryPage>(*database, iconSets, nullptr);

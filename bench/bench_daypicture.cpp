@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "common/Globals.h"
 #include "common/Jpeg.h"
 #include "diary/DayPicture.h"
@@ -5,7 +6,6 @@
 #include "shell/Seam.h"
 #include "storage/DiaryDatabase.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QPainter>
@@ -15,18 +15,6 @@
 namespace {
 
 const QDate kPictureDay(2024, 7, 14);
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kelvana_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 // A 6000 x 4000 "photograph": sky and ground gradients, shapes, and sensor-like noise,
 // so the encoder meets the detail a camera file has. Made once, saved as a camera would.
@@ -70,7 +58,7 @@ struct PanelFixture
 {
     PanelFixture()
     {
-        ensureApplication();
+        BenchApplication::ensure();
         Globals::setCurrentUserId(QStringLiteral("1"));
         Globals::setDataFolder(folder.path() + QStringLiteral("/"));
         database = DiaryDatabase::open(folder.filePath(QStringLiteral("diary.db")));
@@ -95,7 +83,7 @@ struct PanelFixture
 // Decoding the camera file and encoding it again at quality 90, without the database.
 void BM_ReencodePhotograph(benchmark::State& state)
 {
-    ensureApplication();
+    BenchApplication::ensure();
     const QString file = photographFile();
     QByteArray stored;
     for (auto _ : state)

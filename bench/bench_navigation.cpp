@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "DiaryGenerator.h"
 
 #include "calendar/CalendarBar.h"
@@ -7,7 +8,6 @@
 #include "common/Globals.h"
 #include "storage/DiaryDatabase.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -16,18 +16,6 @@ namespace {
 
 // A month of the diary in which every day carries a day colour of its own.
 const QDate kColouredMonth(2024, 3, 1);
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kelvana_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 void colourEveryDay(DiaryDatabase& database, const QDate& month)
 {
@@ -57,7 +45,7 @@ struct DiaryCalendar
 {
     DiaryCalendar()
     {
-        ensureApplication();
+        BenchApplication::ensure();
         Globals::setCurrentUserId(QStringLiteral("1"));
         database = DiaryDatabase::open(hundredYearDiary());
         bar = std::make_unique<CalendarBar>(*database);

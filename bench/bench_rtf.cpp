@@ -1,3 +1,4 @@
+#include "DiaryGenerator.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
 
@@ -70,6 +71,19 @@ void BM_RtfReadLargeEntry(benchmark::State& state)
 }
 BENCHMARK(BM_RtfReadLargeEntry)->Unit(benchmark::kMillisecond);
 
+// The large day of the diary benchmarks: 200 KB of short bold and italic runs.
+void BM_RtfReadDiaryBody(benchmark::State& state)
+{
+    const QByteArray rtf = DiaryGenerator::rtfBody(0, 200 * 1024);
+    for (auto _ : state) {
+        QTextDocument doc;
+        Rtf::read(rtf, doc);
+        benchmark::DoNotOptimize(doc.characterCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * rtf.size());
+}
+BENCHMARK(BM_RtfReadDiaryBody)->Unit(benchmark::kMillisecond);
+
 void BM_RtfWriteLargeEntry(benchmark::State& state)
 {
     QTextDocument doc;
@@ -78,5 +92,14 @@ void BM_RtfWriteLargeEntry(benchmark::State& state)
         benchmark::DoNotOptimize(Rtf::write(doc));
 }
 BENCHMARK(BM_RtfWriteLargeEntry)->Unit(benchmark::kMillisecond);
+
+void BM_RtfWriteDiaryBody(benchmark::State& state)
+{
+    QTextDocument doc;
+    Rtf::read(DiaryGenerator::rtfBody(0, 200 * 1024), doc);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Rtf::write(doc));
+}
+BENCHMARK(BM_RtfWriteDiaryBody)->Unit(benchmark::kMillisecond);
 
 } // namespace

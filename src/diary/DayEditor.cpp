@@ -165,6 +165,9 @@ void DayEditor::installBody(std::unique_ptr<QTextDocument> document)
     QTextDocument* old = m_controls.body->document();
     const bool setHere = old->parent() == m_controls.body;
     document->setParent(m_controls.body);
+    // The control makes the document's layout before it gives it its width: with no page size
+    // yet that first layout is skipped, instead of laying out the top of the text unwrapped.
+    document->setPageSize(QSizeF(0, 0));
     m_controls.body->setDocument(document.release());
     if (setHere)
         delete old;
@@ -214,9 +217,9 @@ void DayEditor::SaveDay()
     std::vector<BoundValue> values;
     if (newRow)
         values.push_back(BoundValue::integer(m_state.daySerial));
-    // The scrambled form is base64, plain ASCII, so it passes the text binding unchanged.
+    // The scrambled form is base64, plain ASCII: its bytes are already the stored text.
     values.insert(values.end(), {BoundValue::text(firstLine(m_controls.title->toPlainText())),
-                                 BoundValue::text(QString::fromLatin1(Scrambler::scramble(rtf))),
+                                 BoundValue::storedText(Scrambler::scramble(rtf)),
                                  BoundValue::text(Globals::currentUserId()),
                                  BoundValue::integer(m_controls.ratings->index(AttributesPanel::Mood)),
                                  BoundValue::integer(m_controls.ratings->index(AttributesPanel::Weather)),

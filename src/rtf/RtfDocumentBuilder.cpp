@@ -9,6 +9,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 constexpr double TwipsPerPixel = 15.0;
 constexpr int MaxColumns = 64;
 constexpr qint64 MaxMergeWork = 4000000;
+constexpr size_t MaxCachedFormats = 32;
 
 QTextListFormat::Style listStyle(RtfListKind kind)
 {
@@ -79,10 +81,26 @@ RtfDocumentBuilder::RtfDocumentBuilder(const QTextCursor& cursor, bool wholeDocu
 {
 }
 
-const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharState& chars)
+QTextCharFormat RtfDocumentBuilder::charFormat(const RtfCharState& chars)
 {
-    if (m_haveCached && chars == m_cachedChars)
-        return m_cachedFormat;
+    if (m_lastFormat < m_formats.size() && m_formats[m_lastFormat].first == chars)
+        return m_formats[m_lastFormat].second;
+    const auto known = std::find_if(m_formats.begin(), m_formats.end(),
+                                    [&chars](const auto& entry) { return entry.first == chars; });
+    if (known != m_formats.end()) {
+        m_lastFormat = size_t(known - m_formats.begin());
+        return known->second;
+    }
+    // A body with endless distinct states must not make the search itself slow.
+    if (m_formats.size() >= MaxCachedFormats)
+        m_formats.clear();
+    m_formats.emplace_back(chars, makeCharFormat(chars));
+    m_lastFormat = m_formats.size() - 1;
+    return m_formats.back().second;
+}
+
+QTextCharFormat RtfDocumentBuilder::makeCharFormat(const RtfCharState& chars) const
+{
     QTextCharFormat format;
     if (const RtfFont* font = tables->font(chars.font); font && !font->name.isEmpty())
         format.setFontFamilies({font->name});
@@ -106,10 +124,7 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharState& chars)
         format.setAnchor(true);
         format.setAnchorHref(tables->links[size_t(chars.link)]);
     }
-    m_cachedChars = chars;
-    m_cachedFormat = format;
-    m_haveCached = true;
-    return m_cachedFormat;
+    return format;
 }
 
 void RtfDocumentBuilder::flushRun()
@@ -118,7 +133,7 @@ void RtfDocumentBuilder::flushRun()
         return;
     enterCell();
     m_cursor.insertText(m_run, charFormat(m_runChars));
-    m_run.clear();
+    m_run.resize(0); // keeps the buffer for the next run
 }
 
 void RtfDocumentBuilder::enterCell()
@@ -196,8 +211,13 @@ void RtfDocumentBuilder::applyParagraph(const RtfParaState& para, const RtfCharS
     else
         format.setLineHeight(0, QTextBlockFormat::SingleHeight);
     format.setHeadingLevel(tables->headingLevels.value(para.style, 0));
-    m_cursor.setBlockFormat(format);
-    m_cursor.setBlockCharFormat(charFormat(chars));
+    // A new paragraph takes over the formats of the one before: mostly they need no change,
+    // and an unchanged format set again still costs Qt a search through the document.
+    if (format != m_cursor.blockFormat())
+        m_cursor.setBlockFormat(format);
+    const QTextCharFormat blockChars = charFormat(chars);
+    if (blockChars != m_cursor.blockCharFormat())
+        m_cursor.setBlockCharFormat(blockChars);
     if (inList)
         applyList(para);
 }
@@ -251,7 +271,7 @@ void RtfDocumentBuilder::picture(const RtfReadPicture& picture, const RtfCharSta
         format.setProperty(Rtf::RawOnlyProperty, true);
     if (!picture.shown)
         format.setProperty(Rtf::PlaceholderProperty, true);
-    const QTextCharFormat& text = charFormat(chars);
+    const QTextCharFormat text = charFormat(chars);
     if (text.isAnchor()) {
         format.setAnchor(true);
         format.setAnchorHref(text.anchorHref());

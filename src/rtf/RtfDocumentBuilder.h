@@ -34,15 +34,17 @@ private:
     void applyParagraph(const RtfParaState& para, const RtfCharState& chars);
     void applyList(const RtfParaState& para);
     void applyCellFormats();
-    const QTextCharFormat& charFormat(const RtfCharState& chars);
+    QTextCharFormat charFormat(const RtfCharState& chars);
+    QTextCharFormat makeCharFormat(const RtfCharState& chars) const;
 
     QTextCursor m_cursor;
     bool m_wholeDocument;
     QString m_run;
     RtfCharState m_runChars;
-    RtfCharState m_cachedChars;
-    QTextCharFormat m_cachedFormat;
-    bool m_haveCached = false;
+    // A body switches between a few character states (plain, bold, italic) thousands of times:
+    // each state's format is made once. Qt then finds a format it has seen without rebuilding it.
+    std::vector<std::pair<RtfCharState, QTextCharFormat>> m_formats;
+    size_t m_lastFormat = 0;
 
     QTextTable* m_table = nullptr;
     int m_row = 0;

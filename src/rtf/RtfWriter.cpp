@@ -11,6 +11,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -81,12 +82,36 @@ QImage imageOf(const QTextDocument& doc, const QString& name)
     return {};
 }
 
+bool passesUnchanged(char16_t u)
+{
+    return u >= 0x20 && u < 0x80 && u != u'\\' && u != u'{' && u != u'}';
+}
+
+// Most of a body is plain ASCII: such a stretch goes out in one piece.
+qsizetype appendPlainStretch(QByteArray& out, QStringView text)
+{
+    qsizetype length = 0;
+    while (length < text.size() && passesUnchanged(text[length].unicode()))
+        ++length;
+    if (length == 0)
+        return 0;
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    char* to = out.data() + start;
+    for (qsizetype i = 0; i < length; ++i)
+        to[i] = char(text[i].unicode());
+    return length;
+}
+
 // Text as RTF: the RTF specials escaped, Windows-1252 as \'xx, the rest as \uN with a '?' fallback.
 void appendText(QByteArray& out, QStringView text)
 {
     const auto& bytes = cp1252Bytes();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        at += appendPlainStretch(out, text.sliced(at));
+        if (at == text.size())
+            break;
+        const char16_t u = text[at].unicode();
         switch (u) {
         case u'\\':
             out += "\\\\";
@@ -137,6 +162,12 @@ RtfWriter::RtfWriter(const QTextDocument& doc) : m_doc(doc) {}
 
 QByteArray RtfWriter::write()
 {
+    // Fragments are written as slices of the whole text, not as strings of their own.
+    m_text = m_doc.toRawText();
+    m_allFormats = m_doc.allFormats();
+    m_charWords.assign(size_t(m_allFormats.size()), QByteArray());
+    // Plain text grows by about a third as RTF; the format words come on top.
+    m_out.reserve(m_text.size() * 3 / 2 + 1024);
     collect();
     writeHeader();
     writeFrame(m_doc.rootFrame());
@@ -151,10 +182,18 @@ void RtfWriter::collect()
     m_fonts = {font.family().isEmpty() ? QStringLiteral("Arial") : font.family(), QStringLiteral("Symbol")};
     m_fontIndex.insert(m_fonts[0], 0);
     m_colors = {QColor()};
+    // A body uses a few formats thousands of times: each is looked at once.
+    std::vector<bool> seen(size_t(m_allFormats.size()), false);
+    const auto collectOnce = [&](int index) {
+        if (index < 0 || size_t(index) >= seen.size() || seen[size_t(index)])
+            return;
+        seen[size_t(index)] = true;
+        collectFormat(m_allFormats[index].toCharFormat());
+    };
     for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
-        collectFormat(block.charFormat());
+        collectOnce(block.charFormatIndex());
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            collectFormat(it.fragment().charFormat());
+            collectOnce(it.fragment().charFormatIndex());
         const int level = block.blockFormat().headingLevel();
         if (level > 0 && level <= 9 && !m_headingLevels.contains(level))
             m_headingLevels.append(level);
@@ -193,7 +232,9 @@ int RtfWriter::colorIndex(const QColor& color) const
 void RtfWriter::writeWord(const char* word, int value)
 {
     m_out += word;
-    m_out += QByteArray::number(value);
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    m_out.append(digits, end - digits);
 }
 
 void RtfWriter::writeHeader()
@@ -333,10 +374,16 @@ void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* te
             m_out += "}}}";
         openLink = QString();
     };
+    // Fragments follow each other without gaps: each starts where the one before ended.
+    int position = block.position();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const QTextCharFormat format = fragment.charFormat();
-        const QString href = format.isAnchor() ? format.anchorHref() : QString();
+        const int start = position;
+        position += fragment.length();
+        const QTextFormat& format = formatAt(fragment.charFormatIndex());
+        const QString href = format.boolProperty(QTextFormat::IsAnchor)
+                                 ? format.stringProperty(QTextFormat::AnchorHref)
+                                 : QString();
         if (href != openLink || href.isNull() != openLink.isNull()) {
             closeLink();
             if (!href.isEmpty()) {
@@ -355,8 +402,8 @@ void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* te
             continue;
         }
         m_out += '{';
-        writeCharFormat(format);
-        writeText(fragment.text());
+        writeCharFormat(fragment.charFormatIndex());
+        writeText(QStringView(m_text).sliced(start, fragment.length()));
         m_out += '}';
     }
     closeLink();
@@ -415,7 +462,7 @@ void RtfWriter::writeParagraphFormat(const QTextBlock& block, bool inTable)
     default:
         break;
     }
-    writeCharFormat(block.charFormat());
+    writeCharFormat(block.charFormatIndex());
 }
 
 void RtfWriter::writeListLabel(const QTextBlock& block)
@@ -435,6 +482,30 @@ void RtfWriter::writeListLabel(const QTextBlock& block)
     m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1";
     m_out += numberingWord(style);
     m_out += "{\\pntxta.}}";
+}
+
+const QTextFormat& RtfWriter::formatAt(int formatIndex) const
+{
+    static const QTextFormat none;
+    return formatIndex >= 0 && formatIndex < m_allFormats.size() ? m_allFormats[formatIndex] : none;
+}
+
+// The words of a format depend on it alone (the font and colour tables are fixed by then):
+// each format's words are made once.
+void RtfWriter::writeCharFormat(int formatIndex)
+{
+    if (formatIndex < 0 || size_t(formatIndex) >= m_charWords.size()) {
+        writeCharFormat(QTextCharFormat());
+        return;
+    }
+    QByteArray& words = m_charWords[size_t(formatIndex)];
+    if (words.isEmpty()) { // every format's words begin with \plain
+        // The words are written where writeWord writes, then moved aside.
+        std::swap(words, m_out);
+        writeCharFormat(m_allFormats[formatIndex].toCharFormat());
+        std::swap(words, m_out);
+    }
+    m_out += words;
 }
 
 void RtfWriter::writeCharFormat(const QTextCharFormat& format)

@@ -4,9 +4,11 @@
 #include <QColor>
 #include <QHash>
 #include <QStringList>
+#include <QTextFormat>
+
+#include <vector>
 
 class QTextBlock;
-class QTextCharFormat;
 class QTextDocument;
 class QTextFrame;
 class QTextImageFormat;
@@ -37,6 +39,8 @@ private:
     void writeBlock(const QTextBlock& block, bool inTable, const char* terminator);
     void writeParagraphFormat(const QTextBlock& block, bool inTable);
     void writeListLabel(const QTextBlock& block);
+    const QTextFormat& formatAt(int formatIndex) const;
+    void writeCharFormat(int formatIndex);
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writePicture(const QTextImageFormat& format);
@@ -44,7 +48,10 @@ private:
 
     const QTextDocument& m_doc;
     QByteArray m_out;
-    QStringList m_fonts; // 0: the document's default font, 1: Symbol for bullets
+    QString m_text;
+    QList<QTextFormat> m_allFormats;     // by format index
+    std::vector<QByteArray> m_charWords; // by format index, made when first written
+    QStringList m_fonts;                 // 0: the document's default font, 1: Symbol for bullets
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
     QHash<QString, int> m_fontIndex;

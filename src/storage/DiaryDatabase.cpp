@@ -271,6 +271,13 @@ void DiaryDatabase::bindValues(SqliteStatement& prepared, const QString& stateme
                                 sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         }
+        case BoundValue::Kind::StoredText: {
+            // The bytes live in the values, which outlast the statement: SQLite need not copy them.
+            const QByteArray& bytes = value.blobValue();
+            sqlite3_bind_text64(handle, index, bytes.isEmpty() ? "" : bytes.constData(),
+                                sqlite3_uint64(bytes.size()), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        }
         case BoundValue::Kind::Blob:
             bindBlob(handle, index, value.blobValue());
             break;

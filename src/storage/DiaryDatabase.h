@@ -18,15 +18,22 @@ class SqliteStatement;
 class BoundValue
 {
 public:
-    enum class Kind { Integer, Text, Blob };
+    enum class Kind { Integer, Text, StoredText, Blob };
 
     static BoundValue integer(qint64 value) { return BoundValue(Kind::Integer, value, {}, {}); }
     static BoundValue text(const QString& value) { return BoundValue(Kind::Text, 0, value, {}); }
+    // Text whose Windows-1252 bytes are already at hand (a scrambled body: plain ASCII), bound as
+    // they are: a large body then goes in without two conversions and copies.
+    static BoundValue storedText(const QByteArray& bytes)
+    {
+        return BoundValue(Kind::StoredText, 0, {}, bytes);
+    }
     static BoundValue blob(const QByteArray& bytes) { return BoundValue(Kind::Blob, 0, {}, bytes); }
 
     Kind kind() const { return m_kind; }
     qint64 integerValue() const { return m_integer; }
     const QString& textValue() const { return m_text; }
+    // The bytes of a blob or of a stored text.
     const QByteArray& blobValue() const { return m_blob; }
 
 private:
