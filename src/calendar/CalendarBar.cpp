@@ -93,7 +93,7 @@ void CalendarBar::MarkMonth()
 {
     setNavigation(m_calDiary->Year(), m_calDiary->Month());
     m_monthMarks.load(m_database, m_calDiary->Date(), Globals::currentUserId());
-    m_calDiary->repaint();
+    m_calDiary->update(); // painted with the next frame; the marks are already in place
 }
 
 void CalendarBar::MoveCalendar(CalendarMove move)
