@@ -1,5 +1,7 @@
 #include "accounts/UsersPage.h"
 
+#include "shell/WidgetTools.h"
+
 #include "accounts/CenterBox.h"
 #include "settings/MaskedField.h"
 #include "accounts/StorableInput.h"
@@ -34,31 +36,13 @@ void showLines(QPlainTextEdit* field, int lines)
     field->setFixedHeight(field->fontMetrics().lineSpacing() * lines + margins);
 }
 
-// A picture-only button is announced by its hint; the hint may be translated later.
-class NameFromHint : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ToolTipChange) {
-            auto* button = static_cast<QWidget*>(watched);
-            button->setAccessibleName(button->toolTip());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 QPushButton* addPictureButton(QWidget* parent, const QString& name, QStyle::StandardPixmap picture,
                               const QString& hint)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setIcon(parent->style()->standardIcon(picture, nullptr, button));
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->installEventFilter(new NameFromHint(button));
+    NameByHint(button, hint);
     return button;
 }
 

@@ -1,5 +1,7 @@
 #include "calendar/CalendarBar.h"
 
+#include "shell/WidgetTools.h"
+
 #include "calendar/NewCal.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
@@ -55,25 +57,13 @@ QToolButton* CalendarBar::addButton(const QString& name, const QString& text, co
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setText(text);
-    button->setToolTip(hint);
     button->setFocusPolicy(Qt::StrongFocus);
-    if (!text.isEmpty()) {
-        // A glyph means nothing when read aloud: these buttons are named by their hint,
-        // also after a language script replaces it.
-        button->setAccessibleName(hint);
-        button->installEventFilter(this);
-    }
+    if (text.isEmpty())
+        button->setToolTip(hint);
+    else
+        NameByHint(button, hint); // a glyph means nothing when read aloud
     connect(button, &QToolButton::clicked, this, [this, move] { MoveCalendar(move); });
     return button;
-}
-
-bool CalendarBar::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::ToolTipChange) {
-        if (auto* button = qobject_cast<QToolButton*>(watched))
-            button->setAccessibleName(button->toolTip());
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 void CalendarBar::startStep()

@@ -54,9 +54,6 @@ signals:
     void reloadDay();
     void monthListNeeded();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QToolButton* addButton(const QString& name, const QString& text, const QString& hint, CalendarMove move);
     void setNavigation(int year, int month);

@@ -1,5 +1,7 @@
 #include "diary/DayPicturePanel.h"
 
+#include "shell/WidgetTools.h"
+
 #include "accounts/StorableText.h"
 #include "common/AppError.h"
 #include "common/DaySerial.h"
@@ -28,22 +30,6 @@ namespace {
 constexpr int PictureWidth = 145;
 constexpr int PictureHeight = 80;
 constexpr int ButtonSize = 22;
-
-// A glyph-only button is announced by its hint, also after a language script replaces it.
-class NameFromHint : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ToolTipChange) {
-            auto* button = static_cast<QWidget*>(watched);
-            button->setAccessibleName(button->toolTip());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // Adding a photograph takes a noticeable moment.
 class WaitCursor
@@ -151,9 +137,7 @@ QToolButton* DayPicturePanel::addButton(const QString& name, const QString& them
     button->setObjectName(name);
     button->setIcon(QIcon::fromTheme(themeIcon, style()->standardIcon(QStyle::StandardPixmap(fallbackIcon))));
     button->setFixedSize(ButtonSize, ButtonSize);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->installEventFilter(new NameFromHint(button));
+    NameByHint(button, hint);
     return button;
 }
 

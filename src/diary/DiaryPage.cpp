@@ -22,30 +22,11 @@ namespace {
 constexpr int ButtonStripWidth = 44;
 constexpr int CommandButtonSize = 36;
 
-// A picture button means nothing when read aloud: it is named by its hint, also after a
-// language script replaces the hint.
-class NameByHint : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ToolTipChange) {
-            if (auto* widget = qobject_cast<QWidget*>(watched))
-                widget->setAccessibleName(widget->toolTip());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 QToolButton* pictureButton(const QString& name, const QString& hint, CommandGlyph glyph, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->installEventFilter(new NameByHint(button));
+    NameByHint(button, hint);
     button->setIcon(commandIcon(glyph));
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(CommandButtonSize, CommandButtonSize);
@@ -57,9 +38,7 @@ QListWidget* entryListBox(const QString& name, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
-    list->setToolTip(QStringLiteral("Click to view"));
-    list->setAccessibleName(list->toolTip());
-    list->installEventFilter(new NameByHint(list));
+    NameByHint(list, QStringLiteral("Click to view"));
     return list;
 }
 

@@ -24,7 +24,29 @@ private:
     QWidget* m_control;
 };
 
+class AccessibleNameFromHint : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTipChange) {
+            if (auto* control = qobject_cast<QWidget*>(watched))
+                control->setAccessibleName(control->toolTip());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void NameByHint(QWidget* control, const QString& hint)
+{
+    control->setToolTip(hint);
+    control->setAccessibleName(hint);
+    control->installEventFilter(new AccessibleNameFromHint(control));
+}
 
 void CenterInParent(QWidget* control)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 // Puts a control in the middle of its parent; each halving rounds down before the
@@ -8,3 +9,7 @@ void CenterInParent(QWidget* control);
 
 // Keeps `control` centred in `parent` whenever the parent changes size.
 void KeepCentered(QWidget* parent, QWidget* control);
+
+// A picture-only control means nothing when read aloud: it is named by its hint, also after
+// a language script replaces the hint.
+void NameByHint(QWidget* control, const QString& hint);
