@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "common/Globals.h"
 #include "transfer/FileOps.h"
 
@@ -33,24 +34,6 @@ QStringList sortedLines(const QString& listing)
     lines.sort();
     return lines;
 }
-
-// Writes beyond `bytes` fail with EFBIG instead of ending the process, for this scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 } // namespace
 
