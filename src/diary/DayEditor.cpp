@@ -36,6 +36,28 @@ private:
     DayEditor& m_editor;
 };
 
+// A load that ends without a stored body, or with an error, leaves an empty body in the
+// default font: never the text of the day before under the new date.
+class DayEditor::EmptyBodyUnlessShown
+{
+public:
+    EmptyBodyUnlessShown(DayEditor& editor, const std::unique_ptr<QTextDocument>& storedBody)
+        : m_editor(editor), m_storedBody(storedBody)
+    {
+    }
+    ~EmptyBodyUnlessShown()
+    {
+        if (!m_storedBody)
+            m_editor.resetBody();
+    }
+    EmptyBodyUnlessShown(const EmptyBodyUnlessShown&) = delete;
+    EmptyBodyUnlessShown& operator=(const EmptyBodyUnlessShown&) = delete;
+
+private:
+    DayEditor& m_editor;
+    const std::unique_ptr<QTextDocument>& m_storedBody;
+};
+
 namespace {
 
 class WaitCursor
@@ -127,9 +149,17 @@ void DayEditor::LoadDay()
     resetEditor();
     const QDate day = m_controls.calendarBar->calendar()->Date();
     m_state.daySerial = DaySerial::fromDate(day);
-    RowSet row = m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, Globals::currentUserId()));
-    if (!row.atEnd())
-        showStoredEntry(row);
+    // The body is replaced once, by the stored one or an empty one: an empty document shown
+    // in between would make the editor lay out the stored text twice (its scroll bar comes and goes).
+    std::unique_ptr<QTextDocument> storedBody;
+    {
+        const EmptyBodyUnlessShown emptyOnError(*this, storedBody);
+        RowSet row = m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, Globals::currentUserId()));
+        if (!row.atEnd())
+            storedBody = showStoredEntry(row);
+    }
+    if (storedBody)
+        installBody(std::move(storedBody));
     if (m_controls.title->toPlainText().isEmpty())
         m_controls.title->setPlainText(defaultTitle(day));
     m_controls.body->document()->setModified(false);
@@ -140,7 +170,6 @@ void DayEditor::LoadDay()
 void DayEditor::resetEditor()
 {
     m_controls.title->clear();
-    resetBody();
     m_state.entryId = 0;
     m_controls.ratings->reset();
     setDayColor(ColorValue::WindowBackground);
@@ -182,24 +211,29 @@ std::unique_ptr<QTextDocument> DayEditor::newBodyDocument() const
     return document;
 }
 
-void DayEditor::showBody(const QByteArray& rtf)
+std::unique_ptr<QTextDocument> DayEditor::readBody(const QByteArray& rtf) const
 {
     auto document = newBodyDocument();
     Rtf::read(rtf, *document);
-    installBody(std::move(document));
+    return document;
 }
 
-void DayEditor::showStoredEntry(const RowSet& row)
+void DayEditor::showBody(const QByteArray& rtf)
+{
+    installBody(readBody(rtf));
+}
+
+std::unique_ptr<QTextDocument> DayEditor::showStoredEntry(const RowSet& row)
 {
     m_state.entryId = row.textOf(QStringLiteral("id")).toLongLong();
     m_controls.title->setPlainText(row.textOf(QStringLiteral("title")));
     const QByteArray rtf = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
-    if (!rtf.isEmpty())
-        showBody(rtf);
+    std::unique_ptr<QTextDocument> body = rtf.isEmpty() ? nullptr : readBody(rtf);
     m_controls.ratings->setIndex(AttributesPanel::Mood, row.textOf(QStringLiteral("mood")).toInt());
     m_controls.ratings->setIndex(AttributesPanel::Weather, row.textOf(QStringLiteral("weather")).toInt());
     m_controls.ratings->setIndex(AttributesPanel::Health, row.textOf(QStringLiteral("health")).toInt());
     setDayColor(shownDayColor(row.textOf(QStringLiteral("daycolor")).toLongLong()));
+    return body;
 }
 
 void DayEditor::setDayColor(qint32 color)

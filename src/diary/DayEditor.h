@@ -108,13 +108,16 @@ protected:
 
 private:
     class Loading;
+    class EmptyBodyUnlessShown;
 
     void resetEditor();
     void resetBody();
     std::unique_ptr<QTextDocument> newBodyDocument() const;
     void installBody(std::unique_ptr<QTextDocument> document);
+    std::unique_ptr<QTextDocument> readBody(const QByteArray& rtf) const;
     void showBody(const QByteArray& rtf);
-    void showStoredEntry(const RowSet& row);
+    // Fills the title, ratings and colour from the row; returns its body, null when it has none.
+    std::unique_ptr<QTextDocument> showStoredEntry(const RowSet& row);
     void setDayColor(qint32 color);
     void noticeChange();
     qint64 lastEntryOfDay();
