@@ -190,6 +190,20 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaState& para, const RtfCharSta
 
 void RtfDocumentBuilder::applyParagraph(const RtfParaState& para, const RtfCharState& chars)
 {
+    // A new paragraph takes over the formats of the one before, and most paragraphs of a body
+    // share them: then there is nothing to change.
+    const QTextBlock current = m_cursor.block();
+    if (m_applied && m_applied->para == para && m_applied->chars == chars && para.list == RtfListKind::None &&
+        !current.textList() && current.blockFormatIndex() == m_applied->blockFormat &&
+        current.charFormatIndex() == m_applied->charFormat)
+        return;
+    applyParagraphFormats(para, chars);
+    const QTextBlock applied = m_cursor.block();
+    m_applied = AppliedParagraph{para, chars, applied.blockFormatIndex(), applied.charFormatIndex()};
+}
+
+void RtfDocumentBuilder::applyParagraphFormats(const RtfParaState& para, const RtfCharState& chars)
+{
     QTextBlock block = m_cursor.block();
     if (QTextList* list = block.textList(); list && para.list == RtfListKind::None)
         list->remove(block);
@@ -211,8 +225,7 @@ void RtfDocumentBuilder::applyParagraph(const RtfParaState& para, const RtfCharS
     else
         format.setLineHeight(0, QTextBlockFormat::SingleHeight);
     format.setHeadingLevel(tables->headingLevels.value(para.style, 0));
-    // A new paragraph takes over the formats of the one before: mostly they need no change,
-    // and an unchanged format set again still costs Qt a search through the document.
+    // An unchanged format set again still costs Qt a search through the document.
     if (format != m_cursor.blockFormat())
         m_cursor.setBlockFormat(format);
     const QTextCharFormat blockChars = charFormat(chars);

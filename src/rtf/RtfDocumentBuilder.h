@@ -5,6 +5,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <optional>
+
 class QTextTable;
 
 // Writes what the parser reports into a QTextDocument through a cursor.
@@ -32,6 +34,7 @@ private:
     void flushRun();
     void enterCell();
     void applyParagraph(const RtfParaState& para, const RtfCharState& chars);
+    void applyParagraphFormats(const RtfParaState& para, const RtfCharState& chars);
     void applyList(const RtfParaState& para);
     void applyCellFormats();
     QTextCharFormat charFormat(const RtfCharState& chars);
@@ -45,6 +48,16 @@ private:
     // each state's format is made once. Qt then finds a format it has seen without rebuilding it.
     std::vector<std::pair<RtfCharState, QTextCharFormat>> m_formats;
     size_t m_lastFormat = 0;
+
+    // The states last turned into paragraph formats, and the formats they gave.
+    struct AppliedParagraph
+    {
+        RtfParaState para;
+        RtfCharState chars;
+        int blockFormat;
+        int charFormat;
+    };
+    std::optional<AppliedParagraph> m_applied;
 
     QTextTable* m_table = nullptr;
     int m_row = 0;

@@ -52,6 +52,8 @@ struct RtfParaState
     // Filled in when the paragraph ends.
     RtfListKind list = RtfListKind::None;
     int listIndent = 0;
+
+    bool operator==(const RtfParaState&) const = default;
 };
 
 struct RtfCellDef
