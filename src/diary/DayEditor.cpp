@@ -173,6 +173,7 @@ void DayEditor::resetEditor()
     m_state.entryId = 0;
     m_controls.ratings->reset();
     setDayColor(ColorValue::WindowBackground);
+    emit bodyReset(m_defaultFont); // the font boxes show the default font until the body says more
 }
 
 void DayEditor::resetBody()
