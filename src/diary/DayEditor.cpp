@@ -5,6 +5,7 @@
 #include "common/DaySerial.h"
 #include "common/Globals.h"
 #include "diary/AttributesPanel.h"
+#include "diary/BodyPreread.h"
 #include "diary/DayPicturePanel.h"
 #include "rtf/Rtf.h"
 #include "settings/Dialogs.h"
@@ -22,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
+
+#include <utility>
 
 // While the editor fills its own controls, their change notifications are not the user's.
 class DayEditor::Loading
@@ -56,6 +59,19 @@ public:
 private:
     DayEditor& m_editor;
     const std::unique_ptr<QTextDocument>& m_storedBody;
+};
+
+// The Save command's read-ahead body is offered to the reload only while the command runs.
+class DayEditor::PrereadInUse
+{
+public:
+    PrereadInUse(BodyPreread*& slot, BodyPreread& preread) : m_slot(slot) { m_slot = &preread; }
+    ~PrereadInUse() { m_slot = nullptr; }
+    PrereadInUse(const PrereadInUse&) = delete;
+    PrereadInUse& operator=(const PrereadInUse&) = delete;
+
+private:
+    BodyPreread*& m_slot;
 };
 
 namespace {
@@ -212,8 +228,10 @@ std::unique_ptr<QTextDocument> DayEditor::newBodyDocument() const
     return document;
 }
 
-std::unique_ptr<QTextDocument> DayEditor::readBody(const QByteArray& rtf) const
+std::unique_ptr<QTextDocument> DayEditor::readBody(const QByteArray& rtf)
 {
+    if (m_preread && m_preread->rtf() == rtf)
+        return std::exchange(m_preread, nullptr)->take();
     auto document = newBodyDocument();
     Rtf::read(rtf, *document);
     return document;
@@ -247,7 +265,11 @@ void DayEditor::setDayColor(qint32 color)
 
 void DayEditor::SaveDay()
 {
-    const QByteArray rtf = Rtf::write(*m_controls.body->document());
+    storeRow(Rtf::write(*m_controls.body->document()));
+}
+
+void DayEditor::storeRow(const QByteArray& rtf)
+{
     const bool newRow = m_state.entryId == 0;
     std::vector<BoundValue> values;
     if (newRow)
@@ -286,8 +308,14 @@ qint64 DayEditor::lastEntryOfDay()
 void DayEditor::btnSaveClick()
 {
     const WaitCursor wait;
-    SaveDay();
-    LoadDay();
+    const QByteArray rtf = Rtf::write(*m_controls.body->document());
+    {
+        // The reload reads back the body being stored: it is read meanwhile on another core.
+        BodyPreread preread(rtf, m_defaultFont, m_controls.body->document()->defaultTextOption());
+        const PrereadInUse inUse(m_preread, preread);
+        storeRow(rtf);
+        LoadDay();
+    }
     emit monthListNeeded();
     m_controls.calendarBar->MarkMonth();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AttributesPanel;
+class BodyPreread;
 class CalendarBar;
 class DayPicturePanel;
 class DiaryDatabase;
@@ -109,15 +110,18 @@ protected:
 private:
     class Loading;
     class EmptyBodyUnlessShown;
+    class PrereadInUse;
 
     void resetEditor();
     void resetBody();
     std::unique_ptr<QTextDocument> newBodyDocument() const;
     void installBody(std::unique_ptr<QTextDocument> document);
-    std::unique_ptr<QTextDocument> readBody(const QByteArray& rtf) const;
+    // The body's document from its RTF; the Save command's read-ahead one when it is that RTF.
+    std::unique_ptr<QTextDocument> readBody(const QByteArray& rtf);
     void showBody(const QByteArray& rtf);
     // Fills the title, ratings and colour from the row; returns its body, null when it has none.
     std::unique_ptr<QTextDocument> showStoredEntry(const RowSet& row);
+    void storeRow(const QByteArray& rtf);
     void setDayColor(qint32 color);
     void noticeChange();
     qint64 lastEntryOfDay();
@@ -129,4 +133,5 @@ private:
     QFont m_defaultFont;
     QColor m_defaultColor = Qt::black;
     int m_loading = 0;
+    BodyPreread* m_preread = nullptr;
 };

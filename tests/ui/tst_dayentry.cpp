@@ -195,6 +195,7 @@ private slots:
 
     void dayWithoutRowShowsDefaults();
     void typedDaySavedWithCtrlS();
+    void saveShowsTheStoredBody();
     void changingDayAsksOnce_data();
     void changingDayAsksOnce();
     void everyKindOfEditCounts_data();
@@ -407,6 +408,37 @@ void TestDayEntry::typedDaySavedWithCtrlS()
     QCOMPARE(lines(page->entryList()),
              (QStringList{shortDate(QDate(2024, 3, 3)) + sql(" | ") + defaultTitleOf(QDate(2024, 3, 3)),
                           shortDate(kToday) + sql(" | ") + defaultTitleOf(kToday)}));
+}
+
+// The Save command reloads the day from its row: what is shown is what was stored, in a
+// document that belongs to the window like any other.
+void TestDayEntry::saveShowsTheStoredBody()
+{
+    auto window = start();
+    login(*window);
+    DiaryPage* page = window->diaryPage();
+    QTest::keyClicks(page->dayText(), QStringLiteral("Apples"));
+    QTextCursor(page->dayText()->document()).createList(QTextListFormat::ListDisc);
+    pressCtrl(*window, Qt::Key_S);
+
+    QTextDocument* shown = page->dayText()->document();
+    QCOMPARE(shapeOf(*shown).paragraphs, QStringList{sql("Apples")});
+    QCOMPARE(shapeOf(*shown).bullets, 1);
+    QCOMPARE(shown->thread(), QApplication::instance()->thread());
+    for (const QObject* child : shown->findChildren<QObject*>())
+        QCOMPARE(child->thread(), QApplication::instance()->thread());
+    QTest::keyClicks(page->dayText(), QStringLiteral("Red "));
+    QCOMPARE(shapeOf(*page->dayText()->document()).paragraphs, QStringList{sql("Red Apples")});
+    QVERIFY(page->unsaved());
+
+    // Whatever the stored row holds after the write is what the reload shows.
+    const QByteArray replaced = Scrambler::scramble("{\\rtf1\\ansi Changed in the file\\par}");
+    window->database().runStatement(
+        sql("CREATE TRIGGER replace_body AFTER UPDATE ON t_diary BEGIN UPDATE t_diary SET content='") +
+        QString::fromLatin1(replaced) + sql("' WHERE id=NEW.id; END"));
+    pressCtrl(*window, Qt::Key_S);
+    QCOMPARE(shapeOf(*page->dayText()->document()).paragraphs, QStringList{sql("Changed in the file")});
+    QVERIFY(!page->unsaved());
 }
 
 void TestDayEntry::changingDayAsksOnce_data()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QTextOption>
+
+#include <future>
+#include <memory>
+
+class QTextDocument;
+
+// A body read on another core. The Save command knows the RTF it is about to store: the
+// reload's document is built from it while the row is being written.
+//
+// The document is made in the reading thread and handed to the GUI thread before it is taken;
+// one that is never taken is deleted here. Destruction waits for the reading to end.
+class BodyPreread
+{
+public:
+    BodyPreread(const QByteArray& rtf, const QFont& defaultFont, const QTextOption& textOption);
+    ~BodyPreread();
+    BodyPreread(const BodyPreread&) = delete;
+    BodyPreread& operator=(const BodyPreread&) = delete;
+
+    // The RTF being read: the reload takes the document only when the stored body equals it.
+    const QByteArray& rtf() const { return m_rtf; }
+    // Waits for the reading; what it threw is thrown here.
+    std::unique_ptr<QTextDocument> take();
+
+private:
+    QByteArray m_rtf;
+    std::future<std::unique_ptr<QTextDocument>> m_document;
+};
