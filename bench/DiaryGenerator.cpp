@@ -5,7 +5,9 @@
 #include "storage/Scrambler.h"
 #include "storage/Statements.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -78,6 +80,36 @@ QByteArray rtfBody(qint64 daySerial, int bodyBytes)
     while (rtf.size() < bodyBytes)
         rtf += paragraph(random);
     return rtf + "\\cf1 end\\cf0\\par }";
+}
+
+namespace {
+
+QTemporaryDir& diaryFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+} // namespace
+
+const QString& hundredYearDiary()
+{
+    static const QString path = [] {
+        const QString file = diaryFolder().filePath(QStringLiteral("diary.db"));
+        fill(*DiaryDatabase::open(file), DiaryShape{});
+        return file;
+    }();
+    return path;
+}
+
+QString hundredYearDiaryCopy(const QString& name, const std::function<void(DiaryDatabase&)>& finish)
+{
+    const QString file = diaryFolder().filePath(name);
+    QFile::remove(file);
+    if (!QFile::copy(hundredYearDiary(), file))
+        qFatal("Cannot copy the benchmark diary to %s", qPrintable(file));
+    finish(*DiaryDatabase::open(file));
+    return file;
 }
 
 QByteArray jpegBytes(qint64 seed, int size)

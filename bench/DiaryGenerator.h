@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QString>
+
+#include <functional>
 
 class DiaryDatabase;
 
@@ -24,6 +27,13 @@ void fill(DiaryDatabase& database, const DiaryShape& shape);
 
 // An RTF body of about bodyBytes with bold, italic and a colour table, varying by day.
 QByteArray rtfBody(qint64 daySerial, int bodyBytes);
+
+// A diary of the default shape (100 years, 36,525 entries of about 2 KB), made once per run
+// of the benchmark program and removed at its end.
+const QString& hundredYearDiary();
+
+// A copy of that diary under its own name, changed once by `finish`.
+QString hundredYearDiaryCopy(const QString& name, const std::function<void(DiaryDatabase&)>& finish);
 
 // Bytes framed like a baseline JPEG file (start, JFIF header, end marker) of the given size.
 QByteArray jpegBytes(qint64 seed, int size);

@@ -12,7 +12,6 @@
 #include "storage/Scrambler.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
 
@@ -22,21 +21,16 @@ namespace {
 const QDate kLargeDay(2024, 3, 15);
 constexpr int kLargeBodyBytes = 200 * 1024;
 
-// 100 years of daily entries (1926 to 2025) with one day of a 200 KB body; made on first use.
-const QString& hundredYearDiary()
+// The 100-year diary with one day of a 200 KB body, made on first use.
+const QString& largeBodyDiary()
 {
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("diary.db"));
-        auto database = DiaryDatabase::open(file);
-        DiaryGenerator::fill(*database, DiaryShape{});
-        const qint64 day = DaySerial::fromDate(kLargeDay);
-        const QByteArray body = Scrambler::scramble(DiaryGenerator::rtfBody(day, kLargeBodyBytes));
-        database->runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") +
-                                    QString::number(day),
-                                {BoundValue::storedText(body)});
-        return file;
-    }();
+    static const QString path =
+        DiaryGenerator::hundredYearDiaryCopy(QStringLiteral("large-body.db"), [](DiaryDatabase& database) {
+            const qint64 day = DaySerial::fromDate(kLargeDay);
+            const QByteArray body = Scrambler::scramble(DiaryGenerator::rtfBody(day, kLargeBodyBytes));
+            database.runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") + QString::number(day),
+                                   {BoundValue::storedText(body)});
+        });
     return path;
 }
 
@@ -47,7 +41,7 @@ struct LargeDay
     {
         BenchApplication::ensure();
         Globals::setCurrentUserId(QStringLiteral("1"));
-        database = DiaryDatabase::open(hundredYearDiary());
+        database = DiaryDatabase::open(largeBodyDiary());
         page = std::make_unique<DiaryPage>(*database, iconSets, nullptr);
         page->editor().setWeekDayNames([] {
             return QStringList{QStringLiteral("Sunday"),   QStringLiteral("Monday"),

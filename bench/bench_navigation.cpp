@@ -9,7 +9,6 @@
 #include "storage/DiaryDatabase.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -27,17 +26,11 @@ void colourEveryDay(DiaryDatabase& database, const QDate& month)
     }
 }
 
-// One 100-year diary (36,525 entries of about 2 KB, 1926 to 2025) made on first use.
-const QString& hundredYearDiary()
+// The 100-year diary with one month in colours, made on first use.
+const QString& colouredDiary()
 {
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("diary.db"));
-        auto database = DiaryDatabase::open(file);
-        DiaryGenerator::fill(*database, DiaryShape{});
-        colourEveryDay(*database, kColouredMonth);
-        return file;
-    }();
+    static const QString path = DiaryGenerator::hundredYearDiaryCopy(
+        QStringLiteral("coloured.db"), [](DiaryDatabase& database) { colourEveryDay(database, kColouredMonth); });
     return path;
 }
 
@@ -47,7 +40,7 @@ struct DiaryCalendar
     {
         BenchApplication::ensure();
         Globals::setCurrentUserId(QStringLiteral("1"));
-        database = DiaryDatabase::open(hundredYearDiary());
+        database = DiaryDatabase::open(colouredDiary());
         bar = std::make_unique<CalendarBar>(*database);
         bar->setShowWeekNumbers(true);
         bar->setFirstDayOfWeek(1);

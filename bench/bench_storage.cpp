@@ -5,23 +5,9 @@
 #include "storage/Scrambler.h"
 #include "storage/Statements.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// One 100-year diary (36,525 entries of about 2 KB) made on first use and shared.
-const QString& hundredYearDiary()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("diary.db"));
-        auto database = DiaryDatabase::open(file);
-        DiaryGenerator::fill(*database, DiaryShape{});
-        return file;
-    }();
-    return path;
-}
 
 struct Month
 {
@@ -37,7 +23,7 @@ Month monthOf(int year, int month)
 
 void BM_FetchMonthEntries(benchmark::State& state)
 {
-    auto database = DiaryDatabase::open(hundredYearDiary());
+    auto database = DiaryDatabase::open(DiaryGenerator::hundredYearDiary());
     const Month month = monthOf(1975, 6);
     const QString statement = Statements::monthEntries(month.first, month.last, QStringLiteral("1"));
     for (auto _ : state) {
@@ -50,7 +36,7 @@ BENCHMARK(BM_FetchMonthEntries)->Unit(benchmark::kMillisecond);
 
 void BM_FetchMonthMarks(benchmark::State& state)
 {
-    auto database = DiaryDatabase::open(hundredYearDiary());
+    auto database = DiaryDatabase::open(DiaryGenerator::hundredYearDiary());
     const Month month = monthOf(1975, 6);
     const QString statement = Statements::monthMarks(month.first, month.last, QStringLiteral("1"));
     for (auto _ : state) {
@@ -63,7 +49,7 @@ BENCHMARK(BM_FetchMonthMarks)->Unit(benchmark::kMillisecond);
 
 void BM_OpenHundredYearDiary(benchmark::State& state)
 {
-    const QString path = hundredYearDiary();
+    const QString path = DiaryGenerator::hundredYearDiary();
     for (auto _ : state) {
         auto database = DiaryDatabase::open(path);
         benchmark::DoNotOptimize(database.get());
