@@ -11,9 +11,7 @@ namespace {
 std::unique_ptr<QTextDocument> readDocument(const QByteArray& rtf, const QFont& defaultFont,
                                             const QTextOption& textOption, QThread* guiThread)
 {
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(defaultFont);
-    document->setDefaultTextOption(textOption);
+    auto document = BodyPreread::newDocument(defaultFont, textOption);
     Rtf::read(rtf, *document);
     // Only the thread a document lives in can give it away; its lists and tables go with it.
     document->moveToThread(guiThread);
@@ -27,6 +25,14 @@ BodyPreread::BodyPreread(const QByteArray& rtf, const QFont& defaultFont, const 
       m_document(std::async(std::launch::async, readDocument, m_rtf, defaultFont, textOption,
                             QCoreApplication::instance()->thread()))
 {
+}
+
+std::unique_ptr<QTextDocument> BodyPreread::newDocument(const QFont& defaultFont, const QTextOption& textOption)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(defaultFont);
+    document->setDefaultTextOption(textOption);
+    return document;
 }
 
 BodyPreread::~BodyPreread()

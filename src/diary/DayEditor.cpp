@@ -221,11 +221,7 @@ void DayEditor::installBody(std::unique_ptr<QTextDocument> document)
 
 std::unique_ptr<QTextDocument> DayEditor::newBodyDocument() const
 {
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(m_defaultFont);
-    // Taken over before the text goes in: set afterwards by the control, it costs a relayout.
-    document->setDefaultTextOption(m_controls.body->document()->defaultTextOption());
-    return document;
+    return BodyPreread::newDocument(m_defaultFont, m_controls.body->document()->defaultTextOption());
 }
 
 std::unique_ptr<QTextDocument> DayEditor::readBody(const QByteArray& rtf)
