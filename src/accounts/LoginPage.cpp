@@ -1,5 +1,6 @@
 #include "accounts/LoginPage.h"
 
+#include "accounts/AccountField.h"
 #include "accounts/CenterBox.h"
 #include "settings/MaskedField.h"
 #include "accounts/PasswordHash.h"
@@ -8,6 +9,7 @@
 #include "common/Globals.h"
 #include "settings/Dialogs.h"
 #include "settings/MessageText.h"
+#include "shell/WidgetTools.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr int FieldLength = 50;
 constexpr int FieldWidth = 200;
 constexpr int ShortestNewPassword = 6;
 
@@ -41,20 +42,9 @@ qsizetype characterCount(const QString& text)
 
 QLineEdit* addField(QWidget* box, const QString& name)
 {
-    auto* field = new QLineEdit(box);
-    field->setObjectName(name);
-    field->setMaxLength(FieldLength);
+    QLineEdit* field = AccountField(box, name);
     field->setMinimumWidth(FieldWidth);
     return field;
-}
-
-QLabel* addLabel(QWidget* box, const QString& name, const QString& caption, QWidget* field)
-{
-    auto* label = new QLabel(caption, box);
-    label->setObjectName(name);
-    // The label names its field for screen readers, also after a language script renamed it.
-    label->setBuddy(field);
-    return label;
 }
 
 QPushButton* addButton(QWidget* box, const QString& name, const QString& caption)
@@ -90,10 +80,10 @@ void LoginPage::buildControls()
     QPushButton* exit = addButton(box, QStringLiteral("btnExit"), QStringLiteral("Exit"));
 
     auto* grid = new QGridLayout(box);
-    grid->addWidget(addLabel(box, QStringLiteral("lblUserName"), QStringLiteral("User name"), m_userName), 0,
+    grid->addWidget(LabelFor(m_userName, QStringLiteral("lblUserName"), QStringLiteral("User name")), 0,
                     0);
     grid->addWidget(m_userName, 0, 1);
-    grid->addWidget(addLabel(box, QStringLiteral("lblPassword"), QStringLiteral("Password"), m_password), 1,
+    grid->addWidget(LabelFor(m_password, QStringLiteral("lblPassword"), QStringLiteral("Password")), 1,
                     0);
     grid->addWidget(m_password, 1, 1);
     auto* buttons = new QHBoxLayout;

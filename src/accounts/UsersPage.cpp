@@ -2,6 +2,7 @@
 
 #include "shell/WidgetTools.h"
 
+#include "accounts/AccountField.h"
 #include "accounts/CenterBox.h"
 #include "settings/MaskedField.h"
 #include "accounts/StorableInput.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-// Names and passwords longer than this could not be typed on the Login page again.
-constexpr int FieldLength = 50;
 constexpr int QuestionLines = 4;
 constexpr int OtherUserLines = 6;
 
@@ -44,22 +43,6 @@ QPushButton* addPictureButton(QWidget* parent, const QString& name, QStyle::Stan
     button->setIcon(parent->style()->standardIcon(picture, nullptr, button));
     NameByHint(button, hint);
     return button;
-}
-
-QLineEdit* addField(QWidget* parent, const QString& name)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setMaxLength(FieldLength);
-    return field;
-}
-
-QLabel* addLabel(QWidget* parent, const QString& name, const QString& caption, QWidget* field)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setBuddy(field);
-    return label;
 }
 
 QString joinedWithCrLf(const QString& plainText)
@@ -84,9 +67,9 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
 {
     auto* group = new QGroupBox(QStringLiteral("Current user properties"), box);
     group->setObjectName(QStringLiteral("gbxCurrentUser"));
-    m_name = addField(group, QStringLiteral("edtUName"));
+    m_name = AccountField(group, QStringLiteral("edtUName"));
     m_name->setValidator(new StorableTextValidator(m_name));
-    m_password = addField(group, QStringLiteral("edtUPassword"));
+    m_password = AccountField(group, QStringLiteral("edtUPassword"));
     MaskWithAsterisks(m_password);
     m_question = new StorableTextEdit(group);
     m_question->setObjectName(QStringLiteral("memUQuestion"));
@@ -98,13 +81,13 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
                                            QStringLiteral("Delete user"));
 
     auto* layout = new QVBoxLayout(group);
-    layout->addWidget(addLabel(group, QStringLiteral("lblUName"), QStringLiteral("User name"), m_name));
+    layout->addWidget(LabelFor(m_name, QStringLiteral("lblUName"), QStringLiteral("User name")));
     layout->addWidget(m_name);
     layout->addWidget(
-        addLabel(group, QStringLiteral("lblUPassword"), QStringLiteral("User password"), m_password));
+        LabelFor(m_password, QStringLiteral("lblUPassword"), QStringLiteral("User password")));
     layout->addWidget(m_password);
-    layout->addWidget(addLabel(group, QStringLiteral("lblUQuestion"),
-                               QStringLiteral("Question for forgotten password"), m_question));
+    layout->addWidget(
+        LabelFor(m_question, QStringLiteral("lblUQuestion"), QStringLiteral("Question for forgotten password")));
     layout->addWidget(m_question);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,6 +1,7 @@
 #include "shell/WidgetTools.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QObject>
 #include <QWidget>
 
@@ -61,4 +62,12 @@ void KeepCentered(QWidget* parent, QWidget* control)
 {
     parent->installEventFilter(new CenterOnResize(parent, control));
     CenterInParent(control);
+}
+
+QLabel* LabelFor(QWidget* field, const QString& name, const QString& caption)
+{
+    auto* label = new QLabel(caption, field->parentWidget());
+    label->setObjectName(name);
+    label->setBuddy(field);
+    return label;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLabel;
 class QString;
 class QWidget;
 
@@ -13,3 +14,7 @@ void KeepCentered(QWidget* parent, QWidget* control);
 // A picture-only control means nothing when read aloud: it is named by its hint, also after
 // a language script replaces the hint.
 void NameByHint(QWidget* control, const QString& hint);
+
+// A caption beside `field`, in the same parent. The label names its field for screen readers,
+// also after a language script renamed it.
+QLabel* LabelFor(QWidget* field, const QString& name, const QString& caption);
