@@ -1,5 +1,6 @@
 #include "common/AppError.h"
 #include "rtf/Rtf.h"
+#include "TestData.h"
 #include "rtf/RtfPictures.h"
 
 #include <QBuffer>
@@ -15,10 +16,7 @@ namespace {
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(QStringLiteral(KELVANA_TEST_DATA "/rtf/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
+    return testData(QStringLiteral("rtf/") + name);
 }
 
 // The format of the first fragment holding text.

@@ -1,3 +1,4 @@
+#include "TestData.h"
 #include "rtf/Rtf.h"
 
 #include <QFile>
@@ -19,10 +20,7 @@ using Build = std::function<void(QTextCursor&)>;
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(QStringLiteral(KELVANA_TEST_DATA "/rtf/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
+    return testData(QStringLiteral("rtf/") + name);
 }
 
 QString describeFormat(const QTextDocument& doc, const QTextCharFormat& format)
