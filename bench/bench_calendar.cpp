@@ -1,5 +1,5 @@
 #include "BenchApplication.h"
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 #include "common/ColorValue.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 #include "DiaryGenerator.h"
 
 #include "calendar/CalendarBar.h"
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 #include "common/DaySerial.h"
 #include "common/Globals.h"
 #include "diary/DayEditor.h"
@@ -28,7 +28,8 @@ const QString& largeBodyDiary()
         DiaryGenerator::hundredYearDiaryCopy(QStringLiteral("large-body.db"), [](DiaryDatabase& database) {
             const qint64 day = DaySerial::fromDate(kLargeDay);
             const QByteArray body = Scrambler::scramble(DiaryGenerator::rtfBody(day, kLargeBodyBytes));
-            database.runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") + QString::number(day),
+            database.runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") +
+                                       QString::number(day),
                                    {BoundValue::storedText(body)});
         });
     return path;

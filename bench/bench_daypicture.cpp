@@ -3,8 +3,8 @@
 #include "common/Jpeg.h"
 #include "diary/DayPicture.h"
 #include "diary/DayPicturePanel.h"
-#include "shell/Seam.h"
 #include "storage/DiaryDatabase.h"
+#include "widgets/Seam.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 #include "DiaryGenerator.h"
 
 #include "calendar/CalendarBar.h"
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 #include "common/ColorValue.h"
 #include "common/DaySerial.h"
 #include "common/Globals.h"
@@ -29,8 +29,10 @@ void colourEveryDay(DiaryDatabase& database, const QDate& month)
 // The 100-year diary with one month in colours, made on first use.
 const QString& colouredDiary()
 {
-    static const QString path = DiaryGenerator::hundredYearDiaryCopy(
-        QStringLiteral("coloured.db"), [](DiaryDatabase& database) { colourEveryDay(database, kColouredMonth); });
+    static const QString path =
+        DiaryGenerator::hundredYearDiaryCopy(QStringLiteral("coloured.db"), [](DiaryDatabase& database) {
+            colourEveryDay(database, kColouredMonth);
+        });
     return path;
 }
 

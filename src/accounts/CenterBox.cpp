@@ -1,6 +1,6 @@
 #include "accounts/CenterBox.h"
 
-#include "shell/WidgetTools.h"
+#include "widgets/WidgetTools.h"
 
 #include <QLayout>
 #include <QWidget>

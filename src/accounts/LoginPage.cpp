@@ -2,14 +2,14 @@
 
 #include "accounts/AccountField.h"
 #include "accounts/CenterBox.h"
-#include "settings/MaskedField.h"
 #include "accounts/PasswordHash.h"
-#include "accounts/StorableInput.h"
-#include "accounts/StorableText.h"
 #include "common/Globals.h"
-#include "settings/Dialogs.h"
-#include "settings/MessageText.h"
-#include "shell/WidgetTools.h"
+#include "common/MessageText.h"
+#include "common/StorableText.h"
+#include "widgets/Dialogs.h"
+#include "widgets/MaskedField.h"
+#include "widgets/StorableInput.h"
+#include "widgets/WidgetTools.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -80,11 +80,9 @@ void LoginPage::buildControls()
     QPushButton* exit = addButton(box, QStringLiteral("btnExit"), QStringLiteral("Exit"));
 
     auto* grid = new QGridLayout(box);
-    grid->addWidget(LabelFor(m_userName, QStringLiteral("lblUserName"), QStringLiteral("User name")), 0,
-                    0);
+    grid->addWidget(LabelFor(m_userName, QStringLiteral("lblUserName"), QStringLiteral("User name")), 0, 0);
     grid->addWidget(m_userName, 0, 1);
-    grid->addWidget(LabelFor(m_password, QStringLiteral("lblPassword"), QStringLiteral("Password")), 1,
-                    0);
+    grid->addWidget(LabelFor(m_password, QStringLiteral("lblPassword"), QStringLiteral("Password")), 1, 0);
     grid->addWidget(m_password, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_login);

@@ -1,14 +1,14 @@
 #include "accounts/UsersPage.h"
 
-#include "shell/WidgetTools.h"
+#include "widgets/WidgetTools.h"
 
 #include "accounts/AccountField.h"
 #include "accounts/CenterBox.h"
-#include "settings/MaskedField.h"
-#include "accounts/StorableInput.h"
 #include "common/Globals.h"
-#include "settings/Dialogs.h"
-#include "settings/MessageText.h"
+#include "common/MessageText.h"
+#include "widgets/Dialogs.h"
+#include "widgets/MaskedField.h"
+#include "widgets/StorableInput.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -83,11 +83,10 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(LabelFor(m_name, QStringLiteral("lblUName"), QStringLiteral("User name")));
     layout->addWidget(m_name);
-    layout->addWidget(
-        LabelFor(m_password, QStringLiteral("lblUPassword"), QStringLiteral("User password")));
+    layout->addWidget(LabelFor(m_password, QStringLiteral("lblUPassword"), QStringLiteral("User password")));
     layout->addWidget(m_password);
-    layout->addWidget(
-        LabelFor(m_question, QStringLiteral("lblUQuestion"), QStringLiteral("Question for forgotten password")));
+    layout->addWidget(LabelFor(m_question, QStringLiteral("lblUQuestion"),
+                               QStringLiteral("Question for forgotten password")));
     layout->addWidget(m_question);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,8 +1,8 @@
 #include "calendar/CalendarBar.h"
 
-#include "shell/WidgetTools.h"
+#include "widgets/WidgetTools.h"
 
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
 #include "common/Globals.h"

@@ -10,7 +10,13 @@ QDate& fixedToday()
 
 namespace Clock {
 
-QDate today() { return fixedToday().isValid() ? fixedToday() : QDate::currentDate(); }
-void setFixedToday(const QDate& date) { fixedToday() = date; }
+QDate today()
+{
+    return fixedToday().isValid() ? fixedToday() : QDate::currentDate();
+}
+void setFixedToday(const QDate& date)
+{
+    fixedToday() = date;
+}
 
 } // namespace Clock

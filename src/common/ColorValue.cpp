@@ -8,15 +8,24 @@ namespace {
 QPalette::ColorRole roleOfSystemColor(int index)
 {
     switch (index) {
-    case 5: return QPalette::Base;          // window background
-    case 8: return QPalette::Text;          // window text
-    case 13: return QPalette::Highlight;
-    case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;       // button face
-    case 18: return QPalette::ButtonText;
-    case 23: return QPalette::ToolTipText;
-    case 24: return QPalette::ToolTipBase;
-    default: return QPalette::Window;
+    case 5:
+        return QPalette::Base; // window background
+    case 8:
+        return QPalette::Text; // window text
+    case 13:
+        return QPalette::Highlight;
+    case 14:
+        return QPalette::HighlightedText;
+    case 15:
+        return QPalette::Button; // button face
+    case 18:
+        return QPalette::ButtonText;
+    case 23:
+        return QPalette::ToolTipText;
+    case 24:
+        return QPalette::ToolTipBase;
+    default:
+        return QPalette::Window;
     }
 }
 

@@ -8,15 +8,24 @@ namespace {
 QByteArray codecName(int codePage)
 {
     switch (codePage) {
-    case 932: return QByteArrayLiteral("Shift_JIS");
-    case 936: return QByteArrayLiteral("GBK");
-    case 949: return QByteArrayLiteral("EUC-KR");
-    case 950: return QByteArrayLiteral("Big5");
-    case 65001: return QByteArrayLiteral("UTF-8");
-    case 437: return QByteArrayLiteral("IBM437");      // RTF \pc
-    case 850: return QByteArrayLiteral("IBM850");      // RTF \pca, \fcharset255
-    case 10000: return QByteArrayLiteral("macintosh"); // RTF \mac, \fcharset77
-    default: return QByteArrayLiteral("windows-") + QByteArray::number(codePage);
+    case 932:
+        return QByteArrayLiteral("Shift_JIS");
+    case 936:
+        return QByteArrayLiteral("GBK");
+    case 949:
+        return QByteArrayLiteral("EUC-KR");
+    case 950:
+        return QByteArrayLiteral("Big5");
+    case 65001:
+        return QByteArrayLiteral("UTF-8");
+    case 437:
+        return QByteArrayLiteral("IBM437"); // RTF \pc
+    case 850:
+        return QByteArrayLiteral("IBM850"); // RTF \pca, \fcharset255
+    case 10000:
+        return QByteArrayLiteral("macintosh"); // RTF \mac, \fcharset77
+    default:
+        return QByteArrayLiteral("windows-") + QByteArray::number(codePage);
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "common/AppError.h"
 #include "common/Cp1252.h"
-#include "settings/MessageText.h"
+#include "common/MessageText.h"
+#include "common/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -233,12 +233,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             failWrite(m_path);
         bytes = *existing;
     }
-    QSaveFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::WriteOnly))
-        failWrite(m_path);
-    const QByteArray updated = withKeySet(bytes, section, key, value);
-    // QSaveFile::commit() does not notice a failed final write; flushing first does.
-    if (file.write(updated) != updated.size() || !file.flush() || !file.commit())
+    if (!writeWholeFile(m_path, withKeySet(bytes, section, key, value)))
         failWrite(m_path);
 }
 

@@ -21,13 +21,13 @@ std::unique_ptr<QTextDocument> readDocument(const QByteArray& rtf, const QFont& 
 } // namespace
 
 BodyPreread::BodyPreread(const QByteArray& rtf, const QFont& defaultFont, const QTextOption& textOption)
-    : m_rtf(rtf),
-      m_document(std::async(std::launch::async, readDocument, m_rtf, defaultFont, textOption,
-                            QCoreApplication::instance()->thread()))
+    : m_rtf(rtf), m_document(std::async(std::launch::async, readDocument, m_rtf, defaultFont, textOption,
+                                        QCoreApplication::instance()->thread()))
 {
 }
 
-std::unique_ptr<QTextDocument> BodyPreread::newDocument(const QFont& defaultFont, const QTextOption& textOption)
+std::unique_ptr<QTextDocument> BodyPreread::newDocument(const QFont& defaultFont,
+                                                        const QTextOption& textOption)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(defaultFont);

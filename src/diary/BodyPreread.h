@@ -24,7 +24,8 @@ public:
 
     // An empty body: the editor's default font, and its text option taken over before the text
     // goes in (set afterwards by the control, it costs a relayout).
-    static std::unique_ptr<QTextDocument> newDocument(const QFont& defaultFont, const QTextOption& textOption);
+    static std::unique_ptr<QTextDocument> newDocument(const QFont& defaultFont,
+                                                      const QTextOption& textOption);
 
     // The RTF being read: the reload takes the document only when the stored body equals it.
     const QByteArray& rtf() const { return m_rtf; }

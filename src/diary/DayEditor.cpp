@@ -1,19 +1,20 @@
 #include "diary/DayEditor.h"
 
 #include "calendar/CalendarBar.h"
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 #include "common/DaySerial.h"
 #include "common/Globals.h"
+#include "common/MessageText.h"
 #include "diary/AttributesPanel.h"
 #include "diary/BodyPreread.h"
 #include "diary/DayPicturePanel.h"
 #include "rtf/Rtf.h"
-#include "settings/Dialogs.h"
-#include "settings/MessageText.h"
-#include "shell/Seam.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "storage/Statements.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Seam.h"
+#include "widgets/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,15 +76,6 @@ private:
 };
 
 namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -170,7 +162,8 @@ void DayEditor::LoadDay()
     std::unique_ptr<QTextDocument> storedBody;
     {
         const EmptyBodyUnlessShown emptyOnError(*this, storedBody);
-        RowSet row = m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, Globals::currentUserId()));
+        RowSet row =
+            m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, Globals::currentUserId()));
         if (!row.atEnd())
             storedBody = showStoredEntry(row);
     }

@@ -1,17 +1,18 @@
 #include "diary/DayPicturePanel.h"
 
-#include "shell/WidgetTools.h"
+#include "widgets/WidgetTools.h"
 
-#include "accounts/StorableText.h"
 #include "common/AppError.h"
 #include "common/DaySerial.h"
 #include "common/Globals.h"
+#include "common/MessageText.h"
+#include "common/StorableText.h"
 #include "diary/DayPicture.h"
-#include "settings/Dialogs.h"
-#include "settings/MessageText.h"
-#include "shell/Seam.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Statements.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Seam.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,16 +31,6 @@ namespace {
 constexpr int PictureWidth = 145;
 constexpr int PictureHeight = 80;
 constexpr int ButtonSize = 22;
-
-// Adding a photograph takes a noticeable moment.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString messages()
 {

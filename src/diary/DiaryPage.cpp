@@ -1,13 +1,13 @@
 #include "diary/DiaryPage.h"
 
-#include "accounts/StorableInput.h"
 #include "calendar/CalendarBar.h"
 #include "diary/AttributesPanel.h"
 #include "diary/CommandGlyphs.h"
 #include "diary/DayEditor.h"
 #include "diary/DayPicturePanel.h"
 #include "diary/EntryLists.h"
-#include "shell/WidgetTools.h"
+#include "widgets/StorableInput.h"
+#include "widgets/WidgetTools.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,14 +1,14 @@
 #include "diary/EntryLists.h"
 
 #include "calendar/CalendarBar.h"
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 #include "common/DaySerial.h"
 #include "common/Globals.h"
+#include "common/MessageText.h"
 #include "diary/DayEditor.h"
-#include "settings/Dialogs.h"
-#include "settings/MessageText.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Statements.h"
+#include "widgets/Dialogs.h"
 
 #include <QListWidget>
 #include <QLocale>

@@ -3,7 +3,7 @@
 #include "common/Globals.h"
 #include "common/IniFile.h"
 #include "diary/ImageList.h"
-#include "shell/Seam.h"
+#include "widgets/Seam.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,13 +1,13 @@
 #include "diary/IconSets.h"
 
 #include "common/AppError.h"
-#include "settings/MessageText.h"
+#include "common/MessageText.h"
+#include "common/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -291,13 +291,8 @@ QStringList IconSets::load(const QString& dataFolder)
 void IconSets::save(int set, const QString& dataFolder) const
 {
     const QString path = dataFolder + fileName(set);
-    QSaveFile file(path);
-    // flush() first: commit() of Qt 6.4 misses a failed flush and would keep a cut-off file.
-    const QByteArray bytes = ImageListStream::write(m_lists.at(set), listName(set), ListLeft[set], ListTop);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
-        throw AppError(FillPlaceholder(
-            MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), path));
+    writeWholeFileOrFail(path,
+                         ImageListStream::write(m_lists.at(set), listName(set), ListLeft[set], ListTop));
 }
 
 QString DamagedIconSetMessage(const QString& file)

@@ -1,7 +1,7 @@
 #include "rtf/Rtf.h"
 
 #include "common/AppError.h"
-#include "settings/MessageText.h"
+#include "common/MessageText.h"
 #include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfReader.h"
 
@@ -70,5 +70,6 @@ void InsertRtfAtSelection(QTextCursor& cursor, const QByteArray& rtf)
     if (rtf.isEmpty())
         return;
     if (!Rtf::insertAtCursor(rtf, cursor))
-        throw AppError(MessageText(QStringLiteral("Messages"), QStringLiteral("RTFInsertStream: Error inserting stream")));
+        throw AppError(MessageText(QStringLiteral("Messages"),
+                                   QStringLiteral("RTFInsertStream: Error inserting stream")));
 }

@@ -1,18 +1,18 @@
 #include "settings/OptionsPage.h"
 
-#include "accounts/StorableInput.h"
 #include "common/AppError.h"
+#include "common/DialogOptions.h"
 #include "common/Globals.h"
 #include "common/IniFile.h"
+#include "common/MessageText.h"
 #include "diary/IconSelectDialog.h"
 #include "diary/IconSets.h"
-#include "settings/ColorSwatch.h"
-#include "settings/DialogOptions.h"
-#include "settings/MessageText.h"
 #include "settings/SettingsFile.h"
-#include "shell/Seam.h"
-#include "shell/WidgetTools.h"
 #include "transfer/FileOps.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/Seam.h"
+#include "widgets/StorableInput.h"
+#include "widgets/WidgetTools.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>

@@ -4,10 +4,10 @@
 
 #include "common/AppError.h"
 #include "common/IniFile.h"
-#include "settings/MessageText.h"
+#include "common/MessageText.h"
+#include "common/WholeFile.h"
 
 #include <QImage>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -170,10 +170,7 @@ QImage LoadPatternPicture(const QString& file)
 void SaveJpegFile(const QImage& picture, const QString& file)
 {
     const QByteArray jpeg = Jpeg::encode(picture);
-    QSaveFile out(file);
-    // flush() first: commit() of Qt 6.4 misses a failed flush and would keep a cut-off file.
-    if (jpeg.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(jpeg) != jpeg.size() || !out.flush()
-        || !out.commit())
+    if (jpeg.isEmpty() || !writeWholeFile(file, jpeg))
         throw AppError(FillPlaceholder(
             MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), file));
 }

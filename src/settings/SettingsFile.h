@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ColorValue.h"
-#include "settings/DialogOptions.h"
+#include "common/DialogOptions.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "shell/Application.h"
 
 #include "common/AppError.h"
-#include "settings/DialogOptions.h"
-#include "settings/MessageText.h"
-#include "shell/Seam.h"
+#include "common/DialogOptions.h"
+#include "common/MessageText.h"
+#include "widgets/Seam.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -4,27 +4,27 @@
 #include "accounts/UsersPage.h"
 #include "calendar/CalendarBar.h"
 #include "common/AppError.h"
-#include "common/Cp1252.h"
 #include "common/ColorValue.h"
+#include "common/Cp1252.h"
 #include "common/Globals.h"
+#include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
+#include "diary/DiaryShortcuts.h"
 #include "diary/EntryLists.h"
 #include "diary/IconSets.h"
 #include "help/HelpPage.h"
 #include "reports/ListPage.h"
-#include "settings/Dialogs.h"
-#include "settings/MessageText.h"
 #include "settings/OptionsPage.h"
 #include "shell/AboutPage.h"
 #include "shell/Application.h"
 #include "shell/FrameStrip.h"
 #include "shell/PageArea.h"
-#include "shell/Shortcuts.h"
 #include "shell/SideMenu.h"
 #include "shell/TrayIcon.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Startup.h"
+#include "widgets/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -94,7 +94,8 @@ void MainWindow::buildWindow()
     m_sideMenu->hide();
     m_center->hide();
     m_trayIcon = new TrayIcon(this, this);
-    connect(m_sideMenu, &SideMenu::entryActivated, this, [this](SideMenu::Entry entry) { onMenuEntry(entry); });
+    connect(m_sideMenu, &SideMenu::entryActivated, this,
+            [this](SideMenu::Entry entry) { onMenuEntry(entry); });
 }
 
 // The pages work on the database, so they are placed once it is open.
@@ -206,7 +207,10 @@ void MainWindow::showAtStart()
     show();
 }
 
-bool MainWindow::trayModeOn() const { return m_trayIcon->hidesWindow(); }
+bool MainWindow::trayModeOn() const
+{
+    return m_trayIcon->hidesWindow();
+}
 
 void MainWindow::showEvent(QShowEvent* event)
 {
@@ -215,7 +219,8 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     m_checkedUsersOnce = true;
     // After the window is on screen, so that the notice stands above it.
-    QMetaObject::invokeMethod(this, [this] { checkForUsers(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { checkForUsers(); }, Qt::QueuedConnection);
 }
 
 // The no-users check runs each time the user comes back to the program from elsewhere.
@@ -243,9 +248,15 @@ void MainWindow::checkForUsers()
 void MainWindow::onMenuEntry(int entry)
 {
     switch (entry) {
-    case SideMenu::Logout: logout(false); break;
-    case SideMenu::Exit: exitCommand(); break;
-    default: ShowMenuPage(entry); break;
+    case SideMenu::Logout:
+        logout(false);
+        break;
+    case SideMenu::Exit:
+        exitCommand();
+        break;
+    default:
+        ShowMenuPage(entry);
+        break;
     }
 }
 
@@ -276,8 +287,8 @@ void MainWindow::onLoggedIn()
 
 void MainWindow::logout(bool dropPendingChanges)
 {
-    if (m_diaryPage->unsaved() && !dropPendingChanges
-        && MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")))
+    if (m_diaryPage->unsaved() && !dropPendingChanges &&
+        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")))
         m_diaryPage->editor().SaveDay(); // a failing save stops the logout with the changes kept
     m_diaryPage->clearUnsaved();
     for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
@@ -292,8 +303,8 @@ void MainWindow::logout(bool dropPendingChanges)
 
 void MainWindow::exitCommand()
 {
-    if (!m_optionsPage->generalOption(OptionsPage::NoExitDialog)
-        && !MessageDialog(Message(QStringLiteral("ExitProgram")), QString(), QStringLiteral("c")))
+    if (!m_optionsPage->generalOption(OptionsPage::NoExitDialog) &&
+        !MessageDialog(Message(QStringLiteral("ExitProgram")), QString(), QStringLiteral("c")))
         return;
     m_closeConfirmed = true;
     m_trayIcon->setEnabled(false);
@@ -306,9 +317,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (m_diaryPage && m_diaryPage->unsaved()
-        && MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c"))
-        && !Application::guard([this] { m_diaryPage->editor().SaveDay(); })) {
+    if (m_diaryPage && m_diaryPage->unsaved() &&
+        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")) &&
+        !Application::guard([this] { m_diaryPage->editor().SaveDay(); })) {
         // The changes could not be stored: the window stays so that they are not lost.
         event->ignore();
         return;
@@ -367,10 +378,11 @@ void MainWindow::loadDroppedFile(const QString& path)
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("CannotOpenFile"),
-                                                   QStringLiteral("Cannot open file \"%s\".")),
-                                       path)
-                       + QLatin1Char(' ') + file.errorString());
+        throw AppError(
+            FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("CannotOpenFile"),
+                                        QStringLiteral("Cannot open file \"%s\".")),
+                            path) +
+            QLatin1Char(' ') + file.errorString());
     const QByteArray bytes = file.readAll();
     if (bytes.startsWith("{\\rtf")) {
         m_diaryPage->editor().replaceBodyWithRtf(bytes);

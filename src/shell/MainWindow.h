@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QUrl>
 #include "diary/IconSets.h"
 #include "settings/SettingsFile.h"
 #include "storage/Startup.h"
+#include <QMainWindow>
+#include <QUrl>
 
 #include <memory>
 #include <optional>

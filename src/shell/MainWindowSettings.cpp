@@ -5,19 +5,20 @@
 #include "calendar/CalendarBar.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
+#include "common/DialogOptions.h"
 #include "common/Globals.h"
 #include "common/IniFile.h"
+#include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/IconSets.h"
-#include "settings/DialogOptions.h"
-#include "settings/Dialogs.h"
-#include "settings/MessageText.h"
 #include "settings/OptionsPage.h"
 #include "shell/FrameStrip.h"
 #include "shell/SideMenu.h"
 #include "shell/TrayIcon.h"
 #include "transfer/FileOps.h"
+#include "widgets/CommaList.h"
+#include "widgets/Dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,9 +31,18 @@
 
 namespace {
 
-QString settingsPath() { return Globals::dataFolder() + QStringLiteral("diary.ini"); }
-QString patternFolder() { return Globals::programFolder() + QStringLiteral("Pattern/"); }
-QString customPatternPath() { return Globals::dataFolder() + QLatin1String(CustomPatternFileName); }
+QString settingsPath()
+{
+    return Globals::dataFolder() + QStringLiteral("diary.ini");
+}
+QString patternFolder()
+{
+    return Globals::programFolder() + QStringLiteral("Pattern/");
+}
+QString customPatternPath()
+{
+    return Globals::dataFolder() + QLatin1String(CustomPatternFileName);
+}
 
 QStringList listLines(const QString& listing)
 {
@@ -64,14 +74,16 @@ void loadMonthNames()
 {
     QStringList& names = Globals::monthNames();
     for (int month = 1; month <= 12; ++month)
-        names[month - 1] = MessageText(QStringLiteral("MonthNames"), QStringLiteral("Month") + QString::number(month),
-                                       names[month - 1]);
+        names[month - 1] = MessageText(QStringLiteral("MonthNames"),
+                                       QStringLiteral("Month") + QString::number(month), names[month - 1]);
 }
 
 void loadDialogCaptions()
 {
     OptionsType& options = DialogOptions();
-    const auto caption = [](const char* key) { return MessageText(QStringLiteral("Captions"), QLatin1String(key)); };
+    const auto caption = [](const char* key) {
+        return MessageText(QStringLiteral("Captions"), QLatin1String(key));
+    };
     options.CancelCaption = caption("Cancel");
     options.OkCaption = caption("OK");
     options.YesCaption = caption("Yes");

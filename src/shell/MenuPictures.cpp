@@ -123,15 +123,33 @@ QPixmap picture(Kind kind)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     switch (kind) {
-    case Diary: drawDiary(p); break;
-    case List: drawList(p); break;
-    case User: drawUser(p); break;
-    case Options: drawOptions(p); break;
-    case Help: drawRoundSign(p, QColor(60, 120, 200), QStringLiteral("?")); break;
-    case About: drawRoundSign(p, QColor(40, 150, 120), QStringLiteral("i")); break;
-    case Logout: drawLogout(p); break;
-    case Exit: drawExit(p); break;
-    case Program: drawProgram(p); break;
+    case Diary:
+        drawDiary(p);
+        break;
+    case List:
+        drawList(p);
+        break;
+    case User:
+        drawUser(p);
+        break;
+    case Options:
+        drawOptions(p);
+        break;
+    case Help:
+        drawRoundSign(p, QColor(60, 120, 200), QStringLiteral("?"));
+        break;
+    case About:
+        drawRoundSign(p, QColor(40, 150, 120), QStringLiteral("i"));
+        break;
+    case Logout:
+        drawLogout(p);
+        break;
+    case Exit:
+        drawExit(p);
+        break;
+    case Program:
+        drawProgram(p);
+        break;
     }
     p.end();
     return QPixmap::fromImage(image);

@@ -25,9 +25,15 @@ std::optional<bool>& availabilityOverride()
 }
 } // namespace
 
-bool TrayIcon::available() { return availabilityOverride().value_or(QSystemTrayIcon::isSystemTrayAvailable()); }
+bool TrayIcon::available()
+{
+    return availabilityOverride().value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
 
-void TrayIcon::overrideAvailability(std::optional<bool> available) { availabilityOverride() = available; }
+void TrayIcon::overrideAvailability(std::optional<bool> available)
+{
+    availabilityOverride() = available;
+}
 
 void TrayIcon::setEnabled(bool on)
 {
@@ -35,7 +41,10 @@ void TrayIcon::setEnabled(bool on)
     m_icon->setVisible(on && available());
 }
 
-bool TrayIcon::enabled() const { return m_enabled; }
+bool TrayIcon::enabled() const
+{
+    return m_enabled;
+}
 
 void TrayIcon::restoreWindow()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QPair>
+#include <QString>
 #include <QStringList>
 
 // Every statement the program sends to diary.db, in one place. Values enter only as

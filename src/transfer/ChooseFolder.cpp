@@ -1,6 +1,6 @@
 #include "transfer/ChooseFolder.h"
 
-#include "shell/Seam.h"
+#include "widgets/Seam.h"
 
 #include <QApplication>
 #include <QFileDialog>

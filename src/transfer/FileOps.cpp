@@ -1,6 +1,7 @@
 #include "transfer/FileOps.h"
 
 #include "common/Globals.h"
+#include "common/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -154,13 +155,9 @@ void EnableAutostart()
     const QString path = AutostartEntryPath();
     if (QFileInfo::exists(path) || !QDir().mkpath(QFileInfo(path).path()))
         return;
-    QSaveFile entry(path);
-    if (!entry.open(QIODevice::WriteOnly))
-        return;
     const QString text =
         AutostartEntryText(QCoreApplication::applicationFilePath(), Globals::programFolder());
-    entry.write(text.toUtf8());
-    commitWhole(entry);
+    (void)writeWholeFile(path, text.toUtf8());
 }
 
 void DisableAutostart()

@@ -249,7 +249,8 @@ void TestDatabase::storedTextBytesGoInUnchanged()
     QByteArray every(256, Qt::Uninitialized);
     for (int byte = 0; byte < 256; ++byte)
         every[byte] = char(byte == 0 ? 1 : byte); // text ends at a zero byte
-    m_db->runWithValues(Statements::insertUser(), {BoundValue::storedText(every), BoundValue::storedText({})});
+    m_db->runWithValues(Statements::insertUser(),
+                        {BoundValue::storedText(every), BoundValue::storedText({})});
     RowSet rows = m_db->fetchRows(QStringLiteral("SELECT name, pw, typeof(pw) AS p FROM t_users"));
     QCOMPARE(rows.bytesOf(QStringLiteral("name")), every);
     QCOMPARE(rows.textOf(QStringLiteral("p")), QStringLiteral("text"));

@@ -1,5 +1,5 @@
 #include "common/Globals.h"
-#include "settings/MessageText.h"
+#include "common/MessageText.h"
 
 #include <QFile>
 #include <QTemporaryDir>

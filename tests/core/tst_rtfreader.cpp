@@ -1,6 +1,6 @@
+#include "TestData.h"
 #include "common/AppError.h"
 #include "rtf/Rtf.h"
-#include "TestData.h"
 #include "rtf/RtfPictures.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
 #include "common/Cp1252.h"
+#include "common/DialogOptions.h"
 #include "common/Globals.h"
-#include "settings/DialogOptions.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Seam.h"
+#include "widgets/Seam.h"
 
 #include <QMap>
 #include <QTemporaryDir>

@@ -4,11 +4,11 @@
 #include "accounts/UsersPage.h"
 #include "common/Cp1252.h"
 #include "common/Globals.h"
-#include "settings/MessageText.h"
-#include "shell/Seam.h"
+#include "common/MessageText.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "support/TestSupport.h"
+#include "widgets/Seam.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

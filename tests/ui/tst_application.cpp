@@ -1,7 +1,7 @@
 #include "common/AppError.h"
 #include "shell/Application.h"
-#include "shell/Seam.h"
 #include "support/TestSupport.h"
+#include "widgets/Seam.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -26,7 +26,8 @@ private slots:
     {
         QTest::addColumn<bool>("appError");
         QTest::addColumn<QString>("message");
-        QTest::newRow("action error") << true << QStringLiteral("Failed to open database \"x\" : disk I/O error");
+        QTest::newRow("action error")
+            << true << QStringLiteral("Failed to open database \"x\" : disk I/O error");
         QTest::newRow("other exception") << false << QStringLiteral("bad_alloc from a library");
     }
 
@@ -60,7 +61,8 @@ private slots:
     void guardReportsFailure()
     {
         Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-        QVERIFY(!Application::guard([] { throw AppError(QStringLiteral("Unable to write to /x/diary.ini")); }));
+        QVERIFY(
+            !Application::guard([] { throw AppError(QStringLiteral("Unable to write to /x/diary.ini")); }));
         QVERIFY(Application::guard([] {}));
         QCOMPARE(Seam::seenDialogs().size(), 1);
     }

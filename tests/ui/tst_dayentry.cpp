@@ -2,7 +2,7 @@
 
 #include "accounts/LoginPage.h"
 #include "calendar/CalendarBar.h"
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 #include "common/Clock.h"
 #include "common/ColorValue.h"
 #include "common/Cp1252.h"
@@ -16,10 +16,10 @@
 #include "rtf/Rtf.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
-#include "shell/Seam.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "storage/Statements.h"
+#include "widgets/Seam.h"
 
 #include <QAbstractButton>
 #include <QApplication>

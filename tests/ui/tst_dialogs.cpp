@@ -1,8 +1,9 @@
 #include "common/AppError.h"
-#include "settings/DialogOptions.h"
-#include "settings/Dialogs.h"
+#include "common/DialogOptions.h"
 #include "shell/Application.h"
 #include "support/TestSupport.h"
+#include "widgets/CommaList.h"
+#include "widgets/Dialogs.h"
 
 #include <QDialog>
 #include <QGuiApplication>

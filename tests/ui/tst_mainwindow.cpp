@@ -5,15 +5,15 @@
 #include "common/Globals.h"
 #include "common/IniFile.h"
 #include "diary/DiaryPage.h"
+#include "diary/DiaryShortcuts.h"
 #include "diary/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
-#include "shell/Seam.h"
-#include "shell/Shortcuts.h"
 #include "shell/SideMenu.h"
 #include "shell/TrayIcon.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Statements.h"
+#include "widgets/Seam.h"
 
 #include <QDialog>
 #include <QFile>
@@ -78,8 +78,9 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY2(Seam::unansweredDialogs().isEmpty(),
-             qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
+    QVERIFY2(
+        Seam::unansweredDialogs().isEmpty(),
+        qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
     QCOMPARE(Seam::pendingAnswers(), 0);
     TrayIcon::overrideAvailability(std::nullopt);
     m_env.reset();
@@ -165,16 +166,17 @@ void TestMainWindow::wrongPasswordChangesNothing()
     Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
     loginAs(*window, QStringLiteral("Ben"), QStringLiteral("correct horse"));
     window->logout(false);
-    const QString before = window->database().fetchRows(QStringLiteral("SELECT pw FROM t_users")).textOf(
-        QStringLiteral("pw"));
+    const QString before =
+        window->database().fetchRows(QStringLiteral("SELECT pw FROM t_users")).textOf(QStringLiteral("pw"));
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     loginAs(*window, QStringLiteral("Ben"), QStringLiteral("wrong horse"));
     QVERIFY(seen(QStringLiteral("Password is incorrect!")));
     QVERIFY(shown(window->loginPage()));
     QCOMPARE(window->loginPage()->passwordField()->text(), QStringLiteral("wrong horse"));
-    QCOMPARE(window->database().fetchRows(QStringLiteral("SELECT pw FROM t_users")).textOf(QStringLiteral("pw")),
-             before);
+    QCOMPARE(
+        window->database().fetchRows(QStringLiteral("SELECT pw FROM t_users")).textOf(QStringLiteral("pw")),
+        before);
 }
 
 void TestMainWindow::deletingTheUserReturnsToLogin()
@@ -226,13 +228,15 @@ void TestMainWindow::firstStartAsksForLanguage()
 {
     QFile::remove(dataFolder() + QStringLiteral("diary.ini"));
     m_env->writeLanguageScript(QStringLiteral("English.lng"), {});
-    m_env->writeLanguageScript(QStringLiteral("Deutsch.lng"), {{QStringLiteral("MonthNames"),
-                                                               {{QStringLiteral("Month3"), QStringLiteral("März")}}}});
+    m_env->writeLanguageScript(
+        QStringLiteral("Deutsch.lng"),
+        {{QStringLiteral("MonthNames"), {{QStringLiteral("Month3"), QStringLiteral("März")}}}});
     Seam::answerNext(chooseEntry(QStringLiteral("Deutsch.lng")));
     auto window = start();
     QVERIFY(seen(QStringLiteral("Please select language:")));
     IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
-    QCOMPARE(ini.readString(QStringLiteral("Language"), QStringLiteral("File"), {}), QStringLiteral("Deutsch.lng"));
+    QCOMPARE(ini.readString(QStringLiteral("Language"), QStringLiteral("File"), {}),
+             QStringLiteral("Deutsch.lng"));
     QCOMPARE(Globals::monthNames().at(2), QStringLiteral("März"));
     QCOMPARE(Globals::monthNames().at(1), QStringLiteral("Febrary"));
 }
@@ -327,14 +331,18 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << QStringList{QStringLiteral("Save")};
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier)
+                            << QStringList{QStringLiteral("Save")};
     QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier)
                                   << QStringList{QStringLiteral("Save")};
-    QTest::newRow("Ctrl+A is italic") << int(Qt::Key_A) << int(Qt::ControlModifier) << QStringList{QStringLiteral("Italic")};
+    QTest::newRow("Ctrl+A is italic")
+        << int(Qt::Key_A) << int(Qt::ControlModifier) << QStringList{QStringLiteral("Italic")};
     QTest::newRow("Ctrl+Alt+L") << int(Qt::Key_L) << int(Qt::ControlModifier | Qt::AltModifier)
                                 << QStringList{QStringLiteral("Bullets"), QStringLiteral("AlignLeft")};
-    QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier) << QStringList{QStringLiteral("AlignLeft")};
-    QTest::newRow("Alt+=") << int(Qt::Key_Equal) << int(Qt::AltModifier) << QStringList{QStringLiteral("FontLarger")};
+    QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier)
+                           << QStringList{QStringLiteral("AlignLeft")};
+    QTest::newRow("Alt+=") << int(Qt::Key_Equal) << int(Qt::AltModifier)
+                           << QStringList{QStringLiteral("FontLarger")};
     QTest::newRow("Alt+Shift+_") << int(Qt::Key_Underscore) << int(Qt::AltModifier | Qt::ShiftModifier)
                                  << QStringList{QStringLiteral("FontSmaller")};
     QTest::newRow("F3") << int(Qt::Key_F3) << 0 << QStringList{QStringLiteral("FindNext")};
@@ -351,9 +359,12 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
     window->ShowMenuPage(SideMenu::Diary);
     QStringList ran;
     const std::pair<DiaryShortcuts::Command, const char*> commands[] = {
-        {DiaryShortcuts::Command::Save, "Save"},         {DiaryShortcuts::Command::Italic, "Italic"},
-        {DiaryShortcuts::Command::Bullets, "Bullets"},   {DiaryShortcuts::Command::AlignLeft, "AlignLeft"},
-        {DiaryShortcuts::Command::FontLarger, "FontLarger"}, {DiaryShortcuts::Command::FontSmaller, "FontSmaller"},
+        {DiaryShortcuts::Command::Save, "Save"},
+        {DiaryShortcuts::Command::Italic, "Italic"},
+        {DiaryShortcuts::Command::Bullets, "Bullets"},
+        {DiaryShortcuts::Command::AlignLeft, "AlignLeft"},
+        {DiaryShortcuts::Command::FontLarger, "FontLarger"},
+        {DiaryShortcuts::Command::FontSmaller, "FontSmaller"},
         {DiaryShortcuts::Command::FindNext, "FindNext"},
     };
     for (const auto& [command, name] : commands)

@@ -1,5 +1,5 @@
 #include "calendar/CalendarBar.h"
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/ColorValue.h"

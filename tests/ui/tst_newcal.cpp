@@ -1,4 +1,4 @@
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/ColorValue.h"

@@ -1,10 +1,10 @@
 #include "common/ColorValue.h"
+#include "common/DialogOptions.h"
 #include "common/IniFile.h"
-#include "settings/ColorSwatch.h"
-#include "settings/DialogOptions.h"
 #include "settings/OptionsPage.h"
 #include "support/TestSupport.h"
 #include "transfer/FileOps.h"
+#include "widgets/ColorSwatch.h"
 
 #include <QAccessible>
 #include <QColorDialog>

@@ -1,6 +1,6 @@
-#include "accounts/StorableInput.h"
+#include "widgets/StorableInput.h"
 
-#include "accounts/StorableText.h"
+#include "common/StorableText.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

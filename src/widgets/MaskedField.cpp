@@ -1,4 +1,4 @@
-#include "settings/MaskedField.h"
+#include "widgets/MaskedField.h"
 
 #include <QLineEdit>
 #include <QProxyStyle>

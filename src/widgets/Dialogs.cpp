@@ -1,11 +1,12 @@
-#include "settings/Dialogs.h"
+#include "widgets/Dialogs.h"
 
-#include "settings/MaskedField.h"
+#include "widgets/MaskedField.h"
 
-#include "settings/DialogOptions.h"
-#include "settings/GradientDialog.h"
-#include "settings/MessageText.h"
-#include "shell/Seam.h"
+#include "common/DialogOptions.h"
+#include "common/MessageText.h"
+#include "widgets/CommaList.h"
+#include "widgets/GradientDialog.h"
+#include "widgets/Seam.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "settings/DialogOptions.h"
+#include "common/DialogOptions.h"
 
 // The gradient colours start at their defaults rather than zero: a dialog shown before the
 // settings are loaded would otherwise be black text on a black gradient.

@@ -1,4 +1,4 @@
-#include "shell/Shortcuts.h"
+#include "diary/DiaryShortcuts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,29 +11,46 @@ namespace {
 QList<Command> plainKeyCommands(int key)
 {
     switch (key) {
-    case Qt::Key_F3: return {Command::FindNext};
-    case Qt::Key_F7: return {Command::Print};
-    case Qt::Key_F8: return {Command::Preview};
-    default: return {};
+    case Qt::Key_F3:
+        return {Command::FindNext};
+    case Qt::Key_F7:
+        return {Command::Print};
+    case Qt::Key_F8:
+        return {Command::Preview};
+    default:
+        return {};
     }
 }
 
 QList<Command> ctrlCommands(int key)
 {
     switch (key) {
-    case Qt::Key_S: return {Command::Save};
-    case Qt::Key_D: return {Command::Delete};
-    case Qt::Key_B: return {Command::Bold};
-    case Qt::Key_A: return {Command::Italic};
-    case Qt::Key_U: return {Command::Underline};
-    case Qt::Key_T: return {Command::StrikeOut};
-    case Qt::Key_L: return {Command::Bullets};
-    case Qt::Key_H: return {Command::Superscript};
-    case Qt::Key_K: return {Command::FontColor};
-    case Qt::Key_G: return {Command::FieldColor};
-    case Qt::Key_F: return {Command::Find};
-    case Qt::Key_E: return {Command::ExternalEdit};
-    default: return {};
+    case Qt::Key_S:
+        return {Command::Save};
+    case Qt::Key_D:
+        return {Command::Delete};
+    case Qt::Key_B:
+        return {Command::Bold};
+    case Qt::Key_A:
+        return {Command::Italic};
+    case Qt::Key_U:
+        return {Command::Underline};
+    case Qt::Key_T:
+        return {Command::StrikeOut};
+    case Qt::Key_L:
+        return {Command::Bullets};
+    case Qt::Key_H:
+        return {Command::Superscript};
+    case Qt::Key_K:
+        return {Command::FontColor};
+    case Qt::Key_G:
+        return {Command::FieldColor};
+    case Qt::Key_F:
+        return {Command::Find};
+    case Qt::Key_E:
+        return {Command::ExternalEdit};
+    default:
+        return {};
     }
 }
 
@@ -42,13 +59,19 @@ QList<Command> altCommands(int key)
     switch (key) {
     // The key of "=" and "+", and the key of "-" and "_", with or without Shift.
     case Qt::Key_Equal:
-    case Qt::Key_Plus: return {Command::FontLarger};
+    case Qt::Key_Plus:
+        return {Command::FontLarger};
     case Qt::Key_Minus:
-    case Qt::Key_Underscore: return {Command::FontSmaller};
-    case Qt::Key_L: return {Command::AlignLeft};
-    case Qt::Key_C: return {Command::AlignCenter};
-    case Qt::Key_R: return {Command::AlignRight};
-    default: return {};
+    case Qt::Key_Underscore:
+        return {Command::FontSmaller};
+    case Qt::Key_L:
+        return {Command::AlignLeft};
+    case Qt::Key_C:
+        return {Command::AlignCenter};
+    case Qt::Key_R:
+        return {Command::AlignRight};
+    default:
+        return {};
     }
 }
 

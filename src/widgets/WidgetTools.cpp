@@ -1,4 +1,4 @@
-#include "shell/WidgetTools.h"
+#include "widgets/WidgetTools.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -7,7 +7,10 @@
 
 namespace {
 
-int halfDown(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+int halfDown(int value)
+{
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
 
 class CenterOnResize : public QObject
 {

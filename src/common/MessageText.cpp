@@ -1,4 +1,4 @@
-#include "settings/MessageText.h"
+#include "common/MessageText.h"
 
 #include "common/Globals.h"
 #include "common/IniFile.h"

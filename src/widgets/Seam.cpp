@@ -1,4 +1,4 @@
-#include "shell/Seam.h"
+#include "widgets/Seam.h"
 
 #include <QDesktopServices>
 #include <QDialog>

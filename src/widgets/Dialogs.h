@@ -15,8 +15,3 @@ QString InputDialog(const QString& prompt, const QString& initialText, bool mask
 QString ChoiceDialog(const QString& prompt, const QString& items);
 // Sizes the picture to its control and fills it with the vertical gradient.
 void PaintGradient(QLabel* picture, qint32 startColor, qint32 endColor);
-
-// Comma list in both directions: entries separated by commas (or blanks outside double
-// quotes); entries holding blanks, commas or quotes are quoted with inner quotes doubled.
-QStringList SplitCommaList(const QString& items);
-QString JoinCommaList(const QStringList& entries);

@@ -1,9 +1,9 @@
-#include "calendar/NewCal.h"
+#include "calendar/TNewCal.h"
 
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/ColorValue.h"
-#include "settings/MessageText.h"
+#include "common/MessageText.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -16,10 +16,26 @@ class DiaryShortcuts : public QObject
     Q_OBJECT
 public:
     enum class Command {
-        FindNext, Print, Preview,
-        Save, Delete, Bold, Italic, Underline, StrikeOut, Bullets, Superscript,
-        FontColor, FieldColor, Find, ExternalEdit,
-        FontLarger, FontSmaller, AlignLeft, AlignCenter, AlignRight,
+        FindNext,
+        Print,
+        Preview,
+        Save,
+        Delete,
+        Bold,
+        Italic,
+        Underline,
+        StrikeOut,
+        Bullets,
+        Superscript,
+        FontColor,
+        FieldColor,
+        Find,
+        ExternalEdit,
+        FontLarger,
+        FontSmaller,
+        AlignLeft,
+        AlignCenter,
+        AlignRight,
     };
 
     // `diaryPage` is the page whose visibility switches the shortcuts on.

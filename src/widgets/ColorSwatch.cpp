@@ -1,4 +1,4 @@
-#include "settings/ColorSwatch.h"
+#include "widgets/ColorSwatch.h"
 
 #include "common/ColorValue.h"
 

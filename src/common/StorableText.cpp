@@ -1,4 +1,4 @@
-#include "accounts/StorableText.h"
+#include "common/StorableText.h"
 
 #include "common/Cp1252.h"
 

@@ -1,7 +1,7 @@
-#include "settings/GradientDialog.h"
+#include "widgets/GradientDialog.h"
 
-#include "settings/DialogOptions.h"
-#include "settings/Dialogs.h"
+#include "common/DialogOptions.h"
+#include "widgets/Dialogs.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "settings/Dialogs.h"
+#include "widgets/CommaList.h"
 
 #include <algorithm>
 
