@@ -35,14 +35,31 @@ const QString& largeBodyDiary()
     return path;
 }
 
+// The day whose body is one word of 1 MB, as a pasted line of data may be.
+const QDate kLongWordDay(2024, 3, 16);
+constexpr int kLongWordBytes = 1024 * 1024;
+
+const QString& largeBodyDiaryWithLongWord()
+{
+    static const QString path =
+        DiaryGenerator::hundredYearDiaryCopy(QStringLiteral("long-word.db"), [](DiaryDatabase& database) {
+            const qint64 day = DaySerial::fromDate(kLongWordDay);
+            const QByteArray rtf = "{\\rtf1\\ansi " + QByteArray(kLongWordBytes, 'w') + "}";
+            database.runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") +
+                                       QString::number(day),
+                                   {BoundValue::storedText(Scrambler::scramble(rtf))});
+        });
+    return path;
+}
+
 // The Diary page on screen at its designed size, showing the large day.
 struct LargeDay
 {
-    LargeDay()
+    explicit LargeDay(const QString& diary = largeBodyDiary(), const QDate& day = kLargeDay)
     {
         BenchApplication::ensure();
         session.setUser(1);
-        database = DiaryDatabase::open(largeBodyDiary());
+        database = DiaryDatabase::open(diary);
         page = std::make_unique<DiaryPage>(*database, session, iconSets, QString(), nullptr);
         page->editor().setWeekDayNames([] {
             return QStringList{QStringLiteral("Sunday"),   QStringLiteral("Monday"),
@@ -52,7 +69,7 @@ struct LargeDay
         });
         page->resize(650, 560);
         page->show();
-        page->calendarBar()->calendar()->SetDate(kLargeDay);
+        page->calendarBar()->calendar()->SetDate(day);
         page->editor().LoadDay();
         QCoreApplication::processEvents();
     }
@@ -73,6 +90,18 @@ void BM_LoadDayLargeBody(benchmark::State& state)
     state.counters["bodyChars"] = double(diary.page->dayText()->document()->characterCount());
 }
 BENCHMARK(BM_LoadDayLargeBody)->Unit(benchmark::kMillisecond);
+
+// A body of one word without breaks: laid out at the width of the page.
+void BM_LoadDayOneLongWord(benchmark::State& state)
+{
+    LargeDay diary(largeBodyDiaryWithLongWord(), kLongWordDay);
+    for (auto _ : state) {
+        diary.page->editor().LoadDay();
+        QCoreApplication::processEvents();
+    }
+    state.counters["bodyChars"] = double(diary.page->dayText()->document()->characterCount());
+}
+BENCHMARK(BM_LoadDayOneLongWord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The Save command: save, reload, month list and calendar marks.
 void BM_SaveCommandLargeBody(benchmark::State& state)

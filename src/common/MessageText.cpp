@@ -15,6 +15,12 @@ struct CatalogueEntry
 // The built-in English texts of section "Messages"; a language script may replace any of them.
 constexpr CatalogueEntry Catalogue[] = {
     {"ExitProgram", "Do you really want to exit the program?"},
+    {"BodyUnreadable", "The text stored for this day cannot be read (%s). It is shown empty and stays stored "
+                       "as it is unless you write a new text for the day."},
+    {"BodyTooLarge", "The text stored for this day is too large to be shown. It stays stored as it is unless "
+                     "you write a new text for the day."},
+    {"BodyKept", "The text stored for this day could not be read. Before the new text was saved, it was kept "
+                 "in the file \"%s\"."},
     {"DataNotSaved", "Data been changed, but not yet saved. Do you want to save it now?"},
     {"PWIncorrect", "Password is incorrect!"},
     {"UserNotExists", "User \"%s\" does not exist. Do you want to create it?"},

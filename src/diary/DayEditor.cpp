@@ -6,6 +6,7 @@
 #include "common/Cp1252.h"
 #include "common/DaySerial.h"
 #include "common/MessageText.h"
+#include "common/WholeFile.h"
 #include "diary/AttributesPanel.h"
 #include "diary/DayPicturePanel.h"
 #include "rtf/Rtf.h"
@@ -24,12 +25,17 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTextList>
+#include <QTextTable>
 
 #include <utility>
 
@@ -68,15 +74,16 @@ private:
     const std::unique_ptr<QTextDocument>& m_storedBody;
 };
 
-DayEditor::DayEditor(DiaryDatabase& database, const Session& session, const Controls& controls,
-                     QObject* parent)
-    : QObject(parent), m_database(database), m_session(session), m_controls(controls),
-      m_defaultFont(QStringLiteral("Arial"), 10)
+DayEditor::DayEditor(DiaryDatabase& database, const Session& session, const QString& dataFolder,
+                     const Controls& controls, QObject* parent)
+    : QObject(parent), m_database(database), m_session(session), m_dataFolder(dataFolder),
+      m_controls(controls), m_defaultFont(QStringLiteral("Arial"), 10)
 {
     // The text control's own signal: it follows the document that each load puts in.
     connect(m_controls.body, &QTextEdit::textChanged, this, [this] { noticeChange(); });
     connect(m_controls.title, &QPlainTextEdit::textChanged, this, [this] { noticeChange(); });
     connect(m_controls.ratings, &AttributesPanel::picked, this, [this] { setUnsaved(true); });
+    m_controls.body->installEventFilter(this);
     m_controls.body->viewport()->installEventFilter(this);
     m_controls.title->viewport()->installEventFilter(this);
     setUnsaved(false);
@@ -86,6 +93,9 @@ void DayEditor::setUnsaved(bool unsaved)
 {
     m_state.unsaved = unsaved;
     m_controls.save->setEnabled(unsaved);
+    // Whoever starts writing on a day with an unreadable body may write a new one.
+    if (unsaved)
+        m_controls.body->setReadOnly(false);
 }
 
 void DayEditor::noticeChange()
@@ -118,6 +128,9 @@ bool DayEditor::eventFilter(QObject* watched, QEvent* event)
             dropFiles(drop->mimeData()->urls());
         return true;
     }
+    if (watched == m_controls.body && event->type() == QEvent::KeyPress && m_controls.body->isReadOnly() &&
+        !static_cast<QKeyEvent*>(event)->text().isEmpty())
+        m_controls.body->setReadOnly(false); // the key goes on into the text
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == m_controls.title->viewport()) {
             setUnsaved(true);
@@ -179,11 +192,12 @@ void DayEditor::LoadDay()
     // The body is replaced once, by the stored one or an empty one: an empty document shown
     // in between would make the editor lay out the stored text twice (its scroll bar comes and goes).
     std::unique_ptr<QTextDocument> storedBody;
+    QString notice;
     {
         const EmptyBodyUnlessShown emptyOnError(*this, storedBody);
         RowSet row = m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, m_session.userId()));
         if (!row.atEnd())
-            storedBody = showStoredEntry(row);
+            storedBody = showStoredEntry(row, notice);
     }
     if (storedBody)
         installBody(std::move(storedBody));
@@ -191,13 +205,17 @@ void DayEditor::LoadDay()
         m_controls.title->setPlainText(defaultTitle(day));
     m_controls.body->document()->setModified(false);
     setUnsaved(false);
+    m_controls.body->setReadOnly(!m_state.unreadableContent.isEmpty());
     m_controls.picture->LoadDayPicture(day);
+    if (!notice.isEmpty())
+        MessageDialog(notice, QString(), QStringLiteral("w"));
 }
 
 void DayEditor::resetEditor()
 {
     m_controls.title->clear();
     m_state.entryId = 0;
+    m_state.unreadableContent.clear();
     m_controls.ratings->reset();
     setDayColor(ColorValue::WindowBackground);
     emit bodyReset(m_defaultFont); // the font boxes show the default font until the body says more
@@ -240,10 +258,66 @@ std::unique_ptr<QTextDocument> DayEditor::newBodyDocument() const
     return document;
 }
 
+namespace {
+
+// Qt lays out a paragraph in time that grows with the square of its length, and of the
+// length of its longest word: a pasted line of a million letters took minutes. Paragraphs
+// longer than this are shown in pieces, which the writer joins again (Rtf::ContinuesParagraph).
+constexpr int LongestWholeParagraph = 20000;
+constexpr int PieceLength = 2000;
+
+// Where the piece that starts at `start` ends: after the last blank of its stretch, or
+// anywhere in a word that is longer than the stretch.
+int pieceEnd(const QString& text, int start)
+{
+    const int limit = start + PieceLength;
+    for (int at = limit; at > start + PieceLength / 2; --at)
+        if (text.at(at - 1).isSpace())
+            return at;
+    return limit;
+}
+
+void splitLongParagraph(QTextDocument& document, const QTextBlock& block)
+{
+    const QString text = block.text();
+    QList<int> cuts;
+    for (int start = 0; text.size() - start > PieceLength; start = cuts.last())
+        cuts.append(pieceEnd(text, start));
+    QTextCursor cursor(&document);
+    // In one edit block the cursor does not lay out the whole paragraph at every move.
+    cursor.beginEditBlock();
+    // From the end, so that the positions still to cut stay where they were.
+    for (auto cut = cuts.crbegin(); cut != cuts.crend(); ++cut) {
+        cursor.setPosition(block.position() + *cut);
+        cursor.insertBlock(block.blockFormat(), cursor.charFormat());
+        cursor.block().setUserState(Rtf::ContinuesParagraph);
+    }
+    cursor.endEditBlock();
+}
+
+void splitLongParagraphs(QTextDocument& document)
+{
+    QList<QTextBlock> longBlocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.length() > LongestWholeParagraph && !block.textList() && !QTextCursor(block).currentTable())
+            longBlocks.append(block);
+    if (longBlocks.isEmpty())
+        return;
+    // The pieces are how the text is shown, not a change the user could undo.
+    const bool undoable = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    for (const QTextBlock& block : longBlocks)
+        splitLongParagraph(document, block);
+    document.setUndoRedoEnabled(undoable);
+}
+
+} // namespace
+
 std::unique_ptr<QTextDocument> DayEditor::readBody(const QByteArray& rtf) const
 {
     auto document = newBodyDocument();
     Rtf::read(rtf, *document);
+    splitLongParagraphs(*document);
     return document;
 }
 
@@ -252,17 +326,49 @@ void DayEditor::showBody(const QByteArray& rtf)
     installBody(readBody(rtf));
 }
 
-std::unique_ptr<QTextDocument> DayEditor::showStoredEntry(const RowSet& row)
+std::unique_ptr<QTextDocument> DayEditor::showStoredEntry(const RowSet& row, QString& notice)
 {
     m_state.entryId = row.textOf(QStringLiteral("id")).toLongLong();
     m_controls.title->setPlainText(row.textOf(QStringLiteral("title")));
-    const QByteArray rtf = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
-    std::unique_ptr<QTextDocument> body = rtf.isEmpty() ? nullptr : readBody(rtf);
+    std::unique_ptr<QTextDocument> body = readStoredBody(row.bytesOf(QStringLiteral("content")), notice);
     m_controls.ratings->setIndex(AttributesPanel::Mood, row.textOf(QStringLiteral("mood")).toInt());
     m_controls.ratings->setIndex(AttributesPanel::Weather, row.textOf(QStringLiteral("weather")).toInt());
     m_controls.ratings->setIndex(AttributesPanel::Health, row.textOf(QStringLiteral("health")).toInt());
     setDayColor(shownDayColor(row.textOf(QStringLiteral("daycolor")).toLongLong()));
     return body;
+}
+
+// A body that cannot be shown is kept as stored: the day shows an empty, read-only body
+// instead of failing to load, and nothing is saved over it unless the user writes.
+std::unique_ptr<QTextDocument> DayEditor::readStoredBody(const QByteArray& content, QString& notice)
+{
+    QByteArray rtf;
+    try {
+        rtf = Scrambler::unscramble(content);
+    } catch (const AppError& error) {
+        m_state.unreadableContent = content;
+        notice = FillPlaceholder(Message(QStringLiteral("BodyUnreadable")), error.message());
+        return nullptr;
+    }
+    if (rtf.size() > MaxShownBodyBytes) {
+        m_state.unreadableContent = content;
+        notice = Message(QStringLiteral("BodyTooLarge"));
+        return nullptr;
+    }
+    return rtf.isEmpty() ? nullptr : readBody(rtf);
+}
+
+// Writes the stored bytes of the unreadable body beside the diary before they are replaced;
+// returns the file's path.
+QString DayEditor::keepUnreadableContent()
+{
+    const QString stem = m_dataFolder + QStringLiteral("Unreadable day ") +
+                         DaySerial::toDate(m_state.daySerial).toString(Qt::ISODate);
+    QString path = stem + QStringLiteral(".txt");
+    for (int copy = 2; QFileInfo::exists(path); ++copy)
+        path = stem + QStringLiteral(" (") + QString::number(copy) + QStringLiteral(").txt");
+    writeWholeFileOrFail(path, m_state.unreadableContent);
+    return path;
 }
 
 void DayEditor::setDayColor(qint32 color)
@@ -275,11 +381,23 @@ void DayEditor::setDayColor(qint32 color)
 
 void DayEditor::SaveDay()
 {
+    if (!m_state.unreadableContent.isEmpty()) {
+        if (!m_state.unsaved)
+            return; // nothing was written: the stored body stays as it is
+        const QString recoveryFile = keepUnreadableContent();
+        m_state.unreadableContent.clear();
+        MessageDialog(FillPlaceholder(Message(QStringLiteral("BodyKept")), recoveryFile), QString(),
+                      QStringLiteral("i"));
+    }
     storeRow(Rtf::write(*m_controls.body->document()));
 }
 
 void DayEditor::storeRow(const QByteArray& rtf)
 {
+    // Another copy of the program may have stored the day since it was loaded: its row is
+    // updated rather than hidden behind a second one.
+    if (m_state.entryId == 0)
+        m_state.entryId = lastEntryOfDay();
     const bool newRow = m_state.entryId == 0;
     std::vector<BoundValue> values;
     if (newRow)
@@ -317,6 +435,8 @@ qint64 DayEditor::lastEntryOfDay()
 
 void DayEditor::btnSaveClick()
 {
+    if (!m_state.unreadableContent.isEmpty() && !m_state.unsaved)
+        return;
     const WaitCursor wait;
     SaveDay();
     LoadDay();

@@ -32,6 +32,9 @@ struct DayEditorState
     qint32 dayColor = ColorValue::WindowBackground; // the body's background as stored
     bool unsaved = false;                           // exactly the enabled state of btnSave
     bool dayColorChanged = false;                   // a colour was picked since the last save
+    // The stored CONTENT of a day whose body cannot be shown (damaged, or too large): the
+    // body stays empty and read-only, and the first save keeps these bytes in a recovery file.
+    QByteArray unreadableContent;
 };
 
 // The life of one day's T_DIARY row in the editor: loading, noticing changes, asking
@@ -58,7 +61,12 @@ public:
         CalendarBar* calendarBar = nullptr;
     };
 
-    DayEditor(DiaryDatabase& database, const Session& session, const Controls& controls, QObject* parent);
+    // Recovery files of unreadable bodies are written to dataFolder.
+    DayEditor(DiaryDatabase& database, const Session& session, const QString& dataFolder,
+              const Controls& controls, QObject* parent);
+
+    // A stored body larger than this is not shown: laying it out would hang the program.
+    static constexpr qsizetype MaxShownBodyBytes = 20 * 1024 * 1024;
 
     const DayEditorState& state() const { return m_state; }
     bool unsaved() const { return m_state.unsaved; }
@@ -125,8 +133,11 @@ private:
     std::unique_ptr<QTextDocument> readBody(const QByteArray& rtf) const;
     void loadDroppedFile(const QString& path);
     void showBody(const QByteArray& rtf);
-    // Fills the title, ratings and colour from the row; returns its body, null when it has none.
-    std::unique_ptr<QTextDocument> showStoredEntry(const RowSet& row);
+    // Fills the title, ratings and colour from the row; returns its body, null when it has
+    // none or when it cannot be shown (the notice then says why).
+    std::unique_ptr<QTextDocument> showStoredEntry(const RowSet& row, QString& notice);
+    std::unique_ptr<QTextDocument> readStoredBody(const QByteArray& content, QString& notice);
+    QString keepUnreadableContent();
     void storeRow(const QByteArray& rtf);
     void setDayColor(qint32 color);
     void noticeChange();
@@ -134,6 +145,7 @@ private:
 
     DiaryDatabase& m_database;
     const Session& m_session;
+    QString m_dataFolder;
     Controls m_controls;
     DayEditorState m_state;
     std::function<QStringList()> m_weekDayNames;

@@ -77,7 +77,7 @@ DiaryPage::DiaryPage(DiaryDatabase& database, const Session& session, IconSets& 
     controls.ratings = m_attributes;
     controls.picture = m_dayPicture;
     controls.calendarBar = m_calendarBar;
-    m_editor = new DayEditor(database, session, controls, this);
+    m_editor = new DayEditor(database, session, dataFolder, controls, this);
     m_entryLists =
         new EntryLists(database, session, *m_editor, *m_calendarBar, m_entryList, m_bookmarks, this);
     m_shortcuts = new DiaryShortcuts(this, this);
@@ -169,6 +169,8 @@ QWidget* DiaryPage::buildEditor()
     m_dayText->setObjectName(QStringLiteral("redDayText"));
     m_dayText->setAcceptRichText(true);
     m_dayText->setTabChangesFocus(false);
+    // A word longer than the line (a web address) is broken rather than running off the page.
+    m_dayText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     auto* textRow = new QHBoxLayout;
     textRow->setSpacing(2);

@@ -25,6 +25,11 @@ bool insertAtCursor(const QByteArray& rtf, QTextCursor& cursor);
 // pictures in a form the older rich-edit control reads, and content kept from reading unchanged.
 QByteArray write(const QTextDocument& doc);
 
+// A block whose user state is this continues the paragraph of the block before it: the
+// writer joins the two into one paragraph. The editor lays out a very long paragraph in
+// such pieces, which Qt does in a fraction of the time.
+inline constexpr int ContinuesParagraph = 0x4b50;
+
 // Text to put into RTF, e.g. a title into a row template: "\\", "{" and "}" escaped, characters above 127
 // as \'xx in Windows-1252 or \uN? when Windows-1252 has no byte for them.
 QByteArray escapeText(const QString& text);

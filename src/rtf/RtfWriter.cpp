@@ -276,7 +276,9 @@ void RtfWriter::writeFrame(const QTextFrame* frame)
             else
                 writeFrame(child);
         } else {
-            writeBlock(it.currentBlock(), false, "\\par\r\n");
+            const QTextBlock block = it.currentBlock();
+            const bool joined = block.next().isValid() && block.next().userState() == Rtf::ContinuesParagraph;
+            writeBlock(block, false, joined ? "" : "\\par\r\n");
         }
     }
 }
@@ -367,7 +369,8 @@ void RtfWriter::writeTable(const QTextTable* table)
 
 void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* terminator)
 {
-    writeParagraphFormat(block, inTable);
+    if (inTable || block.userState() != Rtf::ContinuesParagraph)
+        writeParagraphFormat(block, inTable);
     QString openLink;
     const auto closeLink = [&] {
         if (!openLink.isNull())

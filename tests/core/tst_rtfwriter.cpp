@@ -153,6 +153,7 @@ private slots:
     void newPictureIsAMetafileWithItsBitmap();
     void keptContentIsWrittenBackByteForByte();
     void resizedPictureIsWrittenAnew();
+    void piecesOfOneParagraphAreJoined();
     void independentReaderFindsTheText_data();
     void independentReaderFindsTheText();
 };
@@ -435,6 +436,26 @@ void TestRtfWriter::independentReaderFindsTheText()
                  qPrintable(u"\"%1\" not found after position %2 in:\n%3"_qs.arg(line).arg(from).arg(text)));
         from = at + line.size();
     }
+}
+
+// The editor shows a very long paragraph in pieces; what is stored is one paragraph.
+void TestRtfWriter::piecesOfOneParagraphAreJoined()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("first"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("one "));
+    cursor.insertBlock();
+    cursor.block().setUserState(Rtf::ContinuesParagraph);
+    cursor.insertText(QStringLiteral("paragraph"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("last"));
+
+    QTextDocument readBack;
+    Rtf::read(Rtf::write(document), readBack);
+
+    QCOMPARE(readBack.toPlainText(), QStringLiteral("first\none paragraph\nlast"));
 }
 
 QTEST_GUILESS_MAIN(TestRtfWriter)

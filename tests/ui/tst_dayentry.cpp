@@ -8,6 +8,7 @@
 #include "common/Cp1252.h"
 #include "common/DaySerial.h"
 #include "common/IniFile.h"
+#include "common/MessageText.h"
 #include "diary/AttributesPanel.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
@@ -210,9 +211,16 @@ private slots:
     void droppedRtfFileBecomesTheText();
     void optionsDriveTheCalendarColumn();
     void oldDatabaseOpensAsWritten();
+    void damagedBodyIsNotOverwrittenWithoutWriting();
+    void writingOverADamagedBodyKeepsItInAFile();
+    void rowStoredMeanwhileIsUpdatedNotDoubled();
+    void veryLongWordIsShownAndStoredWhole();
+    void bodyTooLargeToShowIsKept();
 
 private:
     std::unique_ptr<MainWindow> start();
+    // Logs in on a day whose stored body is not in the scrambled form ("abc").
+    std::unique_ptr<MainWindow> loginOnDamagedDay();
     void login(MainWindow& window, const QString& name = kUser, const QString& password = kPassword);
     void writeSetting(const QString& section, const QString& key, const QString& value);
     QString dataFolder() const { return m_env->dataFolder() + QStringLiteral("common/Morbrook/Kelvana/"); }
@@ -841,6 +849,124 @@ void TestDayEntry::oldDatabaseOpensAsWritten()
     page->calendarBar()->calendar()->SetDay(25);
     QCOMPARE(page->dayTitle()->toPlainText(), defaultTitleOf(written.addDays(1)));
     QVERIFY(page->dayText()->toPlainText().isEmpty());
+}
+
+std::unique_ptr<MainWindow> TestDayEntry::loginOnDamagedDay()
+{
+    auto window = start();
+    login(*window);
+    window->logout(false);
+    window->database().runWithValues(
+        Statements::insertDiaryEntry(),
+        {BoundValue::integer(DaySerial::fromDate(kToday)), BoundValue::text(sql("Day")),
+         BoundValue::text(sql("abc")), BoundValue::integer(window->session().userId()),
+         BoundValue::integer(0), BoundValue::integer(0), BoundValue::integer(0), BoundValue::integer(0)});
+    Seam::answerNext(clickButton(sql("btnOK"))); // the body cannot be read
+    login(*window);
+    return window;
+}
+
+// The login completes on such a day; only the day's body is left out, and kept.
+void TestDayEntry::damagedBodyIsNotOverwrittenWithoutWriting()
+{
+    auto window = loginOnDamagedDay();
+    DiaryPage* page = window->diaryPage();
+    QCOMPARE(
+        seenCount(FillPlaceholder(Message(sql("BodyUnreadable")), sql("base64: Incorrect string format"))),
+        1);
+    QCOMPARE(page->dayTitle()->toPlainText(), sql("Day"));
+    QVERIFY(page->dayText()->toPlainText().isEmpty());
+    QVERIFY(page->dayText()->isReadOnly());
+
+    pressCtrl(*window, Qt::Key_S);
+    QTest::mouseClick(page->dayText()->viewport(), Qt::LeftButton);
+    window->diaryPage()->calendarBar()->MoveCalendar(CalendarMove::NextMonth);
+
+    QCOMPARE(rowOf(*window, kToday).textOf(sql("content")), sql("abc"));
+    QCOMPARE(seenCount(Message(sql("DataNotSaved"))), 0);
+}
+
+void TestDayEntry::writingOverADamagedBodyKeepsItInAFile()
+{
+    auto window = loginOnDamagedDay();
+    QTextEdit* body = window->diaryPage()->dayText();
+    body->setFocus();
+    QTest::keyClicks(body, sql("A new start"));
+    QVERIFY(window->diaryPage()->unsaved());
+    Seam::answerNext(clickButton(sql("btnOK"))); // where the old text was kept
+
+    pressCtrl(*window, Qt::Key_S);
+
+    const QString kept = dataFolder() + sql("Unreadable day 2024-03-15.txt");
+    QCOMPARE(seenCount(FillPlaceholder(Message(sql("BodyKept")), kept)), 1);
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("abc"));
+    QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+             QFileDevice::Permissions());
+    const RowSet row = rowOf(*window, kToday);
+    QCOMPARE(row.rowCount(), 1);
+    QTextDocument stored;
+    Rtf::read(Scrambler::unscramble(row.bytesOf(sql("content"))), stored);
+    QCOMPARE(stored.toPlainText(), sql("A new start"));
+    QVERIFY(!body->isReadOnly());
+}
+
+// A second copy of the program stored the day after this one loaded it.
+void TestDayEntry::rowStoredMeanwhileIsUpdatedNotDoubled()
+{
+    auto window = start();
+    login(*window);
+    storeRow(*window, kToday, sql("Other copy"), "{\\rtf1 theirs}", 0);
+    QTextEdit* body = window->diaryPage()->dayText();
+    body->setFocus();
+    QTest::keyClicks(body, sql("mine"));
+
+    pressCtrl(*window, Qt::Key_S);
+
+    const RowSet row = rowOf(*window, kToday);
+    QCOMPARE(row.rowCount(), 1);
+    QTextDocument stored;
+    Rtf::read(Scrambler::unscramble(row.bytesOf(sql("content"))), stored);
+    QCOMPARE(stored.toPlainText(), sql("mine"));
+}
+
+// Shown in pieces so that it lays out quickly; stored as the one paragraph it is.
+void TestDayEntry::veryLongWordIsShownAndStoredWhole()
+{
+    auto window = start();
+    login(*window);
+    const QString word(60000, QLatin1Char('w'));
+    storeRow(*window, kToday, sql("Long"), "{\\rtf1\\ansi " + word.toLatin1() + "\\par second}", 0);
+    window->diaryPage()->editor().LoadDay();
+    QTextEdit* body = window->diaryPage()->dayText();
+    QVERIFY(!window->diaryPage()->unsaved());
+    QCOMPARE(body->toPlainText().remove(QLatin1Char('\n')), word + sql("second"));
+
+    body->setFocus();
+    body->moveCursor(QTextCursor::End);
+    QTest::keyClicks(body, sql("!"));
+    pressCtrl(*window, Qt::Key_S);
+
+    QTextDocument stored;
+    Rtf::read(Scrambler::unscramble(rowOf(*window, kToday).bytesOf(sql("content"))), stored);
+    QCOMPARE(stored.toPlainText(), word + sql("\nsecond!"));
+}
+
+// Too large to lay out in reasonable time: kept as stored, like an unreadable body.
+void TestDayEntry::bodyTooLargeToShowIsKept()
+{
+    auto window = start();
+    login(*window);
+    const QByteArray rtf = "{\\rtf1 " + QByteArray(DayEditor::MaxShownBodyBytes, 'x') + "}";
+    storeRow(*window, kToday, sql("Huge"), rtf, 0);
+    Seam::answerNext(clickButton(sql("btnOK")));
+    window->diaryPage()->editor().LoadDay();
+    QCOMPARE(seenCount(Message(sql("BodyTooLarge"))), 1);
+    QVERIFY(window->diaryPage()->dayText()->toPlainText().isEmpty());
+
+    pressCtrl(*window, Qt::Key_S);
+    QCOMPARE(Scrambler::unscramble(rowOf(*window, kToday).bytesOf(sql("content"))), rtf);
 }
 
 QTEST_MAIN(TestDayEntry)
