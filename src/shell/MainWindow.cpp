@@ -192,11 +192,14 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
     const QString dataFolder =
         Startup::resolveDataFolder(programFolder, found.userDocuments, found.commonDocuments);
     Globals::setDataFolder(dataFolder);
-    Startup::completePendingRestore(dataFolder);
+    const Startup::PendingRestore restore = Startup::completePendingRestore(dataFolder);
     m_database = DiaryDatabase::open(dataFolder + QStringLiteral("diary.db"));
     buildPages();
     loadSettings();
     m_diaryPage->calendarBar()->startStep();
+    // Told once the settings have chosen the language.
+    if (const QString refused = restore.message(); !refused.isEmpty())
+        MessageDialog(refused, QString(), QStringLiteral("w"));
     return true;
 }
 

@@ -111,6 +111,21 @@ QString rollback()
     return QStringLiteral("ROLLBACK");
 }
 
+QString integrityCheck()
+{
+    return QStringLiteral("PRAGMA integrity_check");
+}
+
+QStringList diaryTablesProbe()
+{
+    return {
+        QStringLiteral(
+            "SELECT id, date, title, content, userid, mood, weather, health, daycolor FROM t_diary "
+            "LIMIT 0"),
+        QStringLiteral("SELECT id, name, pw, question FROM t_users LIMIT 0"),
+    };
+}
+
 QList<QPair<QString, QString>> lookupIndexes()
 {
     return {

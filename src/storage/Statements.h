@@ -24,6 +24,10 @@ QString insertSchemaVersion(); // the T_DBINFO row, for a T_DBINFO made new
 QString beginWrite();
 QString commit();
 QString rollback();
+// A pending restore's file: the integrity check, and queries that prepare only on a file
+// holding the columns the program reads from entries and users.
+QString integrityCheck();
+QStringList diaryTablesProbe();
 // (table, statement): indexes for the per-user lookups, made when their table exists.
 QList<QPair<QString, QString>> lookupIndexes();
 

@@ -54,6 +54,7 @@ private slots:
     void trayModeHidesOnCloseUntilExit();
     void withoutATrayTheWindowIsNeverHidden();
     void databaseThatCannotOpenEndsTheStartCleanly();
+    void backupThatIsNoDiaryIsToldAndLeft();
     void unwritableSettingsStillClose();
 
 private:
@@ -474,6 +475,33 @@ void TestMainWindow::databaseThatCannotOpenEndsTheStartCleanly()
     QFile check(path);
     QVERIFY(check.open(QIODevice::ReadOnly));
     QCOMPARE(check.readAll(), bytes);
+}
+
+// An empty diary.bak once replaced the diary with a fresh, empty one.
+void TestMainWindow::backupThatIsNoDiaryIsToldAndLeft()
+{
+    const QString database = dataFolder() + QStringLiteral("diary.db");
+    const QString backup = dataFolder() + QStringLiteral("diary.bak");
+    DiaryDatabase::open(database)->runWithValues(
+        Statements::insertUser(),
+        {BoundValue::text(QStringLiteral("anna")), BoundValue::text(QStringLiteral("x"))});
+    QVERIFY(QFile(backup).open(QIODevice::WriteOnly));
+    m_env->writeLanguageScript(QStringLiteral("English.lng"),
+                               {{QStringLiteral("Messages"),
+                                 {{QStringLiteral("RestoreRefused"), QStringLiteral("Not restored: %s.")},
+                                  {QStringLiteral("BackupEmpty"), QStringLiteral("Nothing in it.")}}}});
+    QFile file(database);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    auto window = start();
+    QVERIFY(window->started());
+    QVERIFY(seen(QStringLiteral("Not restored: ") + backup + QStringLiteral(".\n\nNothing in it.")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(QFileInfo::exists(backup));
 }
 
 void TestMainWindow::unwritableSettingsStillClose()
