@@ -192,6 +192,7 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
     const QString dataFolder =
         Startup::resolveDataFolder(programFolder, found.userDocuments, found.commonDocuments);
     Globals::setDataFolder(dataFolder);
+    Startup::keepDataPrivate(dataFolder);
     const Startup::PendingRestore restore = Startup::completePendingRestore(dataFolder);
     m_database = DiaryDatabase::open(dataFolder + QStringLiteral("diary.db"));
     buildPages();

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/MessageText.h"
+#include "common/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +29,22 @@ bool holdsDiary(const QString& folder)
 {
     return QFile::exists(folder + QStringLiteral("diary.db"));
 }
+
+// The files the program writes in the data folder. In a portable copy the data folder is the
+// program's own, so the program file and its resources beside them are left as they are.
+const QStringList DataFileNames = {
+    QStringLiteral("diary.db"),
+    QStringLiteral("diary.db-journal"),
+    QStringLiteral("diary.bak"),
+    QStringLiteral("diary.ini"),
+    QStringLiteral("diary-before-restore-*"),
+    QStringLiteral("PicOfDay.jpg"),
+    QStringLiteral("TempDoc.RTF"),
+    QStringLiteral("DiaryDay.rtf"),
+    QStringLiteral("DiaryReport.rtf"),
+    QStringLiteral("CustomPattern.jpg"),
+    QStringLiteral("ICONS?.DAT"),
+};
 
 // A database left by a crash has its unfinished changes in the journal beside it, which SQLite
 // would otherwise play into whichever file takes the database's name.
@@ -122,6 +139,15 @@ QString userDocumentsFolder()
 QString commonDocumentsFolder()
 {
     return standardFolder(QStandardPaths::GenericDataLocation);
+}
+
+void keepDataPrivate(const QString& dataFolder)
+{
+    PrivateFiles::restrictNewFiles();
+    PrivateFiles::narrow(dataFolder);
+    const QDir folder(dataFolder);
+    for (const QString& name : folder.entryList(DataFileNames, QDir::Files | QDir::Hidden | QDir::System))
+        PrivateFiles::narrow(folder.filePath(name));
 }
 
 PendingRestore completePendingRestore(const QString& dataFolder)

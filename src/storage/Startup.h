@@ -35,6 +35,12 @@ struct Folders
     static Folders ofThisProgram();
 };
 
+// Makes the data private before anything is read or written there: every file and folder the
+// program creates from now on is its user's alone, and the data folder and the program's files in
+// it that are open to others are narrowed. Where the file system has no rights to change (a
+// portable copy on a memory stick) nothing changes and the start goes on.
+void keepDataPrivate(const QString& dataFolder);
+
 // What became of a diary.bak found at start.
 struct PendingRestore
 {
