@@ -2,10 +2,10 @@
 
 #include "widgets/WidgetTools.h"
 
-#include "common/AppError.h"
 #include "common/DaySerial.h"
 #include "common/MessageText.h"
 #include "common/StorableText.h"
+#include "common/WholeFile.h"
 #include "diary/DayPicture.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Session.h"
@@ -20,7 +20,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSaveFile>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
@@ -61,15 +60,6 @@ void showTitleNotStorable()
                               QStringLiteral("The title contains characters that cannot be stored. They "
                                              "have been left out; please check the title.")),
                   QString(), QStringLiteral("w"));
-}
-
-void writeWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile out(path);
-    // flush() first: commit() of Qt 6.4 misses a failed flush and would keep a cut-off file.
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit())
-        throw AppError(
-            FillPlaceholder(MessageText(messages(), QStringLiteral("Unable to write to %s")), path));
 }
 
 } // namespace
@@ -241,7 +231,7 @@ void DayPicturePanel::btnEnlargePicClick()
     if (rows.atEnd())
         return;
     const QString path = m_dataFolder + QStringLiteral("PicOfDay.jpg");
-    writeWholeFile(path, rows.blobOf(QStringLiteral("DATA")));
+    writeWholeFileOrFail(path, rows.blobOf(QStringLiteral("DATA")));
     Seam::openUrl(QUrl::fromLocalFile(path));
 }
 

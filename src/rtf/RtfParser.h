@@ -76,6 +76,8 @@ void appendDecoded(QString& out, const QByteArray& bytes, const RtfTables& table
 // Lone surrogates from broken \u pairs would upset the text layout, and control bytes are not text.
 void sanitize(QString& text);
 QString hyperlinkTarget(const QString& instruction);
+// The token with its number brought into the range the word's meaning allows.
+Token withClampedParameter(Id id, Token token);
 
 class Parser
 {
@@ -97,7 +99,7 @@ private:
     void openGroup(qsizetype offset);
     void closeGroup(qsizetype offset);
     void endOfGroup(const GroupState& closed, qsizetype closingBrace);
-    void handleWord(const Token& token);
+    void handleWord(const Token& read);
     void handleSymbol(char symbol);
     void handleBytes(std::string_view bytes);
     void handleUnicode(int value);

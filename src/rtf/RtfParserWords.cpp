@@ -299,7 +299,7 @@ void Parser::handleParaWord(Id id, const Token& token)
             m_lists.back().levelFormats.back() = token.parameter;
         return;
     case Id::Ilvl:
-        para.listLevel = std::clamp(token.parameter, 0, 8);
+        para.listLevel = token.parameter;
         return;
     case Id::PnLvlBlt:
         m_numbering = RtfListKind::Bullet;
@@ -368,7 +368,7 @@ void Parser::handleTableWord(Id id, const Token& token)
         return;
     case Id::BorderWidth:
         if (m_borderSide >= 0)
-            m_nextCell.borders[m_borderSide] = std::clamp(token.parameter, 1, 255);
+            m_nextCell.borders[m_borderSide] = token.parameter;
         return;
     case Id::BorderNone:
         if (m_borderSide >= 0)

@@ -118,9 +118,12 @@ QImage imageFromDeviceBitmap(const Picture& picture)
     const int bits = picture.bitsPerPixel;
     if (width <= 0 || height <= 0 || width > 10000 || height > 10000)
         return {};
-    const qsizetype rowBytes =
-        picture.widthBytes > 0 ? picture.widthBytes : ((qsizetype(width) * bits + 15) / 16) * 2;
-    if (rowBytes * height > picture.data.size() || (bits != 1 && bits != 24 && bits != 32))
+    if (bits != 1 && bits != 24 && bits != 32)
+        return {};
+    // A row given narrower than its pixels would send the reading past the data.
+    const qsizetype usedBytes = (qsizetype(width) * bits + 7) / 8;
+    const qsizetype rowBytes = picture.widthBytes > 0 ? picture.widthBytes : ((usedBytes + 1) / 2) * 2;
+    if (rowBytes < usedBytes || rowBytes * height > picture.data.size())
         return {};
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {

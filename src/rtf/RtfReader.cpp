@@ -493,9 +493,9 @@ void Parser::handleSymbol(char symbol)
     }
 }
 
-void Parser::handleWord(const Token& token)
+void Parser::handleWord(const Token& read)
 {
-    const RtfControlWords::Entry* entry = RtfControlWords::find(token.word);
+    const RtfControlWords::Entry* entry = RtfControlWords::find(read.word);
     if (!entry) {
         if (m_ignorable) {
             flush();
@@ -508,13 +508,14 @@ void Parser::handleWord(const Token& token)
         emitText(QStringView(&c, 1));
         return;
     }
+    const Token token = withClampedParameter(entry->id, read);
     if (entry->id == Id::U) {
         if (token.hasParameter)
             handleUnicode(token.parameter);
         return;
     }
     if (entry->id == Id::Uc) {
-        top().uc = std::clamp(token.parameter, 0, 16);
+        top().uc = token.parameter;
         return;
     }
     flush();

@@ -154,7 +154,8 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
     const Startup::Folders found = folders ? *folders : Startup::Folders::ofThisProgram();
     m_folders.program = found.program;
     m_folders.data = Startup::resolveDataFolder(found.program, found.userDocuments, found.commonDocuments);
-    Startup::completePendingRestore(m_folders.data);
+    Startup::keepDataPrivate(m_folders.data);
+    const Startup::PendingRestore restore = Startup::completePendingRestore(m_folders.data);
     m_database = DiaryDatabase::open(m_folders.data + QStringLiteral("diary.db"));
     buildPages();
     m_settings = std::make_unique<WindowSettings>(
@@ -162,6 +163,9 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
                                            m_trayIcon, m_pattern, &m_iconSets, &m_language});
     m_settings->load();
     m_diaryPage->calendarBar()->startStep();
+    // Told once the settings have chosen the language.
+    if (const QString refused = restore.message(); !refused.isEmpty())
+        MessageDialog(refused, QString(), QStringLiteral("w"));
     return true;
 }
 

@@ -7,9 +7,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
+
+// Another copy of the program may hold the file's lock for the moment of a save: a statement
+// waits this long for it before it reports the database as busy.
+constexpr int BusyTimeoutMilliseconds = 5000;
 
 QString engineMessage(sqlite3* connection)
 {
@@ -159,6 +164,7 @@ std::unique_ptr<DiaryDatabase> DiaryDatabase::open(const QString& path)
     std::unique_ptr<DiaryDatabase> database(new DiaryDatabase(connection, path));
     if (result != SQLITE_OK)
         failToOpen(path, engineMessage(connection));
+    sqlite3_busy_timeout(connection, BusyTimeoutMilliseconds);
     // SQLite opens a file it may not write read-only without telling.
     if (sqlite3_db_readonly(connection, "main") == 1)
         failToOpen(path, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
@@ -169,22 +175,54 @@ std::unique_ptr<DiaryDatabase> DiaryDatabase::open(const QString& path)
 
 void DiaryDatabase::prepareSchema()
 {
-    bool hasDiary = false;
+    bool complete = false;
     // SQLite reads the file only at the first statement: a file that is not a database
     // fails here, before anything is written, and is reported as a failed open.
     try {
         runStatement(Statements::synchronousPragma());
         runStatement(Statements::tempStorePragma());
-        hasDiary = tableExists(QStringLiteral("t_diary"));
+        complete = hasAllTables();
     } catch (const AppError&) {
         const QString reason = engineMessage(m_connection);
         failToOpen(m_path, reason.isEmpty() ? QStringLiteral("unknown error") : reason);
     }
-    if (!hasDiary) {
-        for (const QString& statement : Statements::createSchema())
-            runStatement(statement);
-    }
+    if (!complete)
+        createMissingTables();
     addLookupIndexes();
+}
+
+bool DiaryDatabase::hasAllTables()
+{
+    const QStringList tables = Statements::schemaTableNames();
+    return std::all_of(tables.begin(), tables.end(),
+                       [this](const QString& table) { return tableExists(table); });
+}
+
+// Two programs starting together on a new file must neither make the same table twice nor
+// leave half a schema behind when one of them stops: the tables are made in one transaction
+// that holds the write lock from the start, so the second program waits and then finds them.
+// A diary that lacks some table (an older program stopped half-way) gets it here too.
+void DiaryDatabase::createMissingTables()
+{
+    runStatement(Statements::beginWrite());
+    try {
+        const bool newInfo = !tableExists(QStringLiteral("t_dbinfo"));
+        for (const auto& [table, statement] : Statements::createMissingTables())
+            runStatement(statement);
+        if (newInfo)
+            runStatement(Statements::insertSchemaVersion());
+        runStatement(Statements::commit());
+    } catch (const AppError&) {
+        rollBack();
+        throw;
+    }
+}
+
+void DiaryDatabase::rollBack()
+{
+    // SQLite has already rolled back after some failures (a full disk): nothing is open then.
+    if (sqlite3_get_autocommit(m_connection) == 0)
+        sqlite3_exec(m_connection, Statements::rollback().toLatin1().constData(), nullptr, nullptr, nullptr);
 }
 
 // Every day, month and picture lookup filters by user and day. Without an index each one

@@ -49,12 +49,13 @@ private:
 
 // The one connection to diary.db. Statement texts and text values travel as
 // Windows-1252 bytes, unconverted; only the file path is UTF-8. Every failure raises
-// AppError with the texts the user sees. No statement runs in an explicit transaction.
+// AppError with the texts the user sees. Only the making of the tables runs in an explicit
+// transaction. A statement waits a few seconds for another program's lock before it fails.
 class DiaryDatabase
 {
 public:
     // Opens (creating the folder and the file when needed), runs the two pragmas, and
-    // creates the five tables when T_DIARY does not exist.
+    // makes whichever of the five tables is missing, all of them or none.
     static std::unique_ptr<DiaryDatabase> open(const QString& path);
     ~DiaryDatabase();
 
@@ -76,6 +77,9 @@ public:
 private:
     DiaryDatabase(sqlite3* connection, QString path);
     void prepareSchema();
+    bool hasAllTables();
+    void createMissingTables();
+    void rollBack();
     void addLookupIndexes();
     void bindValues(SqliteStatement& prepared, const QString& statement,
                     const std::vector<BoundValue>& values);

@@ -1,9 +1,11 @@
 #include "storage/Startup.h"
 
-#include <QCoreApplication>
-
 #include "common/AppError.h"
+#include "common/Clock.h"
+#include "common/MessageText.h"
+#include "common/PrivateFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -26,6 +28,78 @@ QString dataFolderUnder(QString documents)
 bool holdsDiary(const QString& folder)
 {
     return QFile::exists(folder + QStringLiteral("diary.db"));
+}
+
+// The files the program writes in the data folder. In a portable copy the data folder is the
+// program's own, so the program file and its resources beside them are left as they are.
+const QStringList DataFileNames = {
+    QStringLiteral("diary.db"),
+    QStringLiteral("diary.db-journal"),
+    QStringLiteral("diary.bak"),
+    QStringLiteral("diary.ini"),
+    QStringLiteral("diary-before-restore-*"),
+    QStringLiteral("PicOfDay.jpg"),
+    QStringLiteral("TempDoc.RTF"),
+    QStringLiteral("DiaryDay.rtf"),
+    QStringLiteral("DiaryReport.rtf"),
+    QStringLiteral("CustomPattern.jpg"),
+    QStringLiteral("Unreadable day *"),
+    QStringLiteral("ICONS?.DAT"),
+};
+
+// A database left by a crash has its unfinished changes in the journal beside it, which SQLite
+// would otherwise play into whichever file takes the database's name.
+QString journalOf(const QString& database)
+{
+    return database + QStringLiteral("-journal");
+}
+
+// Moves the database and its journal as one; either both move or neither.
+bool moveDatabase(const QString& from, const QString& to)
+{
+    if (QFileInfo::exists(from) && !QFile::rename(from, to))
+        return false;
+    if (!QFileInfo::exists(journalOf(from)) || QFile::rename(journalOf(from), journalOf(to)))
+        return true;
+    QFile::rename(to, from);
+    return false;
+}
+
+// "diary-before-restore-2026-12-15.db", or with a counter when a restore of the same day kept one.
+QString keptDatabaseName(const QString& dataFolder)
+{
+    const QString stem =
+        dataFolder + QStringLiteral("diary-before-restore-") + Clock::today().toString(Qt::ISODate);
+    QString name = stem + QStringLiteral(".db");
+    for (int counter = 2; QFileInfo::exists(name) || QFileInfo::exists(journalOf(name)); ++counter)
+        name = stem + QLatin1Char('-') + QString::number(counter) + QStringLiteral(".db");
+    return name;
+}
+
+QString reasonText(BackupCheck::Verdict verdict)
+{
+    using Verdict = BackupCheck::Verdict;
+    const auto text = [](const char* key, const char* english) {
+        return MessageText(QStringLiteral("Messages"), QString::fromLatin1(key),
+                           QString::fromLatin1(english));
+    };
+    switch (verdict) {
+    case Verdict::NotAFile:
+        return text("BackupNotAFile", "It is not a file.");
+    case Verdict::Empty:
+        return text("BackupEmpty", "It is empty.");
+    case Verdict::Unreadable:
+        return text("BackupUnreadable", "It cannot be read.");
+    case Verdict::NotADatabase:
+        return text("BackupNotADatabase", "It is not a diary database.");
+    case Verdict::Damaged:
+        return text("BackupDamaged", "The database in it is damaged.");
+    case Verdict::NotADiary:
+        return text("BackupNotADiary", "The database in it holds no diary.");
+    case Verdict::Diary:
+        break;
+    }
+    return {};
 }
 
 QString standardFolder(QStandardPaths::StandardLocation location)
@@ -68,14 +142,65 @@ QString commonDocumentsFolder()
     return standardFolder(QStandardPaths::GenericDataLocation);
 }
 
-void completePendingRestore(const QString& dataFolder)
+void keepDataPrivate(const QString& dataFolder)
 {
-    const QString backup = dataFolder + QStringLiteral("diary.bak");
-    if (!QFile::exists(backup))
-        return;
+    PrivateFiles::restrictNewFiles();
+    PrivateFiles::narrow(dataFolder);
+    const QDir folder(dataFolder);
+    for (const QString& name : folder.entryList(DataFileNames, QDir::Files | QDir::Hidden | QDir::System))
+        PrivateFiles::narrow(folder.filePath(name));
+}
+
+PendingRestore completePendingRestore(const QString& dataFolder)
+{
+    PendingRestore restore;
+    restore.backup = dataFolder + QStringLiteral("diary.bak");
+    if (!QFileInfo::exists(restore.backup) && !QFileInfo(restore.backup).isSymLink())
+        return restore;
+    restore.verdict = BackupCheck::examine(restore.backup);
+    if (restore.verdict != BackupCheck::Verdict::Diary) {
+        restore.result = PendingRestore::Result::Refused;
+        return restore;
+    }
     const QString database = dataFolder + QStringLiteral("diary.db");
-    QFile::remove(database);
-    QFile::rename(backup, database);
+    const bool hadDatabase = QFileInfo::exists(database) || QFileInfo::exists(journalOf(database));
+    const QString kept = keptDatabaseName(dataFolder);
+    restore.result = PendingRestore::Result::NotMoved;
+    if (!moveDatabase(database, kept))
+        return restore;
+    if (!QFile::rename(restore.backup, database)) {
+        moveDatabase(kept, database);
+        return restore;
+    }
+    restore.result = PendingRestore::Result::Restored;
+    if (hadDatabase)
+        restore.keptDatabase = kept;
+    return restore;
+}
+
+QString PendingRestore::message() const
+{
+    const QString file = QDir::toNativeSeparators(backup);
+    switch (result) {
+    case Result::Refused:
+        return FillPlaceholder(
+                   MessageText(QStringLiteral("Messages"), QStringLiteral("RestoreRefused"),
+                               QStringLiteral("The backup %s was not put in place of your diary. "
+                                              "Your diary stays as it was, and the backup was left "
+                                              "where it is: move or rename it to stop this message.")),
+                   file) +
+               QStringLiteral("\n\n") + reasonText(verdict);
+    case Result::NotMoved:
+        return FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("RestoreNotMoved"),
+                                           QStringLiteral("The backup %s could not be put in place of your "
+                                                          "diary. Your diary stays as it was, and the backup "
+                                                          "was left where it is.")),
+                               file);
+    case Result::NonePending:
+    case Result::Restored:
+        break;
+    }
+    return {};
 }
 
 Folders Folders::ofThisProgram()

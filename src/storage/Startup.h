@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/BackupCheck.h"
+
 #include <QString>
 
 // Where the program's resources and the diary's data live, decided once at start.
@@ -33,7 +35,33 @@ struct Folders
     static Folders ofThisProgram();
 };
 
-// A restore left diary.bak: it replaces diary.db. Failures are ignored.
-void completePendingRestore(const QString& dataFolder);
+// Makes the data private before anything is read or written there: every file and folder the
+// program creates from now on is its user's alone, and the data folder and the program's files in
+// it that are open to others are narrowed. Where the file system has no rights to change (a
+// portable copy on a memory stick) nothing changes and the start goes on.
+void keepDataPrivate(const QString& dataFolder);
+
+// What became of a diary.bak found at start.
+struct PendingRestore
+{
+    enum class Result {
+        NonePending,
+        Restored, // diary.bak is diary.db now
+        Refused,  // diary.bak is no diary: everything stays as it was
+        NotMoved, // the files could not be renamed: everything stays as it was
+    };
+    Result result = Result::NonePending;
+    BackupCheck::Verdict verdict = BackupCheck::Verdict::Diary; // why it was refused
+    QString backup;
+    QString keptDatabase; // where the replaced diary.db was kept; empty when there was none
+
+    // The warning for the user, in the active language; empty when there is nothing to tell.
+    QString message() const;
+};
+
+// A restore left diary.bak: when it is a diary, it replaces diary.db, which is kept beside it
+// under a dated name ("diary-before-restore-2026-12-15.db", then "...-2.db" and so on) rather
+// than deleted. Anything else leaves both files untouched and is reported.
+PendingRestore completePendingRestore(const QString& dataFolder);
 
 } // namespace Startup

@@ -41,22 +41,89 @@ QString tableExists(const QString& tableName)
            quoted + QStringLiteral(" ");
 }
 
-QStringList createSchema()
+namespace {
+
+// The tables of a diary, in the order a new one gets them.
+QList<QPair<QString, QString>> schemaTables()
 {
     return {
-        QStringLiteral("CREATE TABLE [T_DIARY] ([ID] INTEGER  PRIMARY KEY NOT NULL, [DATE] INTEGER  NULL, "
-                       "[TITLE] VARCHAR(100)  NULL, [CONTENT] TEXT  NULL, [USERID] INTEGER  NULL, "
-                       "[MOOD] INTEGER  NULL, [WEATHER] INTEGER  NULL,  [HEALTH] INTEGER  NULL, "
-                       "[DAYCOLOR] INTEGER  NULL)"),
+        {QStringLiteral("t_diary"),
+         QStringLiteral("CREATE TABLE [T_DIARY] ([ID] INTEGER  PRIMARY KEY NOT NULL, [DATE] INTEGER  NULL, "
+                        "[TITLE] VARCHAR(100)  NULL, [CONTENT] TEXT  NULL, [USERID] INTEGER  NULL, "
+                        "[MOOD] INTEGER  NULL, [WEATHER] INTEGER  NULL,  [HEALTH] INTEGER  NULL, "
+                        "[DAYCOLOR] INTEGER  NULL)")},
+        {QStringLiteral("t_pics"),
+         QStringLiteral(
+             "CREATE TABLE [T_PICS] ([ID] INTEGER  PRIMARY KEY NOT NULL, [TITLE] VARCHAR(20)  NULL, "
+             "[DATA] BLOB  NULL, [USERID] INTEGER  NULL, [KEY] VARCHAR(5)  NULL)")},
+        {QStringLiteral("t_users"),
+         QStringLiteral(
+             "CREATE TABLE [T_USERS] ([ID] INTEGER  PRIMARY KEY NOT NULL, [NAME] VARCHAR(20)  NULL,"
+             "[PW] VARCHAR(50)  NULL, [QUESTION] TEXT  NULL)")},
+        {QStringLiteral("t_bookmarks"),
+         QStringLiteral("CREATE TABLE [T_BOOKMARKS] ([ID] INTEGER  PRIMARY KEY NOT NULL, [ENTRY_ID] INTEGER  "
+                        "NULL,[USERID] INTEGER  NULL)")},
+        {QStringLiteral("t_dbinfo"), QStringLiteral("CREATE TABLE [T_DBINFO] ([SCHEMAVERSION] INTEGER)")},
+    };
+}
+
+} // namespace
+
+QStringList createSchema()
+{
+    QStringList statements;
+    for (const auto& [table, statement] : schemaTables())
+        statements.append(statement);
+    statements.append(insertSchemaVersion());
+    return statements;
+}
+
+QStringList schemaTableNames()
+{
+    QStringList names;
+    for (const auto& [table, statement] : schemaTables())
+        names.append(table);
+    return names;
+}
+
+QList<QPair<QString, QString>> createMissingTables()
+{
+    QList<QPair<QString, QString>> statements = schemaTables();
+    for (auto& [table, statement] : statements)
+        statement.replace(QStringLiteral("CREATE TABLE ["), QStringLiteral("CREATE TABLE IF NOT EXISTS ["));
+    return statements;
+}
+
+QString insertSchemaVersion()
+{
+    return QStringLiteral("INSERT INTO T_DBINFO (SCHEMAVERSION) VALUES (1)");
+}
+
+QString beginWrite()
+{
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+QString commit()
+{
+    return QStringLiteral("COMMIT");
+}
+QString rollback()
+{
+    return QStringLiteral("ROLLBACK");
+}
+
+QString integrityCheck()
+{
+    return QStringLiteral("PRAGMA integrity_check");
+}
+
+QStringList diaryTablesProbe()
+{
+    return {
         QStringLiteral(
-            "CREATE TABLE [T_PICS] ([ID] INTEGER  PRIMARY KEY NOT NULL, [TITLE] VARCHAR(20)  NULL, "
-            "[DATA] BLOB  NULL, [USERID] INTEGER  NULL, [KEY] VARCHAR(5)  NULL)"),
-        QStringLiteral("CREATE TABLE [T_USERS] ([ID] INTEGER  PRIMARY KEY NOT NULL, [NAME] VARCHAR(20)  NULL,"
-                       "[PW] VARCHAR(50)  NULL, [QUESTION] TEXT  NULL)"),
-        QStringLiteral("CREATE TABLE [T_BOOKMARKS] ([ID] INTEGER  PRIMARY KEY NOT NULL, [ENTRY_ID] INTEGER  "
-                       "NULL,[USERID] INTEGER  NULL)"),
-        QStringLiteral("CREATE TABLE [T_DBINFO] ([SCHEMAVERSION] INTEGER)"),
-        QStringLiteral("INSERT INTO T_DBINFO (SCHEMAVERSION) VALUES (1)"),
+            "SELECT id, date, title, content, userid, mood, weather, health, daycolor FROM t_diary "
+            "LIMIT 0"),
+        QStringLiteral("SELECT id, name, pw, question FROM t_users LIMIT 0"),
     };
 }
 

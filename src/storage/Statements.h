@@ -14,7 +14,20 @@ namespace Statements {
 QString synchronousPragma();
 QString tempStorePragma();
 QString tableExists(const QString& tableName);
-QStringList createSchema(); // the five tables and the T_DBINFO row, in order
+QStringList createSchema();     // the five tables and the T_DBINFO row, in order
+QStringList schemaTableNames(); // the five tables, in lower case
+// (table, statement): the five tables in the same order, each made only when it is missing. SQLite
+// keeps the text of a table from its name on, so the stored schema is the same as createSchema()'s.
+QList<QPair<QString, QString>> createMissingTables();
+QString insertSchemaVersion(); // the T_DBINFO row, for a T_DBINFO made new
+// A write transaction that takes the lock at once, so that what is looked at inside it stays so.
+QString beginWrite();
+QString commit();
+QString rollback();
+// A pending restore's file: the integrity check, and queries that prepare only on a file
+// holding the columns the program reads from entries and users.
+QString integrityCheck();
+QStringList diaryTablesProbe();
 // (table, statement): indexes for the per-user lookups, made when their table exists.
 QList<QPair<QString, QString>> lookupIndexes();
 

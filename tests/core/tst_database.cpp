@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <latch>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using Values = std::vector<BoundValue>;
@@ -41,6 +45,25 @@ BoundValue text(const char* value)
     return BoundValue::text(QString::fromUtf8(value));
 }
 
+QStringList tableNames(DiaryDatabase& db)
+{
+    RowSet rows = db.fetchRows(QStringLiteral("SELECT upper(name) AS n FROM sqlite_master WHERE type='table' "
+                                              "ORDER BY upper(name)"));
+    QStringList names;
+    for (; !rows.atEnd(); rows.moveNext())
+        names.append(rows.textOf(QStringLiteral("n")));
+    return names;
+}
+
+QString countOf(DiaryDatabase& db, const QString& table)
+{
+    return db.fetchRows(QStringLiteral("SELECT count(*) AS n FROM ") + table).textOf(QStringLiteral("n"));
+}
+
+const QStringList AllTables = {QStringLiteral("T_BOOKMARKS"), QStringLiteral("T_DBINFO"),
+                               QStringLiteral("T_DIARY"), QStringLiteral("T_PICS"),
+                               QStringLiteral("T_USERS")};
+
 } // namespace
 
 class TestDatabase : public QObject
@@ -54,7 +77,10 @@ private slots:
     void newDatabaseHasExactSchema();
     void lookupsUseAnIndex();
     void reopeningCreatesNothing();
-    void diaryTableAloneGetsNoOtherTables();
+    void missingTablesAreMade_data();
+    void missingTablesAreMade();
+    void tablesAreMadeAllOrNone();
+    void twoProgramsMakeTheSchemaAtOnce();
     void openFailureLeavesFileUntouched_data();
     void openFailureLeavesFileUntouched();
 
@@ -75,6 +101,7 @@ private slots:
     void errorTexts_data();
     void errorTexts();
     void busyDatabaseEndsQuery();
+    void waitsForAnotherProgramsLock();
     void everyMarkerMustHaveAValue();
 
     void catalogueRunsOnRealSchema_data();
@@ -154,20 +181,96 @@ void TestDatabase::reopeningCreatesNothing()
     QCOMPARE(m_db->fetchRows(Statements::countUsers()).textOf(QStringLiteral("num")), QStringLiteral("1"));
 }
 
-void TestDatabase::diaryTableAloneGetsNoOtherTables()
+void TestDatabase::missingTablesAreMade_data()
 {
-    for (const char* table : {"t_pics", "t_users", "t_bookmarks", "t_dbinfo"})
-        m_db->runStatement(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<bool>("infoRowKept");
+    QTest::addColumn<QString>("infoRows");
+    QTest::newRow("only T_DIARY") << QStringList{QStringLiteral("T_DIARY")} << false << "1";
+    QTest::newRow("first start stopped half-way")
+        << QStringList{QStringLiteral("T_DIARY"), QStringLiteral("T_PICS"), QStringLiteral("T_USERS")}
+        << false << "1";
+    QTest::newRow("all but T_DIARY") << QStringList{QStringLiteral("T_BOOKMARKS"), QStringLiteral("T_DBINFO"),
+                                                    QStringLiteral("T_PICS"), QStringLiteral("T_USERS")}
+                                     << true << "1";
+    QTest::newRow("an old T_DBINFO gets no row")
+        << QStringList{QStringLiteral("T_DBINFO"), QStringLiteral("T_DIARY")} << false << "0";
+}
+
+void TestDatabase::missingTablesAreMade()
+{
+    QFETCH(QStringList, kept);
+    QFETCH(bool, infoRowKept);
+    QFETCH(QString, infoRows);
+    m_db->runWithValues(Statements::insertUser(), {text("anna"), text("pw")});
+    m_db->runStatement(QStringLiteral("INSERT INTO t_diary(date, title) VALUES (45000, 'kept')"));
+    if (!infoRowKept)
+        m_db->runStatement(QStringLiteral("DELETE FROM t_dbinfo"));
+    for (const QString& table : AllTables)
+        if (!kept.contains(table))
+            m_db->runStatement(QStringLiteral("DROP TABLE ") + table);
     m_db.reset();
+
     m_db = DiaryDatabase::open(m_path);
-    RowSet rows = m_db->fetchRows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-    QCOMPARE(rows.rowCount(), 1);
-    QCOMPARE(rows.textOf(QStringLiteral("name")), QStringLiteral("T_DIARY"));
-    QCOMPARE(errorOf([&] { m_db->fetchRows(Statements::countUsers()); }),
-             QStringLiteral(
-                 "Error executing SQL \"SELECT count(ID) AS num FROM t_users\" : no such table: t_users"));
-    QVERIFY(m_db->tableExists(QStringLiteral("T_Diary")));
-    QVERIFY(!m_db->tableExists(QStringLiteral("t_users")));
+    QCOMPARE(tableNames(*m_db), AllTables);
+    RowSet schema = m_db->fetchRows(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' ORDER BY upper(name)"));
+    QStringList statements = Statements::createSchema().mid(0, 5);
+    std::sort(statements.begin(), statements.end());
+    for (const QString& statement : statements) {
+        QCOMPARE(schema.textOf(QStringLiteral("sql")), statement);
+        schema.moveNext();
+    }
+    QCOMPARE(countOf(*m_db, QStringLiteral("t_dbinfo")), infoRows);
+    QCOMPARE(countOf(*m_db, QStringLiteral("t_users")),
+             QString::number(int(kept.contains(QStringLiteral("T_USERS")))));
+    QCOMPARE(countOf(*m_db, QStringLiteral("t_diary")),
+             QString::number(int(kept.contains(QStringLiteral("T_DIARY")))));
+}
+
+// A table that cannot be made (an index holds its name) takes back the ones made before it.
+void TestDatabase::tablesAreMadeAllOrNone()
+{
+    for (const QString& table : AllTables)
+        m_db->runStatement(QStringLiteral("DROP TABLE ") + table);
+    m_db->runStatement(QStringLiteral("CREATE TABLE notes (x)"));
+    m_db->runStatement(QStringLiteral("CREATE INDEX T_BOOKMARKS ON notes (x)"));
+    m_db.reset();
+
+    const QString error = errorOf([&] { DiaryDatabase::open(m_path); });
+    QVERIFY2(error.endsWith(QStringLiteral("there is already an index named T_BOOKMARKS")),
+             qPrintable(error));
+    m_db = DiaryDatabase::open(m_dir->filePath(QStringLiteral("other.db")));
+    m_db->runStatement(QStringLiteral("ATTACH ") + SqlQuote(m_path) + QStringLiteral(" AS old"));
+    QCOMPARE(m_db->fetchRows(QStringLiteral("SELECT group_concat(name) AS n FROM old.sqlite_master "
+                                            "WHERE type='table'"))
+                 .textOf(QStringLiteral("n")),
+             QStringLiteral("notes"));
+}
+
+// Two copies of the program started together on a first start: each connection on its own
+// thread opens the same new file at the same moment.
+void TestDatabase::twoProgramsMakeTheSchemaAtOnce()
+{
+    constexpr int Rounds = 40;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString path = m_dir->filePath(QStringLiteral("race%1/diary.db").arg(round));
+        std::latch ready(2);
+        QString errors[2];
+        const auto start = [&](int program) {
+            ready.arrive_and_wait();
+            errors[program] = errorOf([&] { DiaryDatabase::open(path); });
+        };
+        std::thread first(start, 0);
+        std::thread second(start, 1);
+        first.join();
+        second.join();
+        QCOMPARE(errors[0], kNoError);
+        QCOMPARE(errors[1], kNoError);
+        auto db = DiaryDatabase::open(path);
+        QCOMPARE(tableNames(*db), AllTables);
+        QCOMPARE(countOf(*db, QStringLiteral("t_dbinfo")), QStringLiteral("1"));
+    }
 }
 
 void TestDatabase::openFailureLeavesFileUntouched_data()
@@ -474,6 +577,23 @@ void TestDatabase::busyDatabaseEndsQuery()
              QStringLiteral("Could not prepare SQL statement"));
     other->runStatement(QStringLiteral("COMMIT"));
     QCOMPARE(m_db->fetchRows(Statements::allUsers()).rowCount(), 1);
+}
+
+// A save of another program holds the lock for a moment; the query waits for it instead of failing.
+void TestDatabase::waitsForAnotherProgramsLock()
+{
+    auto other = DiaryDatabase::open(m_path);
+    other->runStatement(QStringLiteral("BEGIN EXCLUSIVE"));
+    other->runStatement(QStringLiteral("INSERT INTO t_users(name) VALUES ('x')"));
+    std::thread otherProgram([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        (void)errorOf([&] { other->runStatement(QStringLiteral("COMMIT")); });
+    });
+    int users = -1;
+    const QString error = errorOf([&] { users = m_db->fetchRows(Statements::allUsers()).rowCount(); });
+    otherProgram.join();
+    QCOMPARE(error, kNoError);
+    QCOMPARE(users, 1);
 }
 
 void TestDatabase::everyMarkerMustHaveAValue()

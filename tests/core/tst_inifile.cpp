@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestIniFile : public QObject
 {
@@ -26,6 +27,8 @@ private slots:
     void writeString();
     void createsFile();
     void writesIntegersAndBooleans();
+    void writtenFileIsPrivate_data();
+    void writtenFileIsPrivate();
     void failedWriteNamesThePath_data();
     void failedWriteNamesThePath();
     void failedWriteLeavesFileIntact();
@@ -292,6 +295,35 @@ void TestIniFile::createsFile()
     QCOMPARE(fileBytes(), QByteArray("[Language]\r\nFile=English.lng\r\n"));
     QCOMPARE(ini.readString(QStringLiteral("language"), QStringLiteral("file"), QString()),
              QStringLiteral("English.lng"));
+}
+
+void TestIniFile::writtenFileIsPrivate_data()
+{
+    QTest::addColumn<int>("before"); // -1: no file yet
+    QTest::addColumn<int>("after");
+    QTest::newRow("new file") << -1 << 0600;
+    QTest::newRow("readable by everyone") << 0644 << 0600;
+    QTest::newRow("writable by everyone") << 0666 << 0600;
+    QTest::newRow("already private") << 0600 << 0600;
+}
+
+// Settings name the last user and are written under the desktop's usual umask.
+void TestIniFile::writtenFileIsPrivate()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    const mode_t previous = ::umask(022);
+    if (before >= 0) {
+        writeFile("[Most recent]\r\nLast User=anna\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), mode_t(before)), 0);
+    }
+    IniFile(m_path).writeString(QStringLiteral("Most recent"), QStringLiteral("Last User"),
+                                QStringLiteral("bert"));
+    ::umask(previous);
+    struct stat status = {};
+    QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 0777), after);
+    QVERIFY(fileBytes().contains("Last User=bert"));
 }
 
 void TestIniFile::writesIntegersAndBooleans()

@@ -65,6 +65,44 @@ QString plainOf(const QByteArray& rtf)
     return doc.toPlainText();
 }
 
+// A page of 22 inches, the widest word processors make, in pixels of 96 dpi.
+constexpr double PagePixels = 2112.0;
+
+bool within(double value, double limit)
+{
+    return std::isfinite(value) && std::abs(value) <= limit;
+}
+
+// Every length the reader gives the document fits on a page, however large the file's numbers.
+void verifyFitsOnPage(const QTextDocument& doc)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        for (const double length : {format.leftMargin(), format.rightMargin(), format.topMargin(),
+                                    format.bottomMargin(), format.textIndent()})
+            QVERIFY2(within(length, PagePixels), qPrintable(block.text()));
+        const bool proportional = format.lineHeightType() == QTextBlockFormat::ProportionalHeight;
+        QVERIFY2(within(format.lineHeight(), proportional ? 100.0 * PagePixels : PagePixels),
+                 qPrintable(block.text()));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat chars = it.fragment().charFormat();
+            QVERIFY(within(chars.fontPointSize(), 1638.0));
+            if (chars.isImageFormat()) {
+                QVERIFY(chars.toImageFormat().width() >= 1 && chars.toImageFormat().width() <= 20000);
+                QVERIFY(chars.toImageFormat().height() >= 1 && chars.toImageFormat().height() <= 20000);
+            }
+        }
+    }
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        QVERIFY(within(table->format().leftMargin(), PagePixels));
+        for (const QTextLength& width : table->format().columnWidthConstraints())
+            QVERIFY(width.rawValue() >= 1 && within(width.rawValue(), 2 * PagePixels));
+    }
+}
+
 } // namespace
 
 class TestRtfReader : public QObject
@@ -93,6 +131,8 @@ private slots:
     void hugeScaleStaysBounded();
     void badInput_data();
     void badInput();
+    void hostileNumbersStayOnThePage_data();
+    void hostileNumbersStayOnThePage();
 };
 
 void TestRtfReader::fixturesGiveTheirText_data()
@@ -580,6 +620,53 @@ void TestRtfReader::badInput()
     QTextDocument again;
     Rtf::read(Rtf::write(doc), again);
     QCOMPARE(again.toPlainText(), doc.toPlainText());
+}
+
+void TestRtfReader::hostileNumbersStayOnThePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("cell edges") << QStringLiteral("numbers_cellx")
+                                << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("table") << QStringLiteral("numbers_table")
+                           << QStringList{QStringLiteral("one"), QStringLiteral("three"),
+                                          QStringLiteral("five"), QStringLiteral("after")};
+    QTest::newRow("paragraphs") << QStringLiteral("numbers_paragraph")
+                                << QStringList{QStringLiteral("first"), QStringLiteral("second"),
+                                               QStringLiteral("down"), QStringLiteral("high"),
+                                               QStringLiteral("item")};
+    QTest::newRow("pictures") << QStringLiteral("numbers_picture")
+                              << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                             QStringLiteral("d"), QStringLiteral("e")};
+    QTest::newRow("text, fonts and lists")
+        << QStringLiteral("numbers_text")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("dAef")};
+}
+
+// Numbers far beyond any page, and at the ends of the integer range, from a file that is not
+// the program's own. Run under the undefined-behaviour sanitizer, this also shows that no
+// arithmetic on them overflows.
+void TestRtfReader::hostileNumbersStayOnThePage()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, words);
+    const QByteArray rtf = fixture(name + QStringLiteral(".rtf"));
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    const QString text = doc.toPlainText();
+    qsizetype at = 0;
+    for (const QString& word : words) {
+        at = text.indexOf(word, at);
+        QVERIFY2(at >= 0, qPrintable(word + QStringLiteral(" in ") + text));
+    }
+    QCOMPARE(Rtf::plainText(rtf), text);
+    verifyFitsOnPage(doc);
+    if (QTest::currentTestFailed())
+        return;
+    QTextDocument again;
+    Rtf::read(Rtf::write(doc), again);
+    QCOMPARE(again.toPlainText(), text);
+    verifyFitsOnPage(again);
 }
 
 QTEST_GUILESS_MAIN(TestRtfReader)

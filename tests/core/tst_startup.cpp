@@ -1,7 +1,11 @@
+#include "common/Clock.h"
+#include "storage/DiaryDatabase.h"
 #include "storage/Startup.h"
+#include "storage/Statements.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +25,30 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A diary of one user with some entries, as the program writes it.
+void writeDiary(const QString& path, const QString& user, int entries = 3)
+{
+    auto db = DiaryDatabase::open(path);
+    db->runWithValues(Statements::insertUser(),
+                      {BoundValue::text(user), BoundValue::text(QStringLiteral("pw"))});
+    for (int day = 0; day < entries; ++day)
+        db->runWithValues(Statements::insertDiaryEntry(),
+                          {BoundValue::integer(45000 + day), BoundValue::text(QString(500, QLatin1Char('t'))),
+                           BoundValue::text(QStringLiteral("body")), BoundValue::text(QStringLiteral("1")),
+                           BoundValue::integer(0), BoundValue::integer(0), BoundValue::integer(0),
+                           BoundValue::integer(0)});
+}
+
+QString userOf(const QString& path)
+{
+    return DiaryDatabase::open(path)->fetchRows(Statements::allUsers()).textOf(QStringLiteral("name"));
+}
+
+QStringList keptDatabases(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("diary-before-restore*")}, QDir::AllEntries, QDir::Name);
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -33,8 +61,11 @@ private slots:
     void dataFolderOrderOfChoice();
     void doubledSeparatorsAreMerged();
     void programFolderPrefersResourcesBesideExecutable();
-    void pendingRestoreReplacesDatabase();
-    void pendingRestoreWithoutDatabase();
+    void cleanup();
+    void backupThatIsNoDiaryIsRefused_data();
+    void backupThatIsNoDiaryIsRefused();
+    void restoreKeepsTheReplacedDiary();
+    void restoreWithoutDiary();
     void noPendingRestoreLeavesDatabase();
 
 private:
@@ -42,6 +73,7 @@ private:
     QString m_program;
     QString m_user;
     QString m_common;
+    QString m_data;
 };
 
 void TestStartup::init()
@@ -52,6 +84,14 @@ void TestStartup::init()
     m_user = m_root->filePath(QStringLiteral("documents"));
     m_common = m_root->filePath(QStringLiteral("shared"));
     QDir().mkpath(m_program);
+    m_data = m_root->filePath(QStringLiteral("data/"));
+    QDir().mkpath(m_data);
+    Clock::setFixedToday(QDate(2026, 12, 15));
+}
+
+void TestStartup::cleanup()
+{
+    Clock::setFixedToday(QDate());
 }
 
 void TestStartup::dataFolderOrderOfChoice_data()
@@ -110,31 +150,134 @@ void TestStartup::programFolderPrefersResourcesBesideExecutable()
     QCOMPARE(Startup::programFolder(bin + QLatin1Char('/')), bin + QLatin1Char('/'));
 }
 
-void TestStartup::pendingRestoreReplacesDatabase()
+void TestStartup::backupThatIsNoDiaryIsRefused_data()
 {
-    const QString data = m_root->filePath(QStringLiteral("data/"));
-    writeFile(data + QStringLiteral("diary.db"), "current");
-    writeFile(data + QStringLiteral("diary.bak"), "restored");
-    Startup::completePendingRestore(data);
-    QCOMPARE(readFile(data + QStringLiteral("diary.db")), QByteArray("restored"));
-    QVERIFY(!QFile::exists(data + QStringLiteral("diary.bak")));
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("random bytes") << "random"
+                                  << "It is not a diary database.";
+    QTest::newRow("text") << "text"
+                          << "It is not a diary database.";
+    QTest::newRow("empty file") << "empty"
+                                << "It is empty.";
+    QTest::newRow("folder") << "folder"
+                            << "It is not a file.";
+    QTest::newRow("database of another program") << "other"
+                                                 << "The database in it holds no diary.";
+    QTest::newRow("diary tables with other columns") << "other columns"
+                                                     << "The database in it holds no diary.";
+    QTest::newRow("diary without its entries") << "no entries"
+                                               << "The database in it holds no diary.";
+    QTest::newRow("damaged diary") << "damaged"
+                                   << "The database in it is damaged.";
 }
 
-void TestStartup::pendingRestoreWithoutDatabase()
+void TestStartup::backupThatIsNoDiaryIsRefused()
 {
-    const QString data = m_root->filePath(QStringLiteral("data/"));
-    writeFile(data + QStringLiteral("diary.bak"), "restored");
-    Startup::completePendingRestore(data);
-    QCOMPARE(readFile(data + QStringLiteral("diary.db")), QByteArray("restored"));
-    QVERIFY(!QFile::exists(data + QStringLiteral("diary.bak")));
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString database = m_data + QStringLiteral("diary.db");
+    const QString backup = m_data + QStringLiteral("diary.bak");
+    writeDiary(database, QStringLiteral("anna"));
+    if (kind == QLatin1String("random")) {
+        QByteArray bytes(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(7);
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        writeFile(backup, bytes);
+    } else if (kind == QLatin1String("text")) {
+        writeFile(backup, QByteArray("My own notes, kept under this name.\n").repeated(100));
+    } else if (kind == QLatin1String("empty")) {
+        writeFile(backup, {});
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(backup));
+    } else if (kind == QLatin1String("damaged")) {
+        writeDiary(backup, QStringLiteral("bert"), 200);
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 20 * 4096);
+        file.seek(12 * 4096);
+        file.write(QByteArray(4096, char(0xA5)));
+    } else {
+        auto db = DiaryDatabase::open(backup); // the five tables, then taken apart
+        if (kind == QLatin1String("other"))
+            for (const QString& table : Statements::schemaTableNames())
+                db->runStatement(QStringLiteral("DROP TABLE ") + table);
+        if (kind == QLatin1String("other columns")) {
+            db->runStatement(QStringLiteral("DROP TABLE t_diary"));
+            db->runStatement(QStringLiteral("CREATE TABLE t_diary (day, text)"));
+        }
+        if (kind == QLatin1String("no entries"))
+            db->runStatement(QStringLiteral("DROP TABLE t_diary"));
+        db->runStatement(QStringLiteral("CREATE TABLE songs (title)"));
+    }
+    const QByteArray diaryBefore = readFile(database);
+    const QByteArray backupBefore = readFile(backup);
+
+    const Startup::PendingRestore restore = Startup::completePendingRestore(m_data);
+    QCOMPARE(restore.result, Startup::PendingRestore::Result::Refused);
+    QCOMPARE(readFile(database), diaryBefore);
+    QVERIFY(QFileInfo::exists(backup));
+    QCOMPARE(readFile(backup), backupBefore);
+    QCOMPARE(keptDatabases(m_data), QStringList());
+    QCOMPARE(restore.message(), QStringLiteral("The backup ") + backup +
+                                    QStringLiteral(" was not put in place of your diary. Your diary stays as "
+                                                   "it was, and the backup was left where it is: move or "
+                                                   "rename it to stop this message.\n\n") +
+                                    reason);
+    QCOMPARE(userOf(database), QStringLiteral("anna"));
+}
+
+// The replaced diary, with the journal of changes a crash left beside it, is kept under a
+// dated name; a second restore on the same day keeps the next one beside the first.
+void TestStartup::restoreKeepsTheReplacedDiary()
+{
+    const QString database = m_data + QStringLiteral("diary.db");
+    const QString backup = m_data + QStringLiteral("diary.bak");
+    writeDiary(database, QStringLiteral("anna"));
+    writeFile(database + QStringLiteral("-journal"), "unfinished changes of anna's diary");
+    writeDiary(backup, QStringLiteral("bert"));
+    const QByteArray anna = readFile(database);
+    const QByteArray bert = readFile(backup);
+
+    Startup::PendingRestore restore = Startup::completePendingRestore(m_data);
+    QCOMPARE(restore.result, Startup::PendingRestore::Result::Restored);
+    QCOMPARE(restore.message(), QString());
+    const QString kept = m_data + QStringLiteral("diary-before-restore-2026-12-15.db");
+    QCOMPARE(restore.keptDatabase, kept);
+    QCOMPARE(readFile(database), bert);
+    QCOMPARE(readFile(kept), anna);
+    QCOMPARE(readFile(kept + QStringLiteral("-journal")), QByteArray("unfinished changes of anna's diary"));
+    QVERIFY(!QFileInfo::exists(backup));
+    QVERIFY(!QFileInfo::exists(database + QStringLiteral("-journal")));
+    QCOMPARE(userOf(database), QStringLiteral("bert"));
+
+    writeDiary(backup, QStringLiteral("carl"));
+    restore = Startup::completePendingRestore(m_data);
+    QCOMPARE(restore.keptDatabase, m_data + QStringLiteral("diary-before-restore-2026-12-15-2.db"));
+    QCOMPARE(readFile(restore.keptDatabase), bert);
+    QCOMPARE(readFile(kept), anna);
+    QCOMPARE(userOf(database), QStringLiteral("carl"));
+}
+
+void TestStartup::restoreWithoutDiary()
+{
+    writeDiary(m_data + QStringLiteral("diary.bak"), QStringLiteral("bert"));
+    const QByteArray bert = readFile(m_data + QStringLiteral("diary.bak"));
+    const Startup::PendingRestore restore = Startup::completePendingRestore(m_data);
+    QCOMPARE(restore.result, Startup::PendingRestore::Result::Restored);
+    QCOMPARE(restore.keptDatabase, QString());
+    QCOMPARE(readFile(m_data + QStringLiteral("diary.db")), bert);
+    QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("diary.bak")));
+    QCOMPARE(keptDatabases(m_data), QStringList());
 }
 
 void TestStartup::noPendingRestoreLeavesDatabase()
 {
-    const QString data = m_root->filePath(QStringLiteral("data/"));
-    writeFile(data + QStringLiteral("diary.db"), "current");
-    Startup::completePendingRestore(data);
-    QCOMPARE(readFile(data + QStringLiteral("diary.db")), QByteArray("current"));
+    writeFile(m_data + QStringLiteral("diary.db"), "current");
+    const Startup::PendingRestore restore = Startup::completePendingRestore(m_data);
+    QCOMPARE(restore.result, Startup::PendingRestore::Result::NonePending);
+    QCOMPARE(readFile(m_data + QStringLiteral("diary.db")), QByteArray("current"));
+    QCOMPARE(QDir(m_data).entryList(QDir::Files), QStringList{QStringLiteral("diary.db")});
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

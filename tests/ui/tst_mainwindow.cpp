@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace TestSupport;
 
@@ -59,6 +60,9 @@ private slots:
     void trayModeHidesOnCloseUntilExit();
     void withoutATrayTheWindowIsNeverHidden();
     void databaseThatCannotOpenEndsTheStartCleanly();
+    void backupThatIsNoDiaryIsToldAndLeft();
+    void firstStartKeepsTheDataPrivate();
+    void dataOpenToOthersIsNarrowedAtStart();
     void unwritableSettingsStillClose();
 
 private:
@@ -596,6 +600,84 @@ void TestMainWindow::databaseThatCannotOpenEndsTheStartCleanly()
     QFile check(path);
     QVERIFY(check.open(QIODevice::ReadOnly));
     QCOMPARE(check.readAll(), bytes);
+}
+
+// An empty diary.bak once replaced the diary with a fresh, empty one.
+void TestMainWindow::backupThatIsNoDiaryIsToldAndLeft()
+{
+    const QString database = dataFolder() + QStringLiteral("diary.db");
+    const QString backup = dataFolder() + QStringLiteral("diary.bak");
+    DiaryDatabase::open(database)->runWithValues(
+        Statements::insertUser(),
+        {BoundValue::text(QStringLiteral("anna")), BoundValue::text(QStringLiteral("x"))});
+    QVERIFY(QFile(backup).open(QIODevice::WriteOnly));
+    m_env->writeLanguageScript(QStringLiteral("English.lng"),
+                               {{QStringLiteral("Messages"),
+                                 {{QStringLiteral("RestoreRefused"), QStringLiteral("Not restored: %s.")},
+                                  {QStringLiteral("BackupEmpty"), QStringLiteral("Nothing in it.")}}}});
+    QFile file(database);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    auto window = start();
+    QVERIFY(window->started());
+    QVERIFY(seen(QStringLiteral("Not restored: ") + backup + QStringLiteral(".\n\nNothing in it.")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(QFileInfo::exists(backup));
+}
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+void TestMainWindow::firstStartKeepsTheDataPrivate()
+{
+    ::umask(022); // the desktop's usual one: new files readable by everyone
+    QVERIFY(QDir(dataFolder()).removeRecursively());
+    {
+        Seam::answerNext(pressEscape()); // the language question of a first start
+        auto window = start();
+        QVERIFY(window->started());
+        window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, true);
+        showWithNotice(*window);
+        window->close();
+    }
+    QCOMPARE(modeOf(dataFolder()), 0700);
+    QCOMPARE(modeOf(dataFolder() + QStringLiteral("diary.db")), 0600);
+    QCOMPARE(modeOf(dataFolder() + QStringLiteral("diary.ini")), 0600);
+}
+
+// A portable copy keeps the diary beside the program: files that are not the program's stay as they are.
+void TestMainWindow::dataOpenToOthersIsNarrowedAtStart()
+{
+    ::umask(022);
+    const QString folder = dataFolder();
+    DiaryDatabase::open(folder + QStringLiteral("diary.db"));
+    for (const QString& name : {QStringLiteral("PicOfDay.jpg"), QStringLiteral("notes.txt")}) {
+        QFile file(folder + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& name : {QStringLiteral("diary.db"), QStringLiteral("diary.ini"),
+                                QStringLiteral("PicOfDay.jpg"), QStringLiteral("notes.txt")})
+        QCOMPARE(::chmod(QFile::encodeName(folder + name).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    auto window = start();
+    QVERIFY(window->started());
+    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(modeOf(folder + QStringLiteral("diary.db")), 0600);
+    QCOMPARE(modeOf(folder + QStringLiteral("diary.ini")), 0600);
+    QCOMPARE(modeOf(folder + QStringLiteral("PicOfDay.jpg")), 0600);
+    QCOMPARE(modeOf(folder + QStringLiteral("notes.txt")), 0644);
 }
 
 void TestMainWindow::unwritableSettingsStillClose()

@@ -1,0 +1,71 @@
+#include "storage/BackupCheck.h"
+
+#include "storage/SqliteStatement.h"
+#include "storage/Statements.h"
+
+#include <QFileInfo>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+using Verdict = BackupCheck::Verdict;
+
+Verdict verdictOfFailure(sqlite3* connection)
+{
+    switch (sqlite3_errcode(connection)) {
+    case SQLITE_NOTADB:
+        return Verdict::NotADatabase;
+    case SQLITE_CORRUPT:
+        return Verdict::Damaged;
+    default:
+        return Verdict::Unreadable;
+    }
+}
+
+// SQLite reads the file at the first statement: a file that is no database fails here.
+Verdict integrityOf(sqlite3* connection)
+{
+    SqliteStatement check(connection, Statements::integrityCheck().toLatin1());
+    if (check.prepareFailed() || check.step() != SQLITE_ROW)
+        return verdictOfFailure(connection);
+    const auto* firstLine = reinterpret_cast<const char*>(sqlite3_column_text(check.handle(), 0));
+    return firstLine && QByteArray(firstLine) == "ok" ? Verdict::Diary : Verdict::Damaged;
+}
+
+// The columns the program reads from a diary's entries and users must all be there.
+bool holdsDiaryTables(sqlite3* connection)
+{
+    for (const QString& probe : Statements::diaryTablesProbe()) {
+        SqliteStatement statement(connection, probe.toLatin1());
+        if (statement.prepareFailed())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace BackupCheck {
+
+Verdict examine(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return Verdict::NotAFile;
+    if (info.size() == 0)
+        return Verdict::Empty;
+    if (!info.isReadable())
+        return Verdict::Unreadable;
+    sqlite3* connection = nullptr;
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &connection, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(connection, sqlite3_close_v2);
+    if (opened != SQLITE_OK)
+        return Verdict::Unreadable;
+    const Verdict integrity = integrityOf(connection);
+    if (integrity != Verdict::Diary)
+        return integrity;
+    return holdsDiaryTables(connection) ? Verdict::Diary : Verdict::NotADiary;
+}
+
+} // namespace BackupCheck
