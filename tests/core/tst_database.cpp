@@ -2,6 +2,7 @@
 #include "common/Cp1252.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Statements.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -30,10 +31,7 @@ QString errorOf(const std::function<void()>& action)
 
 QByteArray fileHash(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(TestSupport::readFile(path), QCryptographicHash::Sha256);
 }
 
 BoundValue text(const char* value)
@@ -192,13 +190,10 @@ void TestDatabase::openFailureLeavesFileUntouched()
     m_db.reset();
     QString path = m_path;
     if (fault == QLatin1String("garbage")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray("These are the notes of a day, not a database.\n").repeated(200));
+        TestSupport::writeFile(path,
+                               QByteArray("These are the notes of a day, not a database.\n").repeated(200));
     } else if (fault == QLatin1String("tiny")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("hello");
+        TestSupport::writeFile(path, "hello");
     } else if (fault == QLatin1String("read-only")) {
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                 QFileDevice::ReadOther));

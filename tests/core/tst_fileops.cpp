@@ -1,5 +1,6 @@
-#include "FileSizeLimit.h"
 #include "common/Globals.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
 #include "transfer/FileOps.h"
 
 #include <QCoreApplication>
@@ -13,20 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace TestSupport;
+
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList sortedLines(const QString& listing)
 {

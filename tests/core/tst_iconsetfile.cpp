@@ -2,14 +2,15 @@
 #include "common/Globals.h"
 #include "diary/IconSets.h"
 #include "diary/ImageList.h"
+#include "support/TestFiles.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 
@@ -54,19 +55,6 @@ private:
             QFAIL(                                                                                           \
                 qPrintable(u"offset %1: %2 instead of %3"_s.arg(offset_).arg(found).arg(quint32(wanted))));  \
     } while (false)
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Pictures with every pixel different and a scattered mask; picture 0 stays empty.
 ImageList patternList(int seed)

@@ -1,9 +1,12 @@
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace TestSupport;
 
 class TestIniFile : public QObject
 {
@@ -31,9 +34,6 @@ private slots:
     void failedWriteLeavesFileIntact();
 
 private:
-    QString writeFile(const QByteArray& bytes);
-    QByteArray fileBytes() const;
-
     QTemporaryDir m_dir;
     QString m_path;
 };
@@ -43,20 +43,6 @@ void TestIniFile::init()
     QVERIFY(m_dir.isValid());
     m_path = m_dir.filePath(QStringLiteral("diary.ini"));
     QFile::remove(m_path);
-}
-
-QString TestIniFile::writeFile(const QByteArray& bytes)
-{
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return m_path;
-}
-
-QByteArray TestIniFile::fileBytes() const
-{
-    QFile file(m_path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 void TestIniFile::readString_data()
@@ -140,7 +126,7 @@ void TestIniFile::readString()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    writeFile(content);
+    writeFile(m_path, content);
     QCOMPARE(IniFile(m_path).readString(section, key, QStringLiteral("<default>")), expected);
 }
 
@@ -155,9 +141,9 @@ void TestIniFile::readsMissingFileAsDefault()
 
 void TestIniFile::readsEachTimeAfresh()
 {
-    const IniFile ini(writeFile("[S]\r\nk=old\r\n"));
+    const IniFile ini(writeFile(m_path, "[S]\r\nk=old\r\n"));
     QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("old"));
-    writeFile("[S]\r\nk=new\r\n");
+    writeFile(m_path, "[S]\r\nk=new\r\n");
     QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("new"));
 }
 
@@ -186,7 +172,7 @@ void TestIniFile::readInteger()
 {
     QFETCH(QByteArray, value);
     QFETCH(qint64, expected);
-    writeFile("[S]\r\nk=" + value + "\r\n");
+    writeFile(m_path, "[S]\r\nk=" + value + "\r\n");
     QCOMPARE(IniFile(m_path).readInteger(QStringLiteral("S"), QStringLiteral("k"), -1), expected);
 }
 
@@ -210,7 +196,7 @@ void TestIniFile::readBool()
     QFETCH(QByteArray, content);
     QFETCH(bool, defaultValue);
     QFETCH(bool, expected);
-    writeFile(content);
+    writeFile(m_path, content);
     QCOMPARE(IniFile(m_path).readBool(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
 }
 
@@ -280,16 +266,16 @@ void TestIniFile::writeString()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
-    writeFile(before);
+    writeFile(m_path, before);
     IniFile(m_path).writeString(section, key, value);
-    QCOMPARE(fileBytes(), after);
+    QCOMPARE(readFile(m_path), after);
 }
 
 void TestIniFile::createsFile()
 {
     IniFile ini(m_path);
     ini.writeString(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("English.lng"));
-    QCOMPARE(fileBytes(), QByteArray("[Language]\r\nFile=English.lng\r\n"));
+    QCOMPARE(readFile(m_path), QByteArray("[Language]\r\nFile=English.lng\r\n"));
     QCOMPARE(ini.readString(QStringLiteral("language"), QStringLiteral("file"), QString()),
              QStringLiteral("English.lng"));
 }
@@ -300,7 +286,7 @@ void TestIniFile::writesIntegersAndBooleans()
     ini.writeBool(QStringLiteral("General"), QStringLiteral("Option0"), true);
     ini.writeBool(QStringLiteral("General"), QStringLiteral("Option1"), false);
     ini.writeInteger(QStringLiteral("Messages"), QStringLiteral("Start color"), -16777211);
-    QCOMPARE(fileBytes(),
+    QCOMPARE(readFile(m_path),
              QByteArray("[General]\r\nOption0=1\r\nOption1=0\r\n[Messages]\r\nStart color=-16777211\r\n"));
     QCOMPARE(ini.readInteger(QStringLiteral("Messages"), QStringLiteral("Start color"), 0), -16777211);
     QCOMPARE(ini.readBool(QStringLiteral("General"), QStringLiteral("Option0"), false), true);

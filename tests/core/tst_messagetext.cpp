@@ -1,7 +1,7 @@
 #include "common/Globals.h"
 #include "common/MessageText.h"
+#include "support/TestFiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,11 +42,7 @@ void TestMessageText::cleanup()
 
 QString TestMessageText::writeScript(const QString& name, const QByteArray& content)
 {
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the script");
-    return path;
+    return TestSupport::writeFile(m_dir.filePath(name), content);
 }
 
 void TestMessageText::noScriptGivesDefaults()

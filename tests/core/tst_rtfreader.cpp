@@ -1,7 +1,7 @@
-#include "TestData.h"
 #include "common/AppError.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
+#include "support/TestData.h"
 
 #include <QBuffer>
 #include <QFile>

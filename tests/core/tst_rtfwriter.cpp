@@ -1,5 +1,5 @@
-#include "TestData.h"
 #include "rtf/Rtf.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,9 +4,10 @@
 #include "common/DialogOptions.h"
 #include "common/Globals.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -72,6 +73,26 @@ Answer inspectThen(std::function<void(QDialog&)> inspect, Answer answer)
     };
 }
 
+Answer chooseFile(const QString& file)
+{
+    return [file](QDialog& dialog) {
+        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+        QVERIFY(chooser);
+        chooser->selectFile(file);
+        dialog.accept(); // QFileDialog's own accept() checks the chosen file
+    };
+}
+
+Answer chooseColor(const QColor& color)
+{
+    return [color](QDialog& dialog) {
+        auto* chooser = qobject_cast<QColorDialog*>(&dialog);
+        QVERIFY(chooser);
+        chooser->setCurrentColor(color);
+        chooser->accept();
+    };
+}
+
 Environment::Environment()
 {
     Globals::reset();
@@ -108,11 +129,7 @@ QString Environment::writeLanguageScript(const QString& fileName, const Script& 
         for (auto key = section->cbegin(); key != section->cend(); ++key)
             text += key.key() + QLatin1Char('=') + key.value() + QStringLiteral("\r\n");
     }
-    const QString path = programFolder() + QStringLiteral("LScripts/") + fileName;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(text)) < 0)
-        qWarning("Cannot write %s", qPrintable(path));
-    return path;
+    return writeFile(programFolder() + QStringLiteral("LScripts/") + fileName, Cp1252::encode(text));
 }
 
 QString Environment::useLanguageScript(const QString& fileName, const Script& script)

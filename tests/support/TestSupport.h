@@ -1,7 +1,9 @@
 #pragma once
 
+#include "support/TestFiles.h"
 #include "widgets/Seam.h"
 
+#include <QColor>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -23,6 +25,10 @@ Answer typeAndAccept(const QString& text);
 Answer chooseEntry(const QString& text);
 // Runs inspect on the live dialog first, then answer.
 Answer inspectThen(std::function<void(QDialog&)> inspect, Answer answer);
+// Chooses file in the file chooser and accepts it as a click on Open would.
+Answer chooseFile(const QString& file);
+// Sets color in the colour chooser and accepts it.
+Answer chooseColor(const QColor& color);
 
 // A fresh program and data folder in a temporary directory, with the Seam in test mode.
 // Leaves the globals, the dialog options and the Seam log clean behind it.

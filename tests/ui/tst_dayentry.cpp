@@ -24,7 +24,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -525,10 +524,7 @@ void TestDayEntry::everyKindOfEditCounts()
         emit page->attributesPanel()->picked(AttributesPanel::Weather);
         QTest::mouseClick(text->viewport(), Qt::LeftButton);
     } else if (edit == sql("colour")) {
-        Seam::answerNext([](QDialog& dialog) {
-            static_cast<QColorDialog&>(dialog).setCurrentColor(QColor(255, 255, 0));
-            dialog.accept();
-        });
+        Seam::answerNext(chooseColor(QColor(255, 255, 0)));
         pressCtrl(*window, Qt::Key_G);
         QCOMPARE(page->editor().state().dayColor, 65535);
         QVERIFY(page->editor().state().dayColorChanged);
@@ -747,11 +743,8 @@ void TestDayEntry::droppedRtfFileBecomesTheText()
 {
     auto window = start();
     login(*window);
-    const QString path = m_env->dataFolder() + sql("note.rtf");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1\\ansi plain \\b strong\\b0 }");
-    file.close();
+    const QString path =
+        writeFile(m_env->dataFolder() + sql("note.rtf"), "{\\rtf1\\ansi plain \\b strong\\b0 }");
     window->dropFiles({QUrl::fromLocalFile(path)});
     DiaryPage* page = window->diaryPage();
     QCOMPARE(page->dayText()->toPlainText(), sql("plain strong"));

@@ -300,14 +300,9 @@ void TestMainWindow::droppingTwoFilesLoadsOnlyTheFirst()
 {
     auto window = start();
     window->show();
-    const QString first = m_env->dataFolder() + QStringLiteral("first.txt");
-    const QString second = m_env->dataFolder() + QStringLiteral("second.TXT");
-    for (const auto& [path, text] : {std::pair{first, QByteArray("Grüße from the first file")},
-                                     std::pair{second, QByteArray("second")}}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    const QString first =
+        writeFile(m_env->dataFolder() + QStringLiteral("first.txt"), "Grüße from the first file");
+    const QString second = writeFile(m_env->dataFolder() + QStringLiteral("second.TXT"), "second");
     window->dropFiles({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QString::fromUtf8("Grüße from the first file"));
     QVERIFY(!window->diaryPage()->unsaved());
@@ -316,11 +311,7 @@ void TestMainWindow::droppingTwoFilesLoadsOnlyTheFirst()
 void TestMainWindow::droppedFileOfOtherKindIsIgnored()
 {
     auto window = start();
-    const QString doc = m_env->dataFolder() + QStringLiteral("letter.doc");
-    QFile file(doc);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not for the diary");
-    file.close();
+    const QString doc = writeFile(m_env->dataFolder() + QStringLiteral("letter.doc"), "not for the diary");
     window->diaryPage()->dayText()->setPlainText(QStringLiteral("kept"));
     window->dropFiles({QUrl::fromLocalFile(doc)});
     QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QStringLiteral("kept"));
@@ -396,11 +387,8 @@ void TestMainWindow::shortcutsOnlyOnTheDiaryPage()
 
 void TestMainWindow::damagedIconFileWarnsAndStartGoesOn()
 {
-    const QString damaged = dataFolder() + QStringLiteral("ICONS1.DAT");
-    QFile file(damaged);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("TPF0\x0aTImageList garbage");
-    file.close();
+    const QString damaged =
+        writeFile(dataFolder() + QStringLiteral("ICONS1.DAT"), "TPF0\x0aTImageList garbage");
     writeSettings(QStringLiteral("Icon2"), QStringLiteral("Title"), QStringLiteral("Sky"));
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
@@ -459,12 +447,8 @@ void TestMainWindow::withoutATrayTheWindowIsNeverHidden()
 
 void TestMainWindow::databaseThatCannotOpenEndsTheStartCleanly()
 {
-    const QString path = dataFolder() + QStringLiteral("diary.db");
-    QFile garbage(path);
-    QVERIFY(garbage.open(QIODevice::WriteOnly));
     const QByteArray bytes(4096, 'x');
-    garbage.write(bytes);
-    garbage.close();
+    const QString path = writeFile(dataFolder() + QStringLiteral("diary.db"), bytes);
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     auto window = start();

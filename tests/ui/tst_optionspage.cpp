@@ -7,9 +7,7 @@
 #include "widgets/ColorSwatch.h"
 
 #include <QAccessible>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QRadioButton>
@@ -19,28 +17,9 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
-
-Seam::Answer chooseColor(const QColor& color)
-{
-    return [color](QDialog& dialog) {
-        auto* chooser = qobject_cast<QColorDialog*>(&dialog);
-        QVERIFY(chooser);
-        chooser->setCurrentColor(color);
-        chooser->accept();
-    };
-}
-
-Seam::Answer chooseFile(const QString& file)
-{
-    return [file](QDialog& dialog) {
-        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
-        QVERIFY(chooser);
-        chooser->selectFile(file);
-        dialog.accept(); // QFileDialog's own accept() checks the chosen file
-    };
-}
 
 // Where the tick box of a list entry is drawn.
 QPoint tickBoxOf(QListWidget* list, int row)
@@ -249,11 +228,7 @@ void TestOptionsPage::unreadablePictureKeepsEarlierOne()
     QImage earlier(10, 10, QImage::Format_RGB32);
     earlier.fill(Qt::red);
     QVERIFY(earlier.save(stored, "JPG"));
-    const QString broken = m_env->dataFolder() + u"broken.jpg"_s;
-    QFile file(broken);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    const QString broken = writeFile(m_env->dataFolder() + u"broken.jpg"_s, "not a picture");
     QSignalSpy changed(m_page.get(), &OptionsPage::customPatternChanged);
     m_page->setFramePattern(OptionsPage::Custom);
     Seam::answerNext(chooseFile(broken));

@@ -51,15 +51,16 @@ Seam::Answer leaveDialog(Leave how, int row)
     };
 }
 
-Seam::Answer chooseFile(const QString& file)
+// The file chooser offers bitmaps only, under the caption of the language script.
+Seam::Answer chooseBitmap(const QString& file)
 {
-    return [file](QDialog& dialog) {
-        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
-        QVERIFY(chooser);
-        QCOMPARE(chooser->nameFilters(), QStringList{u"Bitmaps (*.bmp)"_s});
-        chooser->selectFile(file);
-        dialog.accept();
-    };
+    return inspectThen(
+        [](QDialog& dialog) {
+            auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+            QVERIFY(chooser);
+            QCOMPARE(chooser->nameFilters(), QStringList{u"Bitmaps (*.bmp)"_s});
+        },
+        chooseFile(file));
 }
 
 // A 16 x 16 bitmap of four coloured quarters.
@@ -274,7 +275,7 @@ void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
         auto* title = page.findChild<QLineEdit*>(u"edtTitle"_s);
         QCOMPARE(title->text(), u"Weather"_s);
 
-        Seam::answerNext(chooseFile(bitmapFile));
+        Seam::answerNext(chooseBitmap(bitmapFile));
         QTest::mouseClick(page.findChild<QToolButton*>(u"btnOpenIcon2"_s), Qt::LeftButton);
         QCOMPARE(page.findChild<IconPicture*>(u"imgIcon2"_s)->image(), stretchedQuarters());
 
@@ -304,15 +305,11 @@ void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
 
 void TestRatings::invalidBitmapKeepsPictures()
 {
-    const QString notBitmap = m_env->dataFolder() + u"photo.bmp"_s;
-    QFile file(notBitmap);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("this is no bitmap");
-    file.close();
+    const QString notBitmap = writeFile(m_env->dataFolder() + u"photo.bmp"_s, "this is no bitmap");
     OptionsPage page(*m_sets, nullptr);
     auto* picture = page.findChild<IconPicture*>(u"imgIcon3"_s);
     const QImage before = picture->image();
-    Seam::answerNext(chooseFile(notBitmap));
+    Seam::answerNext(chooseBitmap(notBitmap));
     QVERIFY_THROWS_EXCEPTION(AppError, page.btnOpenIcon1Click(3));
     QCOMPARE(picture->image(), before);
     QCOMPARE(before, m_sets->list(IconSets::Mood).picture(3));
