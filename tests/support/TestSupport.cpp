@@ -93,6 +93,30 @@ Answer chooseColor(const QColor& color)
     };
 }
 
+QStringList seenTexts()
+{
+    QStringList texts;
+    for (const Seam::SeenDialog& dialog : Seam::seenDialogs())
+        texts.append(dialog.text);
+    return texts;
+}
+
+int seenCount(const QString& text)
+{
+    return int(seenTexts().count(text));
+}
+
+bool verifyAllAnswersUsed(const char* file, int line)
+{
+    QStringList left;
+    for (const Seam::SeenDialog& dialog : Seam::unansweredDialogs())
+        left.append(QStringLiteral("no answer for \"%1\" (%2)").arg(dialog.text, dialog.title));
+    if (Seam::pendingAnswers() > 0)
+        left.append(QStringLiteral("%1 queued answer(s) found no dialog").arg(Seam::pendingAnswers()));
+    return QTest::qVerify(left.isEmpty(), "VERIFY_ALL_ANSWERS_USED()",
+                          qPrintable(left.join(QStringLiteral("; "))), file, line);
+}
+
 Environment::Environment()
 {
     Globals::reset();

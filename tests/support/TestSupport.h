@@ -30,6 +30,18 @@ Answer chooseFile(const QString& file);
 // Sets color in the colour chooser and accepts it.
 Answer chooseColor(const QColor& color);
 
+// The texts of the dialogs shown so far, and how often one of them was shown.
+QStringList seenTexts();
+int seenCount(const QString& text);
+inline bool seen(const QString& text)
+{
+    return seenCount(text) > 0;
+}
+
+// Fails the running test at file and line when a dialog came without a queued answer or a
+// queued answer found no dialog, and names what is left. Use VERIFY_ALL_ANSWERS_USED().
+bool verifyAllAnswersUsed(const char* file, int line);
+
 // A fresh program and data folder in a temporary directory, with the Seam in test mode.
 // Leaves the globals, the dialog options and the Seam log clean behind it.
 class Environment
@@ -56,3 +68,5 @@ private:
 };
 
 } // namespace TestSupport
+
+#define VERIFY_ALL_ANSWERS_USED() TestSupport::verifyAllAnswersUsed(__FILE__, __LINE__)

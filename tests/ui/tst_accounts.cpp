@@ -54,13 +54,6 @@ void clickCancel()
 {
     Seam::answerNext(TestSupport::clickButton(QStringLiteral("btnCancel")));
 }
-QStringList seenTexts()
-{
-    QStringList texts;
-    for (const Seam::SeenDialog& seen : Seam::seenDialogs())
-        texts.append(seen.text);
-    return texts;
-}
 
 // Types as a keyboard does, one character per key event, also characters outside ASCII.
 void typeText(QWidget* widget, const QString& text)
@@ -87,6 +80,8 @@ QString accessibleName(QWidget* widget)
 }
 
 } // namespace
+
+using TestSupport::seenTexts;
 
 class TestAccounts : public QObject
 {
@@ -155,8 +150,7 @@ void TestAccounts::init()
 
 void TestAccounts::cleanup()
 {
-    QCOMPARE(Seam::pendingAnswers(), 0);
-    QVERIFY(Seam::unansweredDialogs().isEmpty());
+    VERIFY_ALL_ANSWERS_USED();
     m_window.reset();
     m_database.reset();
     m_environment.reset();

@@ -216,7 +216,6 @@ private:
     void login(MainWindow& window, const QString& name = kUser, const QString& password = kPassword);
     void writeSetting(const QString& section, const QString& key, const QString& value);
     QString dataFolder() const { return m_env->dataFolder() + QStringLiteral("common/Morbrook/Kelvana/"); }
-    int seenCount(const QString& text) const;
     static void pressCtrl(MainWindow& window, Qt::Key key);
     static RowSet rowOf(MainWindow& window, const QDate& day);
     static void storeRow(MainWindow& window, const QDate& day, const QString& title, const QByteArray& rtf,
@@ -236,10 +235,7 @@ void TestDayEntry::init()
 
 void TestDayEntry::cleanup()
 {
-    QVERIFY2(
-        Seam::unansweredDialogs().isEmpty(),
-        qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
-    QCOMPARE(Seam::pendingAnswers(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     Clock::setFixedToday(QDate());
     m_env.reset();
 }
@@ -279,14 +275,6 @@ void TestDayEntry::writeSetting(const QString& section, const QString& key, cons
 {
     IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
     ini.writeString(section, key, value);
-}
-
-int TestDayEntry::seenCount(const QString& text) const
-{
-    int count = 0;
-    for (const Seam::SeenDialog& dialog : Seam::seenDialogs())
-        count += dialog.text == text ? 1 : 0;
-    return count;
 }
 
 void TestDayEntry::pressCtrl(MainWindow& window, Qt::Key key)

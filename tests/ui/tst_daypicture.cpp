@@ -81,10 +81,7 @@ void TestDayPicture::init()
 
 void TestDayPicture::cleanup()
 {
-    QVERIFY2(
-        Seam::unansweredDialogs().isEmpty(),
-        qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
-    QCOMPARE(Seam::pendingAnswers(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     m_panel.reset();
     m_database.reset();
     m_env.reset();

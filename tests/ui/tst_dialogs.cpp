@@ -117,8 +117,7 @@ void TestDialogs::init()
 
 void TestDialogs::cleanup()
 {
-    QVERIFY2(Seam::unansweredDialogs().isEmpty(), "a dialog went unanswered");
-    QCOMPARE(Seam::pendingAnswers(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     m_environment.reset();
 }
 

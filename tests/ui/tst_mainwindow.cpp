@@ -61,7 +61,6 @@ private:
     void writeSettings(const QString& section, const QString& key, const QString& value);
     QString dataFolder() const { return m_env->dataFolder() + QStringLiteral("common/Morbrook/Kelvana/"); }
     void loginAs(MainWindow& window, const QString& name, const QString& password);
-    bool seen(const QString& text) const;
     // Shows the window and answers the no-users notice that an empty database brings.
     void showWithNotice(MainWindow& window);
     static bool shown(const QWidget* widget) { return widget->isVisibleTo(widget->window()); }
@@ -78,10 +77,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY2(
-        Seam::unansweredDialogs().isEmpty(),
-        qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
-    QCOMPARE(Seam::pendingAnswers(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     TrayIcon::overrideAvailability(std::nullopt);
     m_env.reset();
 }
@@ -97,14 +93,6 @@ void TestMainWindow::writeSettings(const QString& section, const QString& key, c
 {
     IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
     ini.writeString(section, key, value);
-}
-
-bool TestMainWindow::seen(const QString& text) const
-{
-    for (const Seam::SeenDialog& dialog : Seam::seenDialogs())
-        if (dialog.text == text)
-            return true;
-    return false;
 }
 
 void TestMainWindow::showWithNotice(MainWindow& window)

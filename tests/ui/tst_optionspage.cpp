@@ -94,7 +94,7 @@ void TestOptionsPage::init()
 
 void TestOptionsPage::cleanup()
 {
-    QCOMPARE(Seam::unansweredDialogs().size(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     m_page.reset();
     m_config.reset();
     m_env.reset();

@@ -115,7 +115,7 @@ void TestRatings::init()
 
 void TestRatings::cleanup()
 {
-    QCOMPARE(Seam::unansweredDialogs().size(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     TFormIconSelect::setFormTranslator({});
     m_sets.reset();
     m_env.reset();
