@@ -3,6 +3,7 @@
 #include "common/Cp1252.h"
 #include "common/DialogOptions.h"
 #include "common/Globals.h"
+#include "common/IniFile.h"
 
 #include <QColorDialog>
 #include <QDialog>
@@ -143,6 +144,11 @@ QString Environment::programFolder() const
 QString Environment::dataFolder() const
 {
     return m_dir.path() + QStringLiteral("/data/");
+}
+
+void Environment::writeSetting(const QString& section, const QString& key, const QString& value)
+{
+    IniFile(dataFolder() + QStringLiteral("diary.ini")).writeString(section, key, value);
 }
 
 QString Environment::writeLanguageScript(const QString& fileName, const Script& script)

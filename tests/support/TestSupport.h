@@ -55,6 +55,8 @@ public:
     bool isValid() const { return m_dir.isValid(); }
     QString programFolder() const;
     QString dataFolder() const;
+    // Writes one value of diary.ini in the data folder.
+    void writeSetting(const QString& section, const QString& key, const QString& value);
 
     // Writes ProgramFolder/LScripts/fileName in Windows-1252 from section -> (key -> value)
     // and returns its path.

@@ -1,4 +1,4 @@
-#include "support/TestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include "accounts/LoginPage.h"
 #include "calendar/CalendarBar.h"
@@ -8,7 +8,6 @@
 #include "common/Cp1252.h"
 #include "common/DaySerial.h"
 #include "common/Globals.h"
-#include "common/IniFile.h"
 #include "diary/AttributesPanel.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
@@ -212,69 +211,26 @@ private slots:
     void oldDatabaseOpensAsWritten();
 
 private:
-    std::unique_ptr<MainWindow> start();
-    void login(MainWindow& window, const QString& name = kUser, const QString& password = kPassword);
-    void writeSetting(const QString& section, const QString& key, const QString& value);
-    QString dataFolder() const { return m_env->dataFolder() + QStringLiteral("common/Morbrook/Kelvana/"); }
     static void pressCtrl(MainWindow& window, Qt::Key key);
     static RowSet rowOf(MainWindow& window, const QDate& day);
     static void storeRow(MainWindow& window, const QDate& day, const QString& title, const QByteArray& rtf,
                          qint64 color);
     static QStringList lines(const QListWidget* list);
 
-    std::unique_ptr<Environment> m_env;
+    std::unique_ptr<MainWindowFixture> m_fixture;
 };
 
 void TestDayEntry::init()
 {
-    m_env = std::make_unique<Environment>();
-    QDir().mkpath(dataFolder());
-    writeSetting(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("English.lng"));
+    m_fixture = std::make_unique<MainWindowFixture>();
     Clock::setFixedToday(kToday);
 }
 
 void TestDayEntry::cleanup()
 {
     VERIFY_ALL_ANSWERS_USED();
+    m_fixture.reset();
     Clock::setFixedToday(QDate());
-    m_env.reset();
-}
-
-std::unique_ptr<MainWindow> TestDayEntry::start()
-{
-    Startup::Folders folders{m_env->programFolder(), m_env->dataFolder() + QStringLiteral("documents"),
-                             m_env->dataFolder() + QStringLiteral("common")};
-    auto window = std::make_unique<MainWindow>(folders);
-    // An empty database greets the shown window with the no-users notice.
-    const bool noUsers =
-        window->database().fetchRows(Statements::countUsers()).textOf(sql("num")) == sql("0");
-    if (noUsers)
-        Seam::answerNext(clickButton(sql("btnOK")));
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    if (noUsers && !QTest::qWaitFor([] { return Seam::pendingAnswers() == 0; }))
-        qWarning("The no-users notice did not come");
-    return window;
-}
-
-void TestDayEntry::login(MainWindow& window, const QString& name, const QString& password)
-{
-    const bool newUser =
-        window.database().fetchRows(Statements::userByName(), {BoundValue::text(name)}).atEnd();
-    if (newUser) {
-        Seam::answerNext(clickButton(QStringLiteral("btnYes")));    // create the account?
-        Seam::answerNext(clickButton(QStringLiteral("btnCancel"))); // no reminder question
-    }
-    window.loginPage()->userNameField()->setText(name);
-    window.loginPage()->passwordField()->setText(password);
-    window.loginPage()->login();
-    QVERIFY(window.diaryPage()->isVisible());
-}
-
-void TestDayEntry::writeSetting(const QString& section, const QString& key, const QString& value)
-{
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
-    ini.writeString(section, key, value);
 }
 
 void TestDayEntry::pressCtrl(MainWindow& window, Qt::Key key)
@@ -312,12 +268,13 @@ QStringList TestDayEntry::lines(const QListWidget* list)
 
 void TestDayEntry::dayWithoutRowShowsDefaults()
 {
-    writeSetting(QStringLiteral("Default font"), QStringLiteral("Name"), QStringLiteral("DejaVu Serif"));
-    writeSetting(QStringLiteral("Default font"), QStringLiteral("Size"), QStringLiteral("14"));
-    writeSetting(QStringLiteral("Default font"), QStringLiteral("Style"), QStringLiteral("1"));
-    writeSetting(QStringLiteral("Default font"), QStringLiteral("Color"), QStringLiteral("255"));
-    auto window = start();
-    login(*window);
+    m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Name"),
+                            QStringLiteral("DejaVu Serif"));
+    m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Size"), QStringLiteral("14"));
+    m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Style"), QStringLiteral("1"));
+    m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Color"), QStringLiteral("255"));
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
 
     QCOMPARE(page->dayTitle()->toPlainText(), defaultTitleOf(kToday));
@@ -340,8 +297,8 @@ void TestDayEntry::dayWithoutRowShowsDefaults()
 
 void TestDayEntry::typedDaySavedWithCtrlS()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     auto* save = page->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
 
@@ -401,8 +358,8 @@ void TestDayEntry::typedDaySavedWithCtrlS()
 // document that belongs to the window like any other.
 void TestDayEntry::saveShowsTheStoredBody()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     QTest::keyClicks(page->dayText(), QStringLiteral("Apples"));
     QTextCursor(page->dayText()->document()).createList(QTextListFormat::ListDisc);
@@ -445,8 +402,8 @@ void TestDayEntry::changingDayAsksOnce()
     QFETCH(bool, hadRow);
     QFETCH(bool, answerYes);
     QFETCH(bool, byMonthButton);
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     if (hadRow) {
         storeRow(*window, kToday, sql("Stored"), "{\\rtf1 before}", ColorValue::WindowBackground);
@@ -489,8 +446,8 @@ void TestDayEntry::everyKindOfEditCounts_data()
 void TestDayEntry::everyKindOfEditCounts()
 {
     QFETCH(QString, edit);
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     QTextEdit* text = page->dayText();
     if (edit == sql("typed")) {
@@ -548,8 +505,8 @@ void TestDayEntry::closeAndLogoutSaveOnYes_data()
 void TestDayEntry::closeAndLogoutSaveOnYes()
 {
     QFETCH(bool, byClose);
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     QTest::keyClicks(window->diaryPage()->dayText(), sql("last words"));
     Seam::answerNext(clickButton(sql("btnYes")));
     if (byClose) {
@@ -557,7 +514,7 @@ void TestDayEntry::closeAndLogoutSaveOnYes()
         QVERIFY(before.atEnd());
         window->close();
         QVERIFY(!window->databaseOpen());
-        auto database = DiaryDatabase::open(dataFolder() + sql("diary.db"));
+        auto database = DiaryDatabase::open(m_fixture->dataFolder() + sql("diary.db"));
         const RowSet row = database->fetchRows(sql("SELECT content FROM t_diary"));
         QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(sql("content")))), sql("last words"));
     } else {
@@ -569,8 +526,8 @@ void TestDayEntry::closeAndLogoutSaveOnYes()
 
 void TestDayEntry::deleteThenSaveInsertsNewRow()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     QTest::keyClicks(page->dayText(), sql("first"));
     pressCtrl(*window, Qt::Key_S);
@@ -605,8 +562,8 @@ void TestDayEntry::deleteThenSaveInsertsNewRow()
 // would then name the new entry.
 void TestDayEntry::deletingTakesTheFavouriteAlong()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     Seam::answerNext(clickButton(sql("btnOK")));
     page->findChild<QAbstractButton*>(sql("btnAddToFavourites"))->click();
@@ -628,8 +585,8 @@ void TestDayEntry::deletingTakesTheFavouriteAlong()
 
 void TestDayEntry::favouritesAddOpenRemove()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     auto* add = page->findChild<QAbstractButton*>(sql("btnAddToFavourites"));
     TNewCal* calendar = page->calendarBar()->calendar();
@@ -696,8 +653,8 @@ void TestDayEntry::storedRowsShowAsStored()
     QFETCH(qint64, color);
     QFETCH(QString, shownTitle);
     QFETCH(qint32, shownColor);
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     storeRow(*window, kToday, title, "{\\rtf1\\ansi stored}", color);
     page->editor().LoadDay();
@@ -711,8 +668,8 @@ void TestDayEntry::storedRowsShowAsStored()
 
 void TestDayEntry::titleRefusesWhatCannotBeStored()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     page->dayTitle()->selectAll();
     typeUnicode(page->dayTitle(), QString::fromUtf8("Ω5 €"));
@@ -729,10 +686,10 @@ void TestDayEntry::titleRefusesWhatCannotBeStored()
 
 void TestDayEntry::droppedRtfFileBecomesTheText()
 {
-    auto window = start();
-    login(*window);
-    const QString path =
-        writeFile(m_env->dataFolder() + sql("note.rtf"), "{\\rtf1\\ansi plain \\b strong\\b0 }");
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
+    const QString path = writeFile(m_fixture->environment().dataFolder() + sql("note.rtf"),
+                                   "{\\rtf1\\ansi plain \\b strong\\b0 }");
     window->dropFiles({QUrl::fromLocalFile(path)});
     DiaryPage* page = window->diaryPage();
     QCOMPARE(page->dayText()->toPlainText(), sql("plain strong"));
@@ -744,11 +701,13 @@ void TestDayEntry::droppedRtfFileBecomesTheText()
 
 void TestDayEntry::optionsDriveTheCalendarColumn()
 {
-    writeSetting(QStringLiteral("Calendar"), QStringLiteral("First day of week"), QStringLiteral("1"));
-    writeSetting(QStringLiteral("General"), QStringLiteral("Option3"), QStringLiteral("1"));
-    writeSetting(QStringLiteral("Management bar"), QStringLiteral("Position"), QStringLiteral("1"));
-    auto window = start();
-    login(*window);
+    m_fixture->writeSetting(QStringLiteral("Calendar"), QStringLiteral("First day of week"),
+                            QStringLiteral("1"));
+    m_fixture->writeSetting(QStringLiteral("General"), QStringLiteral("Option3"), QStringLiteral("1"));
+    m_fixture->writeSetting(QStringLiteral("Management bar"), QStringLiteral("Position"),
+                            QStringLiteral("1"));
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     TNewCal* calendar = page->calendarBar()->calendar();
     QCOMPARE(calendar->StartOfWeek(), 1);
@@ -768,15 +727,15 @@ void TestDayEntry::oldDatabaseOpensAsWritten()
     const QDate written(2009, 12, 24);
     Clock::setFixedToday(written);
     {
-        OldDatabase old(dataFolder() + sql("diary.db"));
+        OldDatabase old(m_fixture->dataFolder() + sql("diary.db"));
         old.addEntry(DaySerial::fromDate(written),
                      "Gr\xfc\xdf"
                      "e vom M\xe4rchensee \x96 5 \x80",
                      richEditBody(), 2, 1, 3, 65535);
         old.addEntry(DaySerial::fromDate(written.addDays(1)), "", "", 0, 0, 0, ColorValue::WindowBackground);
     }
-    auto window = start();
-    login(*window, sql("Opa"), sql("alt"));
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->login(sql("Opa"), sql("alt"));
     DiaryPage* page = window->diaryPage();
 
     QCOMPARE(page->dayTitle()->toPlainText(), QString::fromUtf8("Grüße vom Märchensee – 5 €"));

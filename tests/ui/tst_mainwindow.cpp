@@ -1,4 +1,4 @@
-#include "support/TestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include "accounts/LoginPage.h"
 #include "accounts/UsersPage.h"
@@ -57,62 +57,27 @@ private slots:
     void unwritableSettingsStillClose();
 
 private:
-    std::unique_ptr<MainWindow> start();
-    void writeSettings(const QString& section, const QString& key, const QString& value);
-    QString dataFolder() const { return m_env->dataFolder() + QStringLiteral("common/Morbrook/Kelvana/"); }
-    void loginAs(MainWindow& window, const QString& name, const QString& password);
-    // Shows the window and answers the no-users notice that an empty database brings.
-    void showWithNotice(MainWindow& window);
     static bool shown(const QWidget* widget) { return widget->isVisibleTo(widget->window()); }
 
-    std::unique_ptr<Environment> m_env;
+    std::unique_ptr<MainWindowFixture> m_fixture;
 };
 
 void TestMainWindow::init()
 {
-    m_env = std::make_unique<Environment>();
-    QDir().mkpath(dataFolder());
-    writeSettings(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("English.lng"));
+    m_fixture = std::make_unique<MainWindowFixture>();
 }
 
 void TestMainWindow::cleanup()
 {
     VERIFY_ALL_ANSWERS_USED();
+    m_fixture.reset();
     TrayIcon::overrideAvailability(std::nullopt);
-    m_env.reset();
-}
-
-std::unique_ptr<MainWindow> TestMainWindow::start()
-{
-    Startup::Folders folders{m_env->programFolder(), m_env->dataFolder() + QStringLiteral("documents"),
-                             m_env->dataFolder() + QStringLiteral("common")};
-    return std::make_unique<MainWindow>(folders);
-}
-
-void TestMainWindow::writeSettings(const QString& section, const QString& key, const QString& value)
-{
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
-    ini.writeString(section, key, value);
-}
-
-void TestMainWindow::showWithNotice(MainWindow& window)
-{
-    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    window.show();
-    QTRY_COMPARE(Seam::pendingAnswers(), 0);
-}
-
-void TestMainWindow::loginAs(MainWindow& window, const QString& name, const QString& password)
-{
-    window.loginPage()->userNameField()->setText(name);
-    window.loginPage()->passwordField()->setText(password);
-    window.loginPage()->login();
 }
 
 void TestMainWindow::emptyDatabaseShowsNoUsersNotice()
 {
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QVERIFY(window->started());
     window->show();
     QTRY_VERIFY(seen(QStringLiteral("There are no users in database yet. To create a user, just enter a name "
@@ -120,18 +85,18 @@ void TestMainWindow::emptyDatabaseShowsNoUsersNotice()
     QVERIFY(shown(window->loginPage()));
     QVERIFY(!shown(window->sideMenu()));
     QCOMPARE(window->windowTitle(), QStringLiteral("Kelvana"));
-    QVERIFY(QFile::exists(dataFolder() + QStringLiteral("diary.db")));
+    QVERIFY(QFile::exists(m_fixture->dataFolder() + QStringLiteral("diary.db")));
 }
 
 void TestMainWindow::createAccountLogoutAndLogin()
 {
-    auto window = start();
-    showWithNotice(*window);
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
     QVERIFY(shown(window->loginPage()));
 
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));       // create "Anna"?
     Seam::answerNext(typeAndAccept(QStringLiteral("First pet?"))); // reminder question
-    loginAs(*window, QStringLiteral("Anna"), QStringLiteral("secret1"));
+    m_fixture->enterLogin(QStringLiteral("Anna"), QStringLiteral("secret1"));
     QVERIFY(shown(window->sideMenu()));
     QVERIFY(shown(window->diaryPage()));
     QVERIFY(!shown(window->loginPage()));
@@ -149,16 +114,14 @@ void TestMainWindow::createAccountLogoutAndLogin()
 
 void TestMainWindow::wrongPasswordChangesNothing()
 {
-    auto window = start();
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Ben"), QStringLiteral("correct horse"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->createAccountAndLogin(QStringLiteral("Ben"), QStringLiteral("correct horse"));
     window->logout(false);
     const QString before =
         window->database().fetchRows(QStringLiteral("SELECT pw FROM t_users")).textOf(QStringLiteral("pw"));
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    loginAs(*window, QStringLiteral("Ben"), QStringLiteral("wrong horse"));
+    m_fixture->enterLogin(QStringLiteral("Ben"), QStringLiteral("wrong horse"));
     QVERIFY(seen(QStringLiteral("Password is incorrect!")));
     QVERIFY(shown(window->loginPage()));
     QCOMPARE(window->loginPage()->passwordField()->text(), QStringLiteral("wrong horse"));
@@ -169,10 +132,8 @@ void TestMainWindow::wrongPasswordChangesNothing()
 
 void TestMainWindow::deletingTheUserReturnsToLogin()
 {
-    auto window = start();
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Cleo"), QStringLiteral("secret1"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->createAccountAndLogin(QStringLiteral("Cleo"), QStringLiteral("secret1"));
     window->ShowMenuPage(SideMenu::Users);
     QVERIFY(shown(window->usersPage()));
 
@@ -189,7 +150,7 @@ void TestMainWindow::deletingTheUserReturnsToLogin()
 void TestMainWindow::settingsComeBackAtNextStart()
 {
     {
-        auto window = start();
+        MainWindow* window = m_fixture->start();
         window->loginPage()->userNameField()->setText(QStringLiteral("Dora O'Neil"));
         window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, true);
         window->optionsPage()->setMenuPosition(OptionsPage::Right);
@@ -199,10 +160,10 @@ void TestMainWindow::settingsComeBackAtNextStart()
         window->show();
         window->close();
     }
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
+    IniFile ini(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
     QCOMPARE(ini.readString(QStringLiteral("Most recent"), QStringLiteral("Last User"), {}),
              QStringLiteral("Dora O'Neil"));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QCOMPARE(window->loginPage()->userNameField()->text(), QStringLiteral("Dora O'Neil"));
     QVERIFY(window->optionsPage()->generalOption(OptionsPage::NoExitDialog));
     QCOMPARE(window->optionsPage()->menuPosition(), int(OptionsPage::Right));
@@ -214,15 +175,15 @@ void TestMainWindow::settingsComeBackAtNextStart()
 
 void TestMainWindow::firstStartAsksForLanguage()
 {
-    QFile::remove(dataFolder() + QStringLiteral("diary.ini"));
-    m_env->writeLanguageScript(QStringLiteral("English.lng"), {});
-    m_env->writeLanguageScript(
+    QFile::remove(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
+    m_fixture->environment().writeLanguageScript(QStringLiteral("English.lng"), {});
+    m_fixture->environment().writeLanguageScript(
         QStringLiteral("Deutsch.lng"),
         {{QStringLiteral("MonthNames"), {{QStringLiteral("Month3"), QStringLiteral("März")}}}});
     Seam::answerNext(chooseEntry(QStringLiteral("Deutsch.lng")));
-    auto window = start();
+    m_fixture->start();
     QVERIFY(seen(QStringLiteral("Please select language:")));
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
+    IniFile ini(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
     QCOMPARE(ini.readString(QStringLiteral("Language"), QStringLiteral("File"), {}),
              QStringLiteral("Deutsch.lng"));
     QCOMPARE(Globals::monthNames().at(2), QStringLiteral("März"));
@@ -244,9 +205,9 @@ void TestMainWindow::exitAsksUnlessOptionTwo()
     QFETCH(bool, noExitDialog);
     QFETCH(QString, answer);
     QFETCH(bool, ends);
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, noExitDialog);
-    showWithNotice(*window);
+    m_fixture->showAnsweringNotice();
     if (!answer.isEmpty())
         Seam::answerNext(clickButton(answer));
     window->exitCommand();
@@ -257,10 +218,8 @@ void TestMainWindow::exitAsksUnlessOptionTwo()
 
 void TestMainWindow::logoutAndExitReactOnlyOnPictureAndCaption()
 {
-    auto window = start();
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Emil"), QStringLiteral("secret1"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->createAccountAndLogin(QStringLiteral("Emil"), QStringLiteral("secret1"));
     window->show();
     MenuEntry* logout = window->sideMenu()->entry(SideMenu::Logout);
     QTest::mouseClick(logout, Qt::LeftButton, {}, QPoint(2, 2));
@@ -269,7 +228,7 @@ void TestMainWindow::logoutAndExitReactOnlyOnPictureAndCaption()
     QVERIFY(!shown(window->sideMenu()));
     QVERIFY(shown(window->loginPage()));
 
-    loginAs(*window, QStringLiteral("Emil"), QStringLiteral("secret1"));
+    m_fixture->enterLogin(QStringLiteral("Emil"), QStringLiteral("secret1"));
     MenuEntry* users = window->sideMenu()->entry(SideMenu::Users);
     QTest::mouseClick(users, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(shown(window->usersPage()));
@@ -278,7 +237,7 @@ void TestMainWindow::logoutAndExitReactOnlyOnPictureAndCaption()
 
 void TestMainWindow::windowKeepsItsMinimumSize()
 {
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     window->show();
     window->resize(500, 300);
     QTRY_COMPARE(window->size(), QSize(800, 600));
@@ -286,11 +245,12 @@ void TestMainWindow::windowKeepsItsMinimumSize()
 
 void TestMainWindow::droppingTwoFilesLoadsOnlyTheFirst()
 {
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     window->show();
-    const QString first =
-        writeFile(m_env->dataFolder() + QStringLiteral("first.txt"), "Grüße from the first file");
-    const QString second = writeFile(m_env->dataFolder() + QStringLiteral("second.TXT"), "second");
+    const QString first = writeFile(m_fixture->environment().dataFolder() + QStringLiteral("first.txt"),
+                                    "Grüße from the first file");
+    const QString second =
+        writeFile(m_fixture->environment().dataFolder() + QStringLiteral("second.TXT"), "second");
     window->dropFiles({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QString::fromUtf8("Grüße from the first file"));
     QVERIFY(!window->diaryPage()->unsaved());
@@ -298,8 +258,9 @@ void TestMainWindow::droppingTwoFilesLoadsOnlyTheFirst()
 
 void TestMainWindow::droppedFileOfOtherKindIsIgnored()
 {
-    auto window = start();
-    const QString doc = writeFile(m_env->dataFolder() + QStringLiteral("letter.doc"), "not for the diary");
+    MainWindow* window = m_fixture->start();
+    const QString doc =
+        writeFile(m_fixture->environment().dataFolder() + QStringLiteral("letter.doc"), "not for the diary");
     window->diaryPage()->dayText()->setPlainText(QStringLiteral("kept"));
     window->dropFiles({QUrl::fromLocalFile(doc)});
     QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QStringLiteral("kept"));
@@ -333,7 +294,7 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QStringList, expected);
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     window->show();
     window->ShowMenuPage(SideMenu::Diary);
     QStringList ran;
@@ -350,18 +311,16 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
         window->shortcuts()->setHandler(command, [&ran, name = QString::fromLatin1(name)] { ran << name; });
     QTextEdit* text = window->diaryPage()->dayText();
     text->setFocus();
-    QApplication::setActiveWindow(window.get());
+    QApplication::setActiveWindow(window);
     QTest::keyClick(text, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(ran, expected);
 }
 
 void TestMainWindow::shortcutsOnlyOnTheDiaryPage()
 {
-    auto window = start();
-    showWithNotice(*window);
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Fay"), QStringLiteral("secret1"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
+    m_fixture->createAccountAndLogin(QStringLiteral("Fay"), QStringLiteral("secret1"));
     int saves = 0;
     window->shortcuts()->setHandler(DiaryShortcuts::Command::Save, [&saves] { ++saves; });
     window->ShowMenuPage(SideMenu::Options);
@@ -376,11 +335,11 @@ void TestMainWindow::shortcutsOnlyOnTheDiaryPage()
 void TestMainWindow::damagedIconFileWarnsAndStartGoesOn()
 {
     const QString damaged =
-        writeFile(dataFolder() + QStringLiteral("ICONS1.DAT"), "TPF0\x0aTImageList garbage");
-    writeSettings(QStringLiteral("Icon2"), QStringLiteral("Title"), QStringLiteral("Sky"));
+        writeFile(m_fixture->dataFolder() + QStringLiteral("ICONS1.DAT"), "TPF0\x0aTImageList garbage");
+    m_fixture->writeSetting(QStringLiteral("Icon2"), QStringLiteral("Title"), QStringLiteral("Sky"));
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QVERIFY(window->started());
     QVERIFY(Seam::seenDialogs().last().text.contains(damaged));
     QCOMPARE(window->iconSets().title(IconSets::Weather), QStringLiteral("Sky"));
@@ -388,7 +347,7 @@ void TestMainWindow::damagedIconFileWarnsAndStartGoesOn()
 
     window->iconSets().setTitle(IconSets::Health, QStringLiteral("Body"));
     window->close();
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
+    IniFile ini(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
     QCOMPARE(ini.readString(QStringLiteral("Icon3"), QStringLiteral("Title"), {}), QStringLiteral("Body"));
     QCOMPARE(ini.readString(QStringLiteral("Icon2"), QStringLiteral("Title"), {}), QStringLiteral("Sky"));
 }
@@ -396,9 +355,9 @@ void TestMainWindow::damagedIconFileWarnsAndStartGoesOn()
 void TestMainWindow::trayModeHidesOnCloseUntilExit()
 {
     TrayIcon::overrideAvailability(true);
-    writeSettings(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
-    writeSettings(QStringLiteral("General"), QStringLiteral("Option2"), QStringLiteral("1"));
-    auto window = start();
+    m_fixture->writeSetting(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
+    m_fixture->writeSetting(QStringLiteral("General"), QStringLiteral("Option2"), QStringLiteral("1"));
+    MainWindow* window = m_fixture->start();
     window->showAtStart();
     QVERIFY(!window->isVisible());
 
@@ -422,8 +381,8 @@ void TestMainWindow::trayModeHidesOnCloseUntilExit()
 void TestMainWindow::withoutATrayTheWindowIsNeverHidden()
 {
     TrayIcon::overrideAvailability(false);
-    writeSettings(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
-    auto window = start();
+    m_fixture->writeSetting(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
+    MainWindow* window = m_fixture->start();
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     window->showAtStart();
     QVERIFY(window->isVisible());
@@ -436,10 +395,10 @@ void TestMainWindow::withoutATrayTheWindowIsNeverHidden()
 void TestMainWindow::databaseThatCannotOpenEndsTheStartCleanly()
 {
     const QByteArray bytes(4096, 'x');
-    const QString path = writeFile(dataFolder() + QStringLiteral("diary.db"), bytes);
+    const QString path = writeFile(m_fixture->dataFolder() + QStringLiteral("diary.db"), bytes);
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QVERIFY(!window->started());
     QCOMPARE(Seam::seenDialogs().last().title, QStringLiteral("Kelvana"));
     QVERIFY(Seam::seenDialogs().last().text.startsWith(QStringLiteral("Failed to open database \"") + path));
@@ -450,10 +409,10 @@ void TestMainWindow::databaseThatCannotOpenEndsTheStartCleanly()
 
 void TestMainWindow::unwritableSettingsStillClose()
 {
-    auto window = start();
-    showWithNotice(*window);
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
     // A folder in the settings file's place cannot be written, not even by root.
-    const QString ini = dataFolder() + QStringLiteral("diary.ini");
+    const QString ini = m_fixture->dataFolder() + QStringLiteral("diary.ini");
     QVERIFY(QFile::remove(ini));
     QVERIFY(QDir().mkpath(ini));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));

@@ -1,6 +1,5 @@
 #include "common/AppError.h"
 #include "common/Globals.h"
-#include "common/IniFile.h"
 #include "diary/AttributesPanel.h"
 #include "diary/IconSelectDialog.h"
 #include "diary/IconSets.h"
@@ -233,7 +232,7 @@ void TestRatings::dialogFollowsLanguageSetting_data()
 void TestRatings::dialogFollowsLanguageSetting()
 {
     QFETCH(QString, languageFile);
-    IniFile(m_env->dataFolder() + u"diary.ini"_s).writeString(u"Language"_s, u"File"_s, languageFile);
+    m_env->writeSetting(u"Language"_s, u"File"_s, languageFile);
     const QString before = Globals::languageScript();
     QStringList translated;
     TFormIconSelect::setFormTranslator([&](QWidget& form) { translated.append(form.objectName()); });
