@@ -94,6 +94,15 @@ Answer chooseColor(const QColor& color)
     };
 }
 
+void typeCharacters(QWidget* widget, const QString& text)
+{
+    for (qsizetype index = 0; index < text.size();) {
+        const qsizetype length = text.at(index).isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(index, length), Qt::NoModifier);
+        index += length;
+    }
+}
+
 QStringList seenTexts()
 {
     QStringList texts;

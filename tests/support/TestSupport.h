@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+class QWidget;
+
 // Helpers for tests that drive the program's dialogs through the Seam.
 namespace TestSupport {
 
@@ -29,6 +31,10 @@ Answer inspectThen(std::function<void(QDialog&)> inspect, Answer answer);
 Answer chooseFile(const QString& file);
 // Sets color in the colour chooser and accepts it.
 Answer chooseColor(const QColor& color);
+
+// Types as a keyboard does, one key event per character, also characters that
+// QTest::keyClicks cannot type (it takes Latin-1 only).
+void typeCharacters(QWidget* widget, const QString& text);
 
 // The texts of the dialogs shown so far, and how often one of them was shown.
 QStringList seenTexts();

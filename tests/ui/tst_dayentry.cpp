@@ -66,17 +66,6 @@ QString sql(const char* text)
     return QString::fromLatin1(text);
 }
 
-// Types text that QTest::keyClicks cannot (it takes Latin-1 only), one key event a character.
-void typeUnicode(QWidget* widget, const QString& text)
-{
-    for (const QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 // Rich text of a document as the tests compare it: per paragraph its text, its bold runs
 // and whether it is a bullet, and the number of pictures.
 struct Shape
@@ -672,10 +661,10 @@ void TestDayEntry::titleRefusesWhatCannotBeStored()
     m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     page->dayTitle()->selectAll();
-    typeUnicode(page->dayTitle(), QString::fromUtf8("Ω5 €"));
+    typeCharacters(page->dayTitle(), QString::fromUtf8("Ω5 €"));
     QCOMPARE(page->dayTitle()->toPlainText(), QString::fromUtf8("5 €"));
     page->dayTitle()->appendPlainText(sql("second line"));
-    typeUnicode(page->dayText(), QString::fromUtf8("Ω and €"));
+    typeCharacters(page->dayText(), QString::fromUtf8("Ω and €"));
     pressCtrl(*window, Qt::Key_S);
 
     const RowSet row = rowOf(*window, kToday);
