@@ -93,7 +93,7 @@ void TestRtfFuzz::mutatedFixturesAreReadSafely()
 {
     QList<QByteArray> seeds;
     const QDir dir(QStringLiteral(KELVANA_TEST_DATA "/rtf"));
-    for (const QString& name : dir.entryList({u"*.rtf"_qs})) {
+    for (const QString& name : dir.entryList({QStringLiteral("*.rtf")})) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         seeds.append(file.readAll());

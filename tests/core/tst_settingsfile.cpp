@@ -14,14 +14,15 @@
 #include <limits>
 #include <sys/resource.h>
 
-using namespace Qt::StringLiterals;
 using namespace TestSupport;
 
 namespace {
 
 constexpr qint64 Today = 45300;
 
-SettingsDefaults windowDefaults(const QStringList& pictures = {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s})
+SettingsDefaults windowDefaults(const QStringList& pictures = {QStringLiteral("a.jpg"),
+                                                               QStringLiteral("b.jpg"),
+                                                               QStringLiteral("c.jpg")})
 {
     SettingsDefaults defaults;
     defaults.iconTitles = {QStringLiteral("Mood"), QStringLiteral("Weather"), QStringLiteral("Health")};

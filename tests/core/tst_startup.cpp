@@ -45,12 +45,12 @@ void TestStartup::dataFolderOrderOfChoice_data()
     QTest::addColumn<bool>("inUserDocuments");
     QTest::addColumn<bool>("inCommonDocuments");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("nowhere: common") << false << false << false << "common";
-    QTest::newRow("beside program wins") << true << true << true << "program";
-    QTest::newRow("beside program only") << true << false << false << "program";
-    QTest::newRow("user documents only") << false << true << false << "user";
-    QTest::newRow("user before common") << false << true << true << "user";
-    QTest::newRow("common only") << false << false << true << "common";
+    QTest::newRow("nowhere: common") << false << false << false << QStringLiteral("common");
+    QTest::newRow("beside program wins") << true << true << true << QStringLiteral("program");
+    QTest::newRow("beside program only") << true << false << false << QStringLiteral("program");
+    QTest::newRow("user documents only") << false << true << false << QStringLiteral("user");
+    QTest::newRow("user before common") << false << true << true << QStringLiteral("user");
+    QTest::newRow("common only") << false << false << true << QStringLiteral("common");
 }
 
 void TestStartup::dataFolderOrderOfChoice()

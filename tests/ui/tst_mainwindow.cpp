@@ -252,7 +252,7 @@ void TestMainWindow::droppingTwoFilesLoadsOnlyTheFirst()
     const QString second =
         writeFile(m_fixture->environment().dataFolder() + QStringLiteral("second.TXT"), "second");
     window->dropFiles({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
-    QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QString::fromUtf8("Grüße from the first file"));
+    QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QStringLiteral("Grüße from the first file"));
     QVERIFY(!window->diaryPage()->unsaved());
 }
 

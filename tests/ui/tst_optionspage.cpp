@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QToolButton>
 
-using namespace Qt::StringLiterals;
 using namespace TestSupport;
 
 namespace {
@@ -102,7 +101,7 @@ void TestOptionsPage::cleanup()
 
 void TestOptionsPage::autostartFollowsTickOfEntry1()
 {
-    auto* list = child<QListWidget>(u"lbxGeneralOptions"_s);
+    auto* list = child<QListWidget>(QStringLiteral("lbxGeneralOptions"));
     QSignalSpy clicked(m_page.get(), &OptionsPage::generalOptionClicked);
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxOf(list, 1));
@@ -139,10 +138,10 @@ void TestOptionsPage::swatchSetsDialogColor_data()
     QTest::addColumn<bool>("byKeyboard");
     QTest::addColumn<bool>("confirmed");
 
-    QTest::newRow("start, mouse") << u"shpStartColor"_s << false << true;
-    QTest::newRow("end, mouse") << u"shpEndColor"_s << false << true;
-    QTest::newRow("end, keyboard") << u"shpEndColor"_s << true << true;
-    QTest::newRow("start, cancelled") << u"shpStartColor"_s << false << false;
+    QTest::newRow("start, mouse") << QStringLiteral("shpStartColor") << false << true;
+    QTest::newRow("end, mouse") << QStringLiteral("shpEndColor") << false << true;
+    QTest::newRow("end, keyboard") << QStringLiteral("shpEndColor") << true << true;
+    QTest::newRow("start, cancelled") << QStringLiteral("shpStartColor") << false << false;
 }
 
 void TestOptionsPage::swatchSetsDialogColor()
@@ -162,7 +161,7 @@ void TestOptionsPage::swatchSetsDialogColor()
     }
 
     QCOMPARE(Seam::pendingAnswers(), 0);
-    const bool isStart = swatch == u"shpStartColor"_s;
+    const bool isStart = swatch == QStringLiteral("shpStartColor");
     const qint32 expectedStart = confirmed && isStart ? chosen : DefaultStartColor;
     const qint32 expectedEnd = confirmed && !isStart ? chosen : DefaultEndColor;
     QCOMPARE(DialogOptions().StartColor, expectedStart);
@@ -175,7 +174,7 @@ void TestOptionsPage::menuSwatchReportsColor()
     QSignalSpy changed(m_page.get(), &OptionsPage::menuColorChanged);
     Seam::answerNext(chooseColor(QColor(0, 0, 255)));
 
-    QTest::mouseClick(child<ColorSwatch>(u"shpMenuColor"_s), Qt::LeftButton);
+    QTest::mouseClick(child<ColorSwatch>(QStringLiteral("shpMenuColor")), Qt::LeftButton);
 
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).value<qint32>(), 16711680);
@@ -186,17 +185,17 @@ void TestOptionsPage::menuSwatchReportsColor()
 void TestOptionsPage::customModeShowsPicturePanel()
 {
     QSignalSpy changed(m_page.get(), &OptionsPage::framePatternChanged);
-    auto* panel = child<QWidget>(u"pnlImgCustom"_s);
-    auto* open = child<QToolButton>(u"btnOpenPattern"_s);
+    auto* panel = child<QWidget>(QStringLiteral("pnlImgCustom"));
+    auto* open = child<QToolButton>(QStringLiteral("btnOpenPattern"));
     QVERIFY(!panel->isVisible());
     QVERIFY(!open->isEnabled());
 
-    clickRadio(child<QRadioButton>(u"rbxFramePattern1"_s));
+    clickRadio(child<QRadioButton>(QStringLiteral("rbxFramePattern1")));
     QVERIFY(panel->isVisible());
     QVERIFY(open->isEnabled());
     QCOMPARE(m_page->framePattern(), int(OptionsPage::Custom));
 
-    clickRadio(child<QRadioButton>(u"rbxFramePattern0"_s));
+    clickRadio(child<QRadioButton>(QStringLiteral("rbxFramePattern0")));
     QVERIFY(!panel->isVisible());
     QVERIFY(!open->isEnabled());
     QCOMPARE(changed.size(), 2);
@@ -207,33 +206,33 @@ void TestOptionsPage::openedPictureIsStoredAsJpeg()
 {
     QImage bitmap(48, 32, QImage::Format_RGB32);
     bitmap.fill(Qt::darkGreen);
-    const QString source = m_env->dataFolder() + u"frame.BMP"_s;
+    const QString source = m_env->dataFolder() + QStringLiteral("frame.BMP");
     QVERIFY(bitmap.save(source, "BMP"));
     QSignalSpy changed(m_page.get(), &OptionsPage::customPatternChanged);
     m_page->setFramePattern(OptionsPage::Custom);
     Seam::answerNext(chooseFile(source));
 
-    QTest::mouseClick(child<QToolButton>(u"btnOpenPattern"_s), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("btnOpenPattern")), Qt::LeftButton);
 
-    const QString stored = m_env->dataFolder() + u"CustomPattern.jpg"_s;
+    const QString stored = m_env->dataFolder() + QStringLiteral("CustomPattern.jpg");
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toString(), stored);
     QCOMPARE(QImageReader(stored).format(), QByteArray("jpeg"));
-    QCOMPARE(child<QLabel>(u"imgCustomPattern"_s)->pixmap().size(), QSize(48, 32));
+    QCOMPARE(child<QLabel>(QStringLiteral("imgCustomPattern"))->pixmap().size(), QSize(48, 32));
 }
 
 void TestOptionsPage::unreadablePictureKeepsEarlierOne()
 {
-    const QString stored = m_env->dataFolder() + u"CustomPattern.jpg"_s;
+    const QString stored = m_env->dataFolder() + QStringLiteral("CustomPattern.jpg");
     QImage earlier(10, 10, QImage::Format_RGB32);
     earlier.fill(Qt::red);
     QVERIFY(earlier.save(stored, "JPG"));
-    const QString broken = writeFile(m_env->dataFolder() + u"broken.jpg"_s, "not a picture");
+    const QString broken = writeFile(m_env->dataFolder() + QStringLiteral("broken.jpg"), "not a picture");
     QSignalSpy changed(m_page.get(), &OptionsPage::customPatternChanged);
     m_page->setFramePattern(OptionsPage::Custom);
     Seam::answerNext(chooseFile(broken));
 
-    QTest::mouseClick(child<QToolButton>(u"btnOpenPattern"_s), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("btnOpenPattern")), Qt::LeftButton);
 
     QCOMPARE(changed.size(), 0);
     QCOMPARE(QImage(stored).size(), QSize(10, 10));
@@ -241,18 +240,19 @@ void TestOptionsPage::unreadablePictureKeepsEarlierOne()
 
 void TestOptionsPage::languageClickWritesSettingAtOnce()
 {
-    auto* list = child<QListWidget>(u"lbxLanguages"_s);
-    m_page->setLanguages({u"English.lng"_s, u"Deutsch.lng"_s});
-    QVERIFY(m_page->selectLanguage(u"english.LNG"_s));
+    auto* list = child<QListWidget>(QStringLiteral("lbxLanguages"));
+    m_page->setLanguages({QStringLiteral("English.lng"), QStringLiteral("Deutsch.lng")});
+    QVERIFY(m_page->selectLanguage(QStringLiteral("english.LNG")));
     QCOMPARE(list->currentRow(), 0);
     QSignalSpy chosen(m_page.get(), &OptionsPage::languageChosen);
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
 
-    const IniFile settings(m_env->dataFolder() + u"diary.ini"_s);
-    QCOMPARE(settings.readString(u"Language"_s, u"File"_s, QString()), u"Deutsch.lng"_s);
+    const IniFile settings(m_env->dataFolder() + QStringLiteral("diary.ini"));
+    QCOMPARE(settings.readString(QStringLiteral("Language"), QStringLiteral("File"), QString()),
+             QStringLiteral("Deutsch.lng"));
     QCOMPARE(chosen.size(), 1);
-    QCOMPARE(chosen.at(0).at(0).toString(), u"Deutsch.lng"_s);
+    QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("Deutsch.lng"));
 }
 
 // At the settings load a selection has the effect of the user's choice.
@@ -268,11 +268,11 @@ void TestOptionsPage::positionsRunHandlersWhenSet()
 
     QCOMPARE(menu.size(), 1);
     QCOMPARE(menu.at(0).at(0).toInt(), int(OptionsPage::Right));
-    QVERIFY(child<QRadioButton>(u"rbxMenuPosition1"_s)->isChecked());
+    QVERIFY(child<QRadioButton>(QStringLiteral("rbxMenuPosition1"))->isChecked());
     QCOMPARE(bar.size(), 1);
     QCOMPARE(weekDay.size(), 1);
 
-    clickRadio(child<QRadioButton>(u"rbxManagementBarPos1"_s));
+    clickRadio(child<QRadioButton>(QStringLiteral("rbxManagementBarPos1")));
     QCOMPARE(m_page->managementBarPosition(), int(OptionsPage::Right));
     QCOMPARE(bar.last().at(0).toInt(), int(OptionsPage::Right));
 }
@@ -288,17 +288,17 @@ void TestOptionsPage::everyControlHasAccessibleName()
         QVERIFY(accessible);
         QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<ColorSwatch>(u"shpStartColor"_s))
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<ColorSwatch>(QStringLiteral("shpStartColor")))
                  ->text(QAccessible::Name),
-             u"Click to change"_s);
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<QToolButton>(u"btnOpenPattern"_s))
+             QStringLiteral("Click to change"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<QToolButton>(QStringLiteral("btnOpenPattern")))
                  ->text(QAccessible::Name),
-             u"Open picture"_s);
+             QStringLiteral("Open picture"));
 }
 
 void TestOptionsPage::fitsPageArea()
 {
-    auto* center = child<QWidget>(u"pnlOptionsCenter"_s);
+    auto* center = child<QWidget>(QStringLiteral("pnlOptionsCenter"));
     QVERIFY(m_page->rect().contains(center->geometry()));
     for (QGroupBox* box : center->findChildren<QGroupBox*>()) {
         QVERIFY2(box->height() >= box->minimumSizeHint().height(), qPrintable(box->objectName()));
