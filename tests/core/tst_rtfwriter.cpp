@@ -1,5 +1,6 @@
 #include "rtf/Rtf.h"
 #include "support/TestData.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -428,14 +429,11 @@ void TestRtfWriter::independentReaderFindsTheText()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile file(dir.filePath(QStringLiteral("entry.rtf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Rtf::write(doc));
-    file.close();
+    const QString input = TestSupport::writeFile(dir.filePath(QStringLiteral("entry.rtf")), Rtf::write(doc));
     const QString output = dir.filePath(QStringLiteral("entry.txt"));
     QProcess process;
     process.setWorkingDirectory(dir.path());
-    process.start(abiword, {QStringLiteral("--to=txt"), QStringLiteral("-o"), output, file.fileName()});
+    process.start(abiword, {QStringLiteral("--to=txt"), QStringLiteral("-o"), output, input});
     QVERIFY(process.waitForFinished(120000));
     QFile result(output);
     QVERIFY2(result.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(process.readAllStandardError())));
