@@ -2,6 +2,7 @@
 #include "common/Cp1252.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Statements.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <latch>
 #include <thread>
 
-using namespace Qt::StringLiterals;
 using Values = std::vector<BoundValue>;
 Q_DECLARE_METATYPE(Values)
 
@@ -34,10 +34,7 @@ QString errorOf(const std::function<void()>& action)
 
 QByteArray fileHash(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(TestSupport::readFile(path), QCryptographicHash::Sha256);
 }
 
 BoundValue text(const char* value)
@@ -277,14 +274,12 @@ void TestDatabase::openFailureLeavesFileUntouched_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("not a database") << "garbage"
-                                    << "file is not a database";
-    QTest::newRow("five bytes of text") << "tiny"
-                                        << "file is not a database";
-    QTest::newRow("read-only file") << "read-only"
-                                    << "attempt to write a readonly database";
-    QTest::newRow("folder cannot be made") << "no folder"
-                                           << "unable to open database file";
+    QTest::newRow("not a database") << QStringLiteral("garbage") << QStringLiteral("file is not a database");
+    QTest::newRow("five bytes of text") << QStringLiteral("tiny") << QStringLiteral("file is not a database");
+    QTest::newRow("read-only file") << QStringLiteral("read-only")
+                                    << QStringLiteral("attempt to write a readonly database");
+    QTest::newRow("folder cannot be made")
+        << QStringLiteral("no folder") << QStringLiteral("unable to open database file");
 }
 
 void TestDatabase::openFailureLeavesFileUntouched()
@@ -294,13 +289,10 @@ void TestDatabase::openFailureLeavesFileUntouched()
     m_db.reset();
     QString path = m_path;
     if (fault == QLatin1String("garbage")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray("These are the notes of a day, not a database.\n").repeated(200));
+        TestSupport::writeFile(path,
+                               QByteArray("These are the notes of a day, not a database.\n").repeated(200));
     } else if (fault == QLatin1String("tiny")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("hello");
+        TestSupport::writeFile(path, "hello");
     } else if (fault == QLatin1String("read-only")) {
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                 QFileDevice::ReadOther));
@@ -366,9 +358,15 @@ void TestDatabase::valueKindsFollowDeclaredTypes()
     m_db->runStatement(QStringLiteral("INSERT INTO kinds DEFAULT VALUES"));
     m_db->runStatement(QStringLiteral("INSERT INTO kinds VALUES (2.5, 1, 0.1 + 0.2, 1e20, 42, 7, x'41')"));
     RowSet rows = m_db->fetchRows(QStringLiteral("SELECT * FROM kinds"));
-    const QStringList nulls = {u"0"_s, u"0"_s, u"0"_s, u"0"_s, u""_s, u""_s, u""_s};
-    const QStringList values = {u"2.5"_s, u"1"_s, u"0.3"_s, u"1e+20"_s, u"42"_s, u"7"_s, u"A"_s};
-    const QStringList names = {u"n"_s, u"b"_s, u"r"_s, u"d"_s, u"v"_s, u"l"_s, u"x"_s};
+    const QStringList nulls = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                               QStringLiteral("0"), QStringLiteral(""),  QStringLiteral(""),
+                               QStringLiteral("")};
+    const QStringList values = {QStringLiteral("2.5"),   QStringLiteral("1"),  QStringLiteral("0.3"),
+                                QStringLiteral("1e+20"), QStringLiteral("42"), QStringLiteral("7"),
+                                QStringLiteral("A")};
+    const QStringList names = {QStringLiteral("n"), QStringLiteral("b"), QStringLiteral("r"),
+                               QStringLiteral("d"), QStringLiteral("v"), QStringLiteral("l"),
+                               QStringLiteral("x")};
     for (int column = 0; column < names.size(); ++column) {
         QCOMPARE(rows.textOf(names[column]), nulls[column]);
         rows.moveNext();
@@ -403,7 +401,7 @@ void TestDatabase::cursorWalksRows()
     QStringList seen;
     for (; !rows.atEnd(); rows.moveNext())
         seen << rows.textOf(QStringLiteral("name"));
-    QCOMPARE(seen, QStringList({u"a"_s, u"b"_s, u"c"_s}));
+    QCOMPARE(seen, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     rows.moveNext();
     QVERIFY(rows.atEnd());
     rows.rewind();
@@ -428,9 +426,9 @@ void TestDatabase::typedTextRoundTrips_data()
     QTest::newRow("statement end") << QStringLiteral("a'; DROP TABLE t_users; --");
     QTest::newRow("backslash and percent") << QStringLiteral("C:\\diary\\100% _x_");
     QTest::newRow("marker") << QStringLiteral("what? really?");
-    QTest::newRow("bytes above 127") << QString::fromUtf8("J\u00fcrgen \u20ac \u00ff\u00e9");
+    QTest::newRow("bytes above 127") << QStringLiteral("J\u00fcrgen \u20ac \u00ff\u00e9");
     QTest::newRow("leading blanks") << QStringLiteral("  anna  ");
-    QTest::newRow("10000 chars") << QString::fromUtf8("\u00e4'b%;\\").repeated(2000);
+    QTest::newRow("10000 chars") << QStringLiteral("\u00e4'b%;\\").repeated(2000);
 }
 
 void TestDatabase::typedTextRoundTrips()
@@ -461,7 +459,7 @@ void TestDatabase::typedTextRoundTrips()
 
 void TestDatabase::textIsStoredAsSingleBytes()
 {
-    const QString title = QString::fromUtf8("K\u00e4se \u20ac");
+    const QString title = QStringLiteral("K\u00e4se \u20ac");
     m_db->runWithValues(Statements::insertDiaryEntry(),
                         {BoundValue::integer(45000), BoundValue::text(title), text("c"), text("1"),
                          BoundValue::integer(1), BoundValue::integer(2), BoundValue::integer(3),
@@ -519,46 +517,53 @@ void TestDatabase::errorTexts_data()
 
     QTest::newRow("fetch cannot prepare")
         << Action([](DiaryDatabase& db) { db.fetchRows(QStringLiteral("SELEC 1")); })
-        << "Error executing SQL \"SELEC 1\" : near \"SELEC\": syntax error";
+        << QStringLiteral("Error executing SQL \"SELEC 1\" : near \"SELEC\": syntax error");
     QTest::newRow("run cannot prepare")
         << Action([](DiaryDatabase& db) { db.runStatement(QStringLiteral("DELETE FROM nowhere")); })
-        << "Error executing SQL \"DELETE FROM nowhere\" : no such table: nowhere";
+        << QStringLiteral("Error executing SQL \"DELETE FROM nowhere\" : no such table: nowhere");
     QTest::newRow("fetch holds no statement")
         << Action([](DiaryDatabase& db) { db.fetchRows(QStringLiteral("  ")); })
-        << "Could not prepare SQL statement";
+        << QStringLiteral("Could not prepare SQL statement");
     QTest::newRow("run holds no statement")
         << Action([](DiaryDatabase& db) { db.runStatement(QStringLiteral("-- note")); })
-        << "Could not prepare SQL statement";
-    QTest::newRow("run does not finish") << Action([duplicate](DiaryDatabase& db) {
-        db.runStatement(duplicate);
-        db.runStatement(duplicate);
-    })
-                                         << u"Error executing SQL statement \""_s + duplicate +
-                                                u"\" : UNIQUE constraint failed: T_BOOKMARKS.ID";
-    QTest::newRow("fetch fails while stepping") << Action([](DiaryDatabase& db) {
-        db.fetchRows(QStringLiteral("SELECT abs(-9223372036854775807 - 1) AS x"));
-    }) << "Could not retrieve data \"SELECT abs(-9223372036854775807 - 1) AS x\" : integer overflow";
+        << QStringLiteral("Could not prepare SQL statement");
+    QTest::newRow("run does not finish")
+        << Action([duplicate](DiaryDatabase& db) {
+               db.runStatement(duplicate);
+               db.runStatement(duplicate);
+           })
+        << QStringLiteral("Error executing SQL statement \"") + duplicate +
+               QStringLiteral("\" : UNIQUE constraint failed: T_BOOKMARKS.ID");
+    QTest::newRow("fetch fails while stepping")
+        << Action([](DiaryDatabase& db) {
+               db.fetchRows(QStringLiteral("SELECT abs(-9223372036854775807 - 1) AS x"));
+           })
+        << QStringLiteral(
+               "Could not retrieve data \"SELECT abs(-9223372036854775807 - 1) AS x\" : integer overflow");
     QTest::newRow("values cannot prepare") << Action([](DiaryDatabase& db) {
         db.runWithValues(QStringLiteral("INSERT INTO nowhere VALUES (?)"), {text("a")});
-    }) << " \"INSERT INTO nowhere VALUES (?)\" : no such table: nowhere";
-    QTest::newRow("values do not finish") << Action([](DiaryDatabase& db) {
-        db.runWithValues(Statements::insertBookmark(), {BoundValue::integer(1), text("1")});
-        db.runWithValues(Statements::insertBookmark(), {BoundValue::integer(1), text("1")});
-    }) << "Error executing SQL statement! \"Error\" : UNIQUE constraint failed: T_BOOKMARKS.ID";
+    }) << QStringLiteral(" \"INSERT INTO nowhere VALUES (?)\" : no such table: nowhere");
+    QTest::newRow("values do not finish")
+        << Action([](DiaryDatabase& db) {
+               db.runWithValues(Statements::insertBookmark(), {BoundValue::integer(1), text("1")});
+               db.runWithValues(Statements::insertBookmark(), {BoundValue::integer(1), text("1")});
+           })
+        << QStringLiteral(
+               "Error executing SQL statement! \"Error\" : UNIQUE constraint failed: T_BOOKMARKS.ID");
     QTest::newRow("text of empty result") << Action([](DiaryDatabase& db) {
         db.fetchRows(Statements::allUsers()).textOf(QStringLiteral("name"));
-    }) << "Field name Not found. Empty dataset";
+    }) << QStringLiteral("Field name Not found. Empty dataset");
     QTest::newRow("blob of empty result") << Action([](DiaryDatabase& db) {
         db.fetchRows(Statements::pictureData(1)).blobOf(QStringLiteral("data"));
-    }) << "Field data Not found. Empty dataset";
+    }) << QStringLiteral("Field data Not found. Empty dataset");
     QTest::newRow("unknown column") << Action([](DiaryDatabase& db) {
         db.fetchRows(Statements::countUsers()).textOf(QStringLiteral("count"));
-    }) << "Field not found in dataset: count";
+    }) << QStringLiteral("Field not found in dataset: count");
     QTest::newRow("at end") << Action([](DiaryDatabase& db) {
         RowSet rows = db.fetchRows(Statements::countUsers());
         rows.moveNext();
         rows.textOf(QStringLiteral("num"));
-    }) << "Table is at End of File";
+    }) << QStringLiteral("Table is at End of File");
 }
 
 void TestDatabase::errorTexts()

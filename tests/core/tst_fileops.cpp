@@ -1,4 +1,5 @@
-#include "FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
 #include "transfer/FileOps.h"
 
 #include <QCoreApplication>
@@ -10,22 +11,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
-using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList sortedLines(const QString& listing)
 {
@@ -88,10 +76,13 @@ void TestFileOps::listFolder_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("folders");
 
-    QTest::newRow("two files and a folder") << QStringList{u"a"_s, u"b"_s} << QStringList{u"c"_s};
-    QTest::newRow("hidden entries") << QStringList{u".hidden"_s, u"plain.txt"_s} << QStringList{u".cache"_s};
+    QTest::newRow("two files and a folder")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QStringList{QStringLiteral("c")};
+    QTest::newRow("hidden entries") << QStringList{QStringLiteral(".hidden"), QStringLiteral("plain.txt")}
+                                    << QStringList{QStringLiteral(".cache")};
     QTest::newRow("names with blanks and dots")
-        << QStringList{u"my diary.ini"_s, u"noextension"_s} << QStringList{u"folder.with.dots"_s};
+        << QStringList{QStringLiteral("my diary.ini"), QStringLiteral("noextension")}
+        << QStringList{QStringLiteral("folder.with.dots")};
 }
 
 void TestFileOps::listFolder()
@@ -124,8 +115,9 @@ void TestFileOps::listFilesMatchesWithoutCase()
     for (const char* name : {"one.jpg", "TWO.JPG", "three.Jpg", "four.jpeg", "five.jpg.txt", "six.png"})
         writeFile(folder + u'/' + QString::fromLatin1(name), "x");
 
-    QCOMPARE(sortedLines(ListFiles(folder, QStringLiteral("*.jpg"))),
-             (QStringList{u"TWO.JPG"_s, u"one.jpg"_s, u"three.Jpg"_s}));
+    QCOMPARE(
+        sortedLines(ListFiles(folder, QStringLiteral("*.jpg"))),
+        (QStringList{QStringLiteral("TWO.JPG"), QStringLiteral("one.jpg"), QStringLiteral("three.Jpg")}));
     QCOMPARE(sortedLines(ListFiles(folder, QStringLiteral("*.*"))).size(), 6);
 }
 
@@ -138,7 +130,8 @@ void TestFileOps::copyReplacesTarget()
 
     QCOMPARE(readFile(path(QStringLiteral("target"))), QByteArray("new content"));
     // No temporary file is left beside the target.
-    QCOMPARE(sortedLines(ListFolder(m_dir->path())), (QStringList{u"source"_s, u"target"_s}));
+    QCOMPARE(sortedLines(ListFolder(m_dir->path())),
+             (QStringList{QStringLiteral("source"), QStringLiteral("target")}));
 }
 
 void TestFileOps::copyThatCannotFinishKeepsOldTarget_data()
@@ -162,7 +155,8 @@ void TestFileOps::copyThatCannotFinishKeepsOldTarget()
 
     QVERIFY(!copied);
     QCOMPARE(readFile(path(QStringLiteral("target"))), QByteArray("old"));
-    QCOMPARE(sortedLines(ListFolder(m_dir->path())), (QStringList{u"source"_s, u"target"_s}));
+    QCOMPARE(sortedLines(ListFolder(m_dir->path())),
+             (QStringList{QStringLiteral("source"), QStringLiteral("target")}));
 }
 
 void TestFileOps::copyFailures_data()
@@ -171,14 +165,12 @@ void TestFileOps::copyFailures_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("failIfExists");
 
-    QTest::newRow("missing source") << "missing"
-                                    << "target" << false;
-    QTest::newRow("source is a folder") << "folder"
-                                        << "target" << false;
-    QTest::newRow("target folder missing") << "source"
-                                           << "nowhere/target" << false;
-    QTest::newRow("target exists and must not be replaced") << "source"
-                                                            << "existing" << true;
+    QTest::newRow("missing source") << QStringLiteral("missing") << QStringLiteral("target") << false;
+    QTest::newRow("source is a folder") << QStringLiteral("folder") << QStringLiteral("target") << false;
+    QTest::newRow("target folder missing")
+        << QStringLiteral("source") << QStringLiteral("nowhere/target") << false;
+    QTest::newRow("target exists and must not be replaced")
+        << QStringLiteral("source") << QStringLiteral("existing") << true;
 }
 
 void TestFileOps::copyFailures()
@@ -194,7 +186,8 @@ void TestFileOps::copyFailures()
     QVERIFY(!CopyOneFile(path(source), path(target), failIfExists));
 
     QCOMPARE(readFile(path(target)), targetBefore);
-    QCOMPARE(sortedLines(ListFolder(m_dir->path())), (QStringList{u"existing"_s, u"folder"_s, u"source"_s}));
+    QCOMPARE(sortedLines(ListFolder(m_dir->path())),
+             (QStringList{QStringLiteral("existing"), QStringLiteral("folder"), QStringLiteral("source")}));
 }
 
 void TestFileOps::copyKeepsProgramRunnable()
@@ -217,26 +210,22 @@ void TestFileOps::autostartEntryText_data()
     QTest::addColumn<QString>("execLine");
     QTest::addColumn<QString>("pathLine");
 
-    QTest::newRow("plain") << "/opt/kelvana/kelvana"
-                           << "/opt/kelvana/"
-                           << "Exec=\"/opt/kelvana/kelvana\""
-                           << "Path=/opt/kelvana/";
-    QTest::newRow("blank") << "/home/ann/My Diary/kelvana"
-                           << "/home/ann/My Diary/"
-                           << "Exec=\"/home/ann/My Diary/kelvana\""
-                           << "Path=/home/ann/My Diary/";
-    QTest::newRow("dollar and quote") << "/x/$HOME \"q\"/kelvana"
-                                      << "/x/"
-                                      << "Exec=\"/x/\\\\$HOME \\\\\"q\\\\\"/kelvana\""
-                                      << "Path=/x/";
-    QTest::newRow("backslash") << "/x/a\\b/kelvana"
-                               << "/x/a\\b/"
-                               << "Exec=\"/x/a\\\\\\\\b/kelvana\""
-                               << "Path=/x/a\\\\b/";
-    QTest::newRow("percent") << "/x/100%/kelvana"
-                             << "/x/100%/"
-                             << "Exec=\"/x/100%%/kelvana\""
-                             << "Path=/x/100%/";
+    QTest::newRow("plain") << QStringLiteral("/opt/kelvana/kelvana") << QStringLiteral("/opt/kelvana/")
+                           << QStringLiteral("Exec=\"/opt/kelvana/kelvana\"")
+                           << QStringLiteral("Path=/opt/kelvana/");
+    QTest::newRow("blank") << QStringLiteral("/home/ann/My Diary/kelvana")
+                           << QStringLiteral("/home/ann/My Diary/")
+                           << QStringLiteral("Exec=\"/home/ann/My Diary/kelvana\"")
+                           << QStringLiteral("Path=/home/ann/My Diary/");
+    QTest::newRow("dollar and quote")
+        << QStringLiteral("/x/$HOME \"q\"/kelvana") << QStringLiteral("/x/")
+        << QStringLiteral("Exec=\"/x/\\\\$HOME \\\\\"q\\\\\"/kelvana\"") << QStringLiteral("Path=/x/");
+    QTest::newRow("backslash") << QStringLiteral("/x/a\\b/kelvana") << QStringLiteral("/x/a\\b/")
+                               << QStringLiteral("Exec=\"/x/a\\\\\\\\b/kelvana\"")
+                               << QStringLiteral("Path=/x/a\\\\b/");
+    QTest::newRow("percent") << QStringLiteral("/x/100%/kelvana") << QStringLiteral("/x/100%/")
+                             << QStringLiteral("Exec=\"/x/100%%/kelvana\"")
+                             << QStringLiteral("Path=/x/100%/");
 }
 
 void TestFileOps::autostartEntryText()

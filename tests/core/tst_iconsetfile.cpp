@@ -1,14 +1,14 @@
 #include "common/AppError.h"
 #include "diary/IconSets.h"
 #include "diary/ImageList.h"
+#include "support/TestFiles.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 
@@ -50,22 +50,11 @@ private:
         const int offset_ = (expect).pos();                                                                  \
         const quint32 found = (expect).value(size);                                                          \
         if (found != quint32(wanted))                                                                        \
-            QFAIL(                                                                                           \
-                qPrintable(u"offset %1: %2 instead of %3"_s.arg(offset_).arg(found).arg(quint32(wanted))));  \
+            QFAIL(qPrintable(QStringLiteral("offset %1: %2 instead of %3")                                   \
+                                 .arg(offset_)                                                               \
+                                 .arg(found)                                                                 \
+                                 .arg(quint32(wanted))));                                                    \
     } while (false)
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Pictures with every pixel different and a scattered mask; picture 0 stays empty.
 ImageList patternList(int seed)
@@ -222,9 +211,9 @@ void TestIconSetFile::writtenFileFollowsLayout_data()
 {
     QTest::addColumn<int>("set");
     QTest::addColumn<QByteArray>("name");
-    QTest::newRow("mood") << 0 << "imlMood"_ba;
-    QTest::newRow("weather") << 1 << "imlWeather"_ba;
-    QTest::newRow("health") << 2 << "imlHealth"_ba;
+    QTest::newRow("mood") << 0 << QByteArrayLiteral("imlMood");
+    QTest::newRow("weather") << 1 << QByteArrayLiteral("imlWeather");
+    QTest::newRow("health") << 2 << QByteArrayLiteral("imlHealth");
 }
 
 void TestIconSetFile::writtenFileFollowsLayout()
@@ -234,27 +223,27 @@ void TestIconSetFile::writtenFileFollowsLayout()
     const IconSets sets;
     sets.save(set, m_dir.path() + u'/');
     const QByteArray bytes = readFile(m_dir.filePath(IconSets::fileName(set)));
-    QCOMPARE(IconSets::fileName(set), u"ICONS%1.DAT"_s.arg(set));
+    QCOMPARE(IconSets::fileName(set), QStringLiteral("ICONS%1.DAT").arg(set));
 
     Expect at(bytes);
-    QCOMPARE(at.text(4), "TPF0"_ba);
-    QCOMPARE(at.shortString(), "TImageList"_ba);
+    QCOMPARE(at.text(4), QByteArrayLiteral("TPF0"));
+    QCOMPARE(at.shortString(), QByteArrayLiteral("TImageList"));
     QCOMPARE(at.shortString(), name);
-    QCOMPARE(at.shortString(), "Height"_ba);
+    QCOMPARE(at.shortString(), QByteArrayLiteral("Height"));
     EXPECT_VALUE(at, 1, 2);
     EXPECT_VALUE(at, 1, 32);
-    QCOMPARE(at.shortString(), "Width"_ba);
+    QCOMPARE(at.shortString(), QByteArrayLiteral("Width"));
     EXPECT_VALUE(at, 1, 2);
     EXPECT_VALUE(at, 1, 32);
-    QCOMPARE(at.shortString(), "Left"_ba);
+    QCOMPARE(at.shortString(), QByteArrayLiteral("Left"));
     at.skip(int(at.value(1) == 3 ? 2 : 1)); // the design-time position, any integer type
-    QCOMPARE(at.shortString(), "Top"_ba);
+    QCOMPARE(at.shortString(), QByteArrayLiteral("Top"));
     at.skip(int(at.value(1) == 3 ? 2 : 1));
-    QCOMPARE(at.shortString(), "Bitmap"_ba);
+    QCOMPARE(at.shortString(), QByteArrayLiteral("Bitmap"));
     EXPECT_VALUE(at, 1, 10);
     EXPECT_VALUE(at, 4, ListDataSize);
 
-    QCOMPARE(at.text(2), "IL"_ba);
+    QCOMPARE(at.text(2), QByteArrayLiteral("IL"));
     for (const int field : {0x0101, 4, 9, 4, 32, 32})
         EXPECT_VALUE(at, 2, field);
     EXPECT_VALUE(at, 4, 0xFFFFFFFF);
@@ -262,7 +251,7 @@ void TestIconSetFile::writtenFileFollowsLayout()
     for (int overlay = 0; overlay < 4; ++overlay)
         EXPECT_VALUE(at, 2, 0xFFFF);
 
-    QCOMPARE(at.text(2), "BM"_ba);
+    QCOMPARE(at.text(2), QByteArrayLiteral("BM"));
     for (const int field : {ColourBitmapSize, 0, 54, 40, 128, 96})
         EXPECT_VALUE(at, 4, field);
     EXPECT_VALUE(at, 2, 1);
@@ -271,7 +260,7 @@ void TestIconSetFile::writtenFileFollowsLayout()
     EXPECT_VALUE(at, 4, 49152);
     at.skip(16 + 49152);
 
-    QCOMPARE(at.text(2), "BM"_ba);
+    QCOMPARE(at.text(2), QByteArrayLiteral("BM"));
     for (const int field : {MaskBitmapSize, 0, 62, 40, 128, 96})
         EXPECT_VALUE(at, 4, field);
     EXPECT_VALUE(at, 2, 1);
@@ -292,7 +281,7 @@ void TestIconSetFile::writtenFileFollowsLayout()
 void TestIconSetFile::picturesSitInCellsBottomUp()
 {
     const ImageList list = patternList(7);
-    const QByteArray bytes = ImageListStream::write(list, u"imlMood"_s, 1, 1);
+    const QByteArray bytes = ImageListStream::write(list, QStringLiteral("imlMood"), 1, 1);
     const int colourPixels = int(bytes.indexOf("IL")) + 28 + 54;
     const int maskPixels = colourPixels + 49152 + 62;
     for (int i = 0; i < ImageList::Count; ++i) {
@@ -322,23 +311,23 @@ void TestIconSetFile::integersTakeSmallestType_data()
 {
     QTest::addColumn<int>("left");
     QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("0") << 0 << "\x02\x00"_ba;
-    QTest::newRow("127") << 127 << "\x02\x7f"_ba;
-    QTest::newRow("-128") << -128 << "\x02\x80"_ba;
-    QTest::newRow("128") << 128 << "\x03\x80\x00"_ba;
-    QTest::newRow("-129") << -129 << "\x03\x7f\xff"_ba;
-    QTest::newRow("704") << 704 << "\x03\xc0\x02"_ba;
-    QTest::newRow("32767") << 32767 << "\x03\xff\x7f"_ba;
-    QTest::newRow("32768") << 32768 << "\x04\x00\x80\x00\x00"_ba;
-    QTest::newRow("-70000") << -70000 << "\x04\x90\xee\xfe\xff"_ba;
+    QTest::newRow("0") << 0 << QByteArrayLiteral("\x02\x00");
+    QTest::newRow("127") << 127 << QByteArrayLiteral("\x02\x7f");
+    QTest::newRow("-128") << -128 << QByteArrayLiteral("\x02\x80");
+    QTest::newRow("128") << 128 << QByteArrayLiteral("\x03\x80\x00");
+    QTest::newRow("-129") << -129 << QByteArrayLiteral("\x03\x7f\xff");
+    QTest::newRow("704") << 704 << QByteArrayLiteral("\x03\xc0\x02");
+    QTest::newRow("32767") << 32767 << QByteArrayLiteral("\x03\xff\x7f");
+    QTest::newRow("32768") << 32768 << QByteArrayLiteral("\x04\x00\x80\x00\x00");
+    QTest::newRow("-70000") << -70000 << QByteArrayLiteral("\x04\x90\xee\xfe\xff");
 }
 
 void TestIconSetFile::integersTakeSmallestType()
 {
     QFETCH(int, left);
     QFETCH(QByteArray, stored);
-    const QByteArray bytes = ImageListStream::write(ImageList(), u"imlMood"_s, left, 0);
-    const QByteArray property = "\x04Left"_ba + stored + "\x03Top"_ba;
+    const QByteArray bytes = ImageListStream::write(ImageList(), QStringLiteral("imlMood"), left, 0);
+    const QByteArray property = QByteArrayLiteral("\x04Left") + stored + QByteArrayLiteral("\x03Top");
     QVERIFY(bytes.contains(property));
     ImageList read;
     QVERIFY(ImageListStream::read(bytes, read));
@@ -355,8 +344,8 @@ void TestIconSetFile::roundTripKeepsPicturesAndMasks()
     QVERIFY(restarted.load(m_dir.path() + u'/').isEmpty());
     QVERIFY(restarted.list(IconSets::Health) == pattern);
     QVERIFY(restarted.list(IconSets::Mood) == IconSets::builtInList(IconSets::Mood));
-    QCOMPARE(ImageListStream::write(restarted.list(IconSets::Health), u"imlHealth"_s, 768, 8),
-             readFile(m_dir.filePath(u"ICONS2.DAT"_s)));
+    QCOMPARE(ImageListStream::write(restarted.list(IconSets::Health), QStringLiteral("imlHealth"), 768, 8),
+             readFile(m_dir.filePath(QStringLiteral("ICONS2.DAT"))));
 }
 
 void TestIconSetFile::otherColourDepthsAreRead_data()
@@ -383,7 +372,7 @@ void TestIconSetFile::otherColourDepthsAreRead()
     QByteArray data = listHeader(4, 32, masked ? 0x00FF : 0x00FE) + bmpFile(sheet.colour, bits, palette);
     if (masked)
         data += bmpFile(sheet.mask, 1, {Black, White});
-    writeFile(m_dir.filePath(u"ICONS1.DAT"_s), foreignStream(data));
+    writeFile(m_dir.filePath(QStringLiteral("ICONS1.DAT")), foreignStream(data));
 
     IconSets sets;
     QVERIFY(sets.load(m_dir.path() + u'/').isEmpty());
@@ -394,7 +383,7 @@ void TestIconSetFile::otherColourDepthsAreRead()
 void TestIconSetFile::damagedFileLeavesBuiltInSet_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray valid = ImageListStream::write(patternList(3), u"imlWeather"_s, 736, 8);
+    const QByteArray valid = ImageListStream::write(patternList(3), QStringLiteral("imlWeather"), 736, 8);
     const int colourAt = int(valid.indexOf("BM"));
     const int maskAt = int(valid.indexOf("BM", colourAt + 2));
     const auto patched = [&valid](int at, const QByteArray& with) {
@@ -418,14 +407,16 @@ void TestIconSetFile::damagedFileLeavesBuiltInSet_data()
     QTest::newRow("cut before the end marks") << valid.left(valid.size() - 30);
     QTest::newRow("other class") << QByteArray(valid).replace("TImageList", "TImageLisX");
     QTest::newRow("bitmap length past the end")
-        << patched(int(valid.indexOf("Bitmap")) + 7, "\xff\xff\xff\x7f"_ba);
-    QTest::newRow("colour bitmap not a BMP") << patched(colourAt, "XX"_ba);
-    QTest::newRow("mask not a BMP") << patched(maskAt, "XX"_ba);
-    QTest::newRow("pixel offset past the end") << patched(colourAt + 10, "\xff\xff\xff\x0f"_ba);
-    QTest::newRow("huge bitmap size") << patched(colourAt + 18, "\xff\xff\xff\x7f"_ba);
-    QTest::newRow("zero bit depth") << patched(colourAt + 28, "\x00\x00"_ba);
-    QTest::newRow("zero picture width") << patched(colourAt - 18, "\x00\x00"_ba);
-    QTest::newRow("unknown value type") << patched(int(valid.indexOf("Height")) + 6, "\x7f"_ba);
+        << patched(int(valid.indexOf("Bitmap")) + 7, QByteArrayLiteral("\xff\xff\xff\x7f"));
+    QTest::newRow("colour bitmap not a BMP") << patched(colourAt, QByteArrayLiteral("XX"));
+    QTest::newRow("mask not a BMP") << patched(maskAt, QByteArrayLiteral("XX"));
+    QTest::newRow("pixel offset past the end")
+        << patched(colourAt + 10, QByteArrayLiteral("\xff\xff\xff\x0f"));
+    QTest::newRow("huge bitmap size") << patched(colourAt + 18, QByteArrayLiteral("\xff\xff\xff\x7f"));
+    QTest::newRow("zero bit depth") << patched(colourAt + 28, QByteArrayLiteral("\x00\x00"));
+    QTest::newRow("zero picture width") << patched(colourAt - 18, QByteArrayLiteral("\x00\x00"));
+    QTest::newRow("unknown value type")
+        << patched(int(valid.indexOf("Height")) + 6, QByteArrayLiteral("\x7f"));
     QTest::newRow("lists nested without end") << nested;
     QTest::newRow("pictures outside the bitmap") << foreignStream(
         listHeader(4, 40, 0x00FF) + bmpFile(small.colour, 24, {}) + bmpFile(small.mask, 1, {Black, White}));
@@ -434,7 +425,7 @@ void TestIconSetFile::damagedFileLeavesBuiltInSet_data()
 void TestIconSetFile::damagedFileLeavesBuiltInSet()
 {
     QFETCH(QByteArray, bytes);
-    const QString path = m_dir.filePath(u"ICONS1.DAT"_s);
+    const QString path = m_dir.filePath(QStringLiteral("ICONS1.DAT"));
     writeFile(path, bytes);
     IconSets sets;
     sets.list(IconSets::Weather) = patternList(9); // whatever the list held before the load
@@ -448,11 +439,13 @@ void TestIconSetFile::damagedFileDoesNotStopOtherSets()
 {
     const ImageList mood = patternList(1);
     const ImageList health = patternList(2);
-    writeFile(m_dir.filePath(u"ICONS0.DAT"_s), ImageListStream::write(mood, u"imlMood"_s, 0, 0));
-    writeFile(m_dir.filePath(u"ICONS1.DAT"_s), "TPF0 broken"_ba);
-    writeFile(m_dir.filePath(u"ICONS2.DAT"_s), ImageListStream::write(health, u"imlHealth"_s, 0, 0));
+    writeFile(m_dir.filePath(QStringLiteral("ICONS0.DAT")),
+              ImageListStream::write(mood, QStringLiteral("imlMood"), 0, 0));
+    writeFile(m_dir.filePath(QStringLiteral("ICONS1.DAT")), QByteArrayLiteral("TPF0 broken"));
+    writeFile(m_dir.filePath(QStringLiteral("ICONS2.DAT")),
+              ImageListStream::write(health, QStringLiteral("imlHealth"), 0, 0));
     IconSets sets;
-    QCOMPARE(sets.load(m_dir.path() + u'/'), QStringList{m_dir.filePath(u"ICONS1.DAT"_s)});
+    QCOMPARE(sets.load(m_dir.path() + u'/'), QStringList{m_dir.filePath(QStringLiteral("ICONS1.DAT"))});
     QVERIFY(sets.list(IconSets::Mood) == mood);
     QVERIFY(sets.list(IconSets::Weather) == IconSets::builtInList(IconSets::Weather));
     QVERIFY(sets.list(IconSets::Health) == health);
@@ -472,20 +465,20 @@ void TestIconSetFile::missingFilesKeepBuiltInSets()
 void TestIconSetFile::failedSaveRaises_data()
 {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("missing folder") << m_dir.filePath(u"missing/"_s);
-    QTest::newRow("a file in the way") << m_dir.filePath(u"plain-file/"_s);
+    QTest::newRow("missing folder") << m_dir.filePath(QStringLiteral("missing/"));
+    QTest::newRow("a file in the way") << m_dir.filePath(QStringLiteral("plain-file/"));
 }
 
 void TestIconSetFile::failedSaveRaises()
 {
     QFETCH(QString, folder);
-    writeFile(m_dir.filePath(u"plain-file"_s), "not a folder");
+    writeFile(m_dir.filePath(QStringLiteral("plain-file")), "not a folder");
     const IconSets sets;
     try {
         sets.save(IconSets::Mood, folder);
         QFAIL("no error raised");
     } catch (const AppError& error) {
-        QVERIFY(error.message().contains(folder + u"ICONS0.DAT"_s));
+        QVERIFY(error.message().contains(folder + QStringLiteral("ICONS0.DAT")));
     }
 }
 

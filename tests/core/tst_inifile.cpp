@@ -1,10 +1,13 @@
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+
+using namespace TestSupport;
 
 class TestIniFile : public QObject
 {
@@ -34,9 +37,6 @@ private slots:
     void failedWriteLeavesFileIntact();
 
 private:
-    QString writeFile(const QByteArray& bytes);
-    QByteArray fileBytes() const;
-
     QTemporaryDir m_dir;
     QString m_path;
 };
@@ -48,20 +48,6 @@ void TestIniFile::init()
     QFile::remove(m_path);
 }
 
-QString TestIniFile::writeFile(const QByteArray& bytes)
-{
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return m_path;
-}
-
-QByteArray TestIniFile::fileBytes() const
-{
-    QFile file(m_path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 void TestIniFile::readString_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -70,71 +56,56 @@ void TestIniFile::readString_data()
     QTest::addColumn<QString>("expected");
 
     const QByteArray settings = "[Most recent]\r\nLast User=Anna\r\n";
-    QTest::newRow("exact") << settings << "Most recent"
-                           << "Last User"
-                           << "Anna";
-    QTest::newRow("names in other case") << settings << "MOST RECENT"
-                                         << "last user"
-                                         << "Anna";
+    QTest::newRow("exact") << settings << QStringLiteral("Most recent") << QStringLiteral("Last User")
+                           << QStringLiteral("Anna");
+    QTest::newRow("names in other case")
+        << settings << QStringLiteral("MOST RECENT") << QStringLiteral("last user") << QStringLiteral("Anna");
     QTest::newRow("blanks and tabs around names and value")
-        << QByteArray("  [ Most recent ]  \r\n\t Last User \t=  Anna Lee \t\r\n") << "Most recent"
-        << "Last User"
-        << "Anna Lee";
-    QTest::newRow("missing section") << settings << "Other"
-                                     << "Last User"
-                                     << "<default>";
-    QTest::newRow("missing key") << settings << "Most recent"
-                                 << "First User"
-                                 << "<default>";
-    QTest::newRow("present but empty") << QByteArray("[S]\r\nk=\r\n") << "S"
-                                       << "k" << QString();
-    QTest::newRow("present with blanks only") << QByteArray("[S]\r\nk=   \r\n") << "S"
-                                              << "k" << QString();
-    QTest::newRow("equals sign inside value") << QByteArray("[S]\r\nk=a=b\r\n") << "S"
-                                              << "k"
-                                              << "a=b";
-    QTest::newRow("key before any section") << QByteArray("k=loose\r\n[S]\r\n") << "S"
-                                            << "k"
-                                            << "<default>";
-    QTest::newRow("key of another section") << QByteArray("[S]\r\n[T]\r\nk=t\r\n") << "S"
-                                            << "k"
-                                            << "<default>";
-    QTest::newRow("first of two keys") << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << "S"
-                                       << "k"
-                                       << "1";
+        << QByteArray("  [ Most recent ]  \r\n\t Last User \t=  Anna Lee \t\r\n")
+        << QStringLiteral("Most recent") << QStringLiteral("Last User") << QStringLiteral("Anna Lee");
+    QTest::newRow("missing section") << settings << QStringLiteral("Other") << QStringLiteral("Last User")
+                                     << QStringLiteral("<default>");
+    QTest::newRow("missing key") << settings << QStringLiteral("Most recent") << QStringLiteral("First User")
+                                 << QStringLiteral("<default>");
+    QTest::newRow("present but empty")
+        << QByteArray("[S]\r\nk=\r\n") << QStringLiteral("S") << QStringLiteral("k") << QString();
+    QTest::newRow("present with blanks only")
+        << QByteArray("[S]\r\nk=   \r\n") << QStringLiteral("S") << QStringLiteral("k") << QString();
+    QTest::newRow("equals sign inside value") << QByteArray("[S]\r\nk=a=b\r\n") << QStringLiteral("S")
+                                              << QStringLiteral("k") << QStringLiteral("a=b");
+    QTest::newRow("key before any section") << QByteArray("k=loose\r\n[S]\r\n") << QStringLiteral("S")
+                                            << QStringLiteral("k") << QStringLiteral("<default>");
+    QTest::newRow("key of another section") << QByteArray("[S]\r\n[T]\r\nk=t\r\n") << QStringLiteral("S")
+                                            << QStringLiteral("k") << QStringLiteral("<default>");
+    QTest::newRow("first of two keys") << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << QStringLiteral("S")
+                                       << QStringLiteral("k") << QStringLiteral("1");
     QTest::newRow("lines without equals sign ignored")
-        << QByteArray("[S]\r\njust words\r\nk\r\nk=found\r\n") << "S"
-        << "k"
-        << "found";
-    QTest::newRow("unix line breaks") << QByteArray("[S]\nk=v\n") << "S"
-                                      << "k"
-                                      << "v";
-    QTest::newRow("old mac line breaks") << QByteArray("[S]\rk=v\r") << "S"
-                                         << "k"
-                                         << "v";
-    QTest::newRow("no line break at end") << QByteArray("[S]\r\nk=v") << "S"
-                                          << "k"
-                                          << "v";
-    QTest::newRow("empty file") << QByteArray() << "S"
-                                << "k"
-                                << "<default>";
+        << QByteArray("[S]\r\njust words\r\nk\r\nk=found\r\n") << QStringLiteral("S") << QStringLiteral("k")
+        << QStringLiteral("found");
+    QTest::newRow("unix line breaks")
+        << QByteArray("[S]\nk=v\n") << QStringLiteral("S") << QStringLiteral("k") << QStringLiteral("v");
+    QTest::newRow("old mac line breaks")
+        << QByteArray("[S]\rk=v\r") << QStringLiteral("S") << QStringLiteral("k") << QStringLiteral("v");
+    QTest::newRow("no line break at end")
+        << QByteArray("[S]\r\nk=v") << QStringLiteral("S") << QStringLiteral("k") << QStringLiteral("v");
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("S") << QStringLiteral("k")
+                                << QStringLiteral("<default>");
     QTest::newRow("binary garbage before the section")
-        << QByteArray("\x00\xff\xfe\x01=\x02\r\n[\x00x\r\n[S]\r\nk=v\r\n", 23) << "S"
-        << "k"
-        << "v";
-    QTest::newRow("binary garbage only") << QByteArray("\x00\x01\xff\xfe\x80[=]\x00", 9) << "S"
-                                         << "k"
-                                         << "<default>";
+        << QByteArray("\x00\xff\xfe\x01=\x02\r\n[\x00x\r\n[S]\r\nk=v\r\n", 23) << QStringLiteral("S")
+        << QStringLiteral("k") << QStringLiteral("v");
+    QTest::newRow("binary garbage only")
+        << QByteArray("\x00\x01\xff\xfe\x80[=]\x00", 9) << QStringLiteral("S") << QStringLiteral("k")
+        << QStringLiteral("<default>");
     QTest::newRow("windows-1252 characters")
         << QByteArray("[Fran\xe7"
                       "ais]\r\nk=\x80 5, \x93quoted\x94, \xe4\xf6\xfc\r\n")
-        << QString::fromUtf8("FRANÇAIS") << "k" << QString::fromUtf8("€ 5, “quoted”, äöü");
+        << QStringLiteral("FRANÇAIS") << QStringLiteral("k") << QStringLiteral("€ 5, “quoted”, äöü");
     QTest::newRow("text cut at 2047 characters")
-        << QByteArray("[S]\r\nk=" + QByteArray(3000, 'x') + "\r\n") << "S"
-        << "k" << QString(2047, QLatin1Char('x'));
+        << QByteArray("[S]\r\nk=" + QByteArray(3000, 'x') + "\r\n") << QStringLiteral("S")
+        << QStringLiteral("k") << QString(2047, QLatin1Char('x'));
     QTest::newRow("text of 2047 characters whole")
-        << QByteArray("[S]\r\nk=" + QByteArray(2046, 'x') + "y\r\n") << "S"
-        << "k" << QString(2046, QLatin1Char('x')) + QLatin1Char('y');
+        << QByteArray("[S]\r\nk=" + QByteArray(2046, 'x') + "y\r\n") << QStringLiteral("S")
+        << QStringLiteral("k") << QString(2046, QLatin1Char('x')) + QLatin1Char('y');
 }
 
 void TestIniFile::readString()
@@ -143,7 +114,7 @@ void TestIniFile::readString()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    writeFile(content);
+    writeFile(m_path, content);
     QCOMPARE(IniFile(m_path).readString(section, key, QStringLiteral("<default>")), expected);
 }
 
@@ -158,9 +129,9 @@ void TestIniFile::readsMissingFileAsDefault()
 
 void TestIniFile::readsEachTimeAfresh()
 {
-    const IniFile ini(writeFile("[S]\r\nk=old\r\n"));
+    const IniFile ini(writeFile(m_path, "[S]\r\nk=old\r\n"));
     QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("old"));
-    writeFile("[S]\r\nk=new\r\n");
+    writeFile(m_path, "[S]\r\nk=new\r\n");
     QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("new"));
 }
 
@@ -189,7 +160,7 @@ void TestIniFile::readInteger()
 {
     QFETCH(QByteArray, value);
     QFETCH(qint64, expected);
-    writeFile("[S]\r\nk=" + value + "\r\n");
+    writeFile(m_path, "[S]\r\nk=" + value + "\r\n");
     QCOMPARE(IniFile(m_path).readInteger(QStringLiteral("S"), QStringLiteral("k"), -1), expected);
 }
 
@@ -213,7 +184,7 @@ void TestIniFile::readBool()
     QFETCH(QByteArray, content);
     QFETCH(bool, defaultValue);
     QFETCH(bool, expected);
-    writeFile(content);
+    writeFile(m_path, content);
     QCOMPARE(IniFile(m_path).readBool(QStringLiteral("S"), QStringLiteral("k"), defaultValue), expected);
 }
 
@@ -228,52 +199,45 @@ void TestIniFile::writeString_data()
     const QByteArray settings = "; kept as it is\r\n[General]\r\nOption0 = 1  \r\nOption1=0\r\n\r\n"
                                 "[Window]\r\nLeft=10\r\n";
     QTest::newRow("value replaced, every other byte kept")
-        << settings << "general"
-        << "OPTION0"
-        << "0"
+        << settings << QStringLiteral("general") << QStringLiteral("OPTION0") << QStringLiteral("0")
         << QByteArray("; kept as it is\r\n[General]\r\nOption0 = 0  \r\nOption1=0\r\n\r\n"
                       "[Window]\r\nLeft=10\r\n");
     QTest::newRow("new key after the section's last line")
-        << settings << "General"
-        << "Option2"
-        << "1"
+        << settings << QStringLiteral("General") << QStringLiteral("Option2") << QStringLiteral("1")
         << QByteArray("; kept as it is\r\n[General]\r\nOption0 = 1  \r\nOption1=0\r\nOption2=1\r\n\r\n"
                       "[Window]\r\nLeft=10\r\n");
-    QTest::newRow("new key in the last section") << settings << "Window"
-                                                 << "Top"
-                                                 << "20" << settings + "Top=20\r\n";
-    QTest::newRow("new section at the end") << settings << "Menu"
-                                            << "Color"
-                                            << "15780518" << settings + "[Menu]\r\nColor=15780518\r\n";
-    QTest::newRow("empty value filled") << QByteArray("[S]\r\nk=\r\nz=1\r\n") << "S"
-                                        << "k"
-                                        << "v" << QByteArray("[S]\r\nk=v\r\nz=1\r\n");
-    QTest::newRow("value emptied") << QByteArray("[S]\r\nk=v\r\n") << "S"
-                                   << "k" << QString() << QByteArray("[S]\r\nk=\r\n");
-    QTest::newRow("unix line breaks stay unix") << QByteArray("[S]\nk=1\n") << "T"
-                                                << "k"
-                                                << "2" << QByteArray("[S]\nk=1\n[T]\nk=2\n");
-    QTest::newRow("no line break at the end, new key") << QByteArray("[S]\nk=1") << "S"
-                                                       << "n"
-                                                       << "2" << QByteArray("[S]\nk=1\nn=2");
+    QTest::newRow("new key in the last section")
+        << settings << QStringLiteral("Window") << QStringLiteral("Top") << QStringLiteral("20")
+        << settings + "Top=20\r\n";
+    QTest::newRow("new section at the end")
+        << settings << QStringLiteral("Menu") << QStringLiteral("Color") << QStringLiteral("15780518")
+        << settings + "[Menu]\r\nColor=15780518\r\n";
+    QTest::newRow("empty value filled")
+        << QByteArray("[S]\r\nk=\r\nz=1\r\n") << QStringLiteral("S") << QStringLiteral("k")
+        << QStringLiteral("v") << QByteArray("[S]\r\nk=v\r\nz=1\r\n");
+    QTest::newRow("value emptied") << QByteArray("[S]\r\nk=v\r\n") << QStringLiteral("S")
+                                   << QStringLiteral("k") << QString() << QByteArray("[S]\r\nk=\r\n");
+    QTest::newRow("unix line breaks stay unix")
+        << QByteArray("[S]\nk=1\n") << QStringLiteral("T") << QStringLiteral("k") << QStringLiteral("2")
+        << QByteArray("[S]\nk=1\n[T]\nk=2\n");
+    QTest::newRow("no line break at the end, new key")
+        << QByteArray("[S]\nk=1") << QStringLiteral("S") << QStringLiteral("n") << QStringLiteral("2")
+        << QByteArray("[S]\nk=1\nn=2");
     QTest::newRow("no line break at the end, new section")
-        << QByteArray("[S]\r\nk=1") << "T"
-        << "k"
-        << "2" << QByteArray("[S]\r\nk=1\r\n[T]\r\nk=2\r\n");
-    QTest::newRow("empty file gets windows line breaks") << QByteArray() << "S"
-                                                         << "k"
-                                                         << "v" << QByteArray("[S]\r\nk=v\r\n");
-    QTest::newRow("binary garbage kept")
-        << QByteArray("\x00\xff\x81\x8d\r\n[S]\r\nk=1\r\n\x01\x02", 18) << "S"
-        << "k"
-        << "2" << QByteArray("\x00\xff\x81\x8d\r\n[S]\r\nk=2\r\n\x01\x02", 18);
+        << QByteArray("[S]\r\nk=1") << QStringLiteral("T") << QStringLiteral("k") << QStringLiteral("2")
+        << QByteArray("[S]\r\nk=1\r\n[T]\r\nk=2\r\n");
+    QTest::newRow("empty file gets windows line breaks")
+        << QByteArray() << QStringLiteral("S") << QStringLiteral("k") << QStringLiteral("v")
+        << QByteArray("[S]\r\nk=v\r\n");
+    QTest::newRow("binary garbage kept") << QByteArray("\x00\xff\x81\x8d\r\n[S]\r\nk=1\r\n\x01\x02", 18)
+                                         << QStringLiteral("S") << QStringLiteral("k") << QStringLiteral("2")
+                                         << QByteArray("\x00\xff\x81\x8d\r\n[S]\r\nk=2\r\n\x01\x02", 18);
     QTest::newRow("windows-1252 value")
-        << QByteArray("[S]\r\nk=1\r\n") << "S"
-        << "k" << QString::fromUtf8("5 € für Äpfel") << QByteArray("[S]\r\nk=5 \x80 f\xfcr \xc4pfel\r\n");
+        << QByteArray("[S]\r\nk=1\r\n") << QStringLiteral("S") << QStringLiteral("k")
+        << QStringLiteral("5 € für Äpfel") << QByteArray("[S]\r\nk=5 \x80 f\xfcr \xc4pfel\r\n");
     QTest::newRow("line breaks in a value cannot start new keys")
-        << QByteArray("[S]\r\nk=1\r\n") << "S"
-        << "k"
-        << "a\r\n[Evil]\nx=1" << QByteArray("[S]\r\nk=a  [Evil] x=1\r\n");
+        << QByteArray("[S]\r\nk=1\r\n") << QStringLiteral("S") << QStringLiteral("k")
+        << QStringLiteral("a\r\n[Evil]\nx=1") << QByteArray("[S]\r\nk=a  [Evil] x=1\r\n");
 }
 
 void TestIniFile::writeString()
@@ -283,16 +247,16 @@ void TestIniFile::writeString()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
-    writeFile(before);
+    writeFile(m_path, before);
     IniFile(m_path).writeString(section, key, value);
-    QCOMPARE(fileBytes(), after);
+    QCOMPARE(readFile(m_path), after);
 }
 
 void TestIniFile::createsFile()
 {
     IniFile ini(m_path);
     ini.writeString(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("English.lng"));
-    QCOMPARE(fileBytes(), QByteArray("[Language]\r\nFile=English.lng\r\n"));
+    QCOMPARE(readFile(m_path), QByteArray("[Language]\r\nFile=English.lng\r\n"));
     QCOMPARE(ini.readString(QStringLiteral("language"), QStringLiteral("file"), QString()),
              QStringLiteral("English.lng"));
 }
@@ -314,7 +278,7 @@ void TestIniFile::writtenFileIsPrivate()
     QFETCH(int, after);
     const mode_t previous = ::umask(022);
     if (before >= 0) {
-        writeFile("[Most recent]\r\nLast User=anna\r\n");
+        writeFile(m_path, "[Most recent]\r\nLast User=anna\r\n");
         QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), mode_t(before)), 0);
     }
     IniFile(m_path).writeString(QStringLiteral("Most recent"), QStringLiteral("Last User"),
@@ -323,7 +287,7 @@ void TestIniFile::writtenFileIsPrivate()
     struct stat status = {};
     QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &status), 0);
     QCOMPARE(int(status.st_mode & 0777), after);
-    QVERIFY(fileBytes().contains("Last User=bert"));
+    QVERIFY(readFile(m_path).contains("Last User=bert"));
 }
 
 void TestIniFile::writesIntegersAndBooleans()
@@ -332,7 +296,7 @@ void TestIniFile::writesIntegersAndBooleans()
     ini.writeBool(QStringLiteral("General"), QStringLiteral("Option0"), true);
     ini.writeBool(QStringLiteral("General"), QStringLiteral("Option1"), false);
     ini.writeInteger(QStringLiteral("Messages"), QStringLiteral("Start color"), -16777211);
-    QCOMPARE(fileBytes(),
+    QCOMPARE(readFile(m_path),
              QByteArray("[General]\r\nOption0=1\r\nOption1=0\r\n[Messages]\r\nStart color=-16777211\r\n"));
     QCOMPARE(ini.readInteger(QStringLiteral("Messages"), QStringLiteral("Start color"), 0), -16777211);
     QCOMPARE(ini.readBool(QStringLiteral("General"), QStringLiteral("Option0"), false), true);

@@ -1,12 +1,14 @@
 #include "common/Jpeg.h"
+#include "support/TestFiles.h"
 
-#include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
 #include <jpeglib.h>
+
+using namespace TestSupport;
 
 namespace {
 
@@ -64,16 +66,6 @@ Markers readMarkers(const QByteArray& jpeg)
         at += 2 + length;
     }
     return markers;
-}
-
-QImage gradient(int width, int height, QImage::Format format = QImage::Format_RGB32)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y,
-                             qRgb(255 * x / std::max(1, width - 1), 255 * y / std::max(1, height - 1), 128));
-    return picture.convertToFormat(format);
 }
 
 // The largest difference of any channel between two pictures of the same size.
@@ -271,10 +263,7 @@ void TestJpeg::damagedInputFailsWhole_data()
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray good = Jpeg::encode(gradient(320, 240));
     const QByteArray progressive = writeFixture({JCS_RGB, 3, JCS_YCbCr, false, true, {1, 2, 3}}, 320, 240);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    gradient(8, 8).save(&buffer, "PNG");
+    const QByteArray png = imageFile(gradient(8, 8), "PNG");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("text") << QByteArray("This is not a picture at all.");
     QTest::newRow("PNG") << png;
@@ -332,10 +321,7 @@ void TestJpeg::loadJpegBitmapReadsFiles()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("picture.jpg"));
     const QByteArray jpeg = Jpeg::encode(gradient(30, 20));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(jpeg);
-    out.close();
+    writeFile(file, jpeg);
     QCOMPARE(LoadJpegBitmap(file), Jpeg::decode(jpeg));
     QVERIFY(LoadJpegBitmap(dir.filePath(QStringLiteral("missing.jpg"))).isNull());
 }

@@ -1,6 +1,6 @@
 #include "common/MessageText.h"
+#include "support/TestFiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,11 +41,7 @@ void TestMessageText::cleanup()
 
 QString TestMessageText::writeScript(const QString& name, const QByteArray& content)
 {
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the script");
-    return path;
+    return TestSupport::writeFile(m_dir.filePath(name), content);
 }
 
 void TestMessageText::noScriptGivesDefaults()
@@ -78,7 +74,7 @@ void TestMessageText::scriptIsReadAfreshEachCall()
     SetActiveLanguageScript(german);
     QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Sind Sie sicher?"));
     SetActiveLanguageScript(french);
-    QCOMPARE(Message(QStringLiteral("RUSure")), QString::fromUtf8("Êtes-vous sûr ?"));
+    QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Êtes-vous sûr ?"));
     writeScript(QStringLiteral("French.lng"), "[Messages]\r\nRUSure=Vraiment ?\r\n");
     QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Vraiment ?"));
 }
@@ -101,17 +97,17 @@ void TestMessageText::catalogueTexts_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("quotes inside") << "UserNotExists"
-                                   << "User \"%s\" does not exist. Do you want to create it?";
+    QTest::newRow("quotes inside") << QStringLiteral("UserNotExists")
+                                   << QStringLiteral("User \"%s\" does not exist. Do you want to create it?");
     QTest::newRow("long text")
-        << "AllInfoDeleted"
+        << QStringLiteral("AllInfoDeleted")
         << "Warning; All information of this user will be deleted. This action cannot "
            "be reversed. After this action, you will need to login again. Do you want to "
            "continue?";
-    QTest::newRow("key with blanks") << "Please enter text:"
-                                     << "Please enter text:";
-    QTest::newRow("placeholder without quotes") << "FileNotFound"
-                                                << "File %s not found!";
+    QTest::newRow("key with blanks") << QStringLiteral("Please enter text:")
+                                     << QStringLiteral("Please enter text:");
+    QTest::newRow("placeholder without quotes")
+        << QStringLiteral("FileNotFound") << QStringLiteral("File %s not found!");
 }
 
 void TestMessageText::catalogueTexts()
@@ -126,27 +122,21 @@ void TestMessageText::fillPlaceholder_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one placeholder") << "User \"%s\" does not exist."
-                                     << "Anna"
-                                     << "User \"Anna\" does not exist.";
-    QTest::newRow("translation dropped it") << "Benutzer fehlt."
-                                            << "Anna"
-                                            << "Benutzer fehlt.";
-    QTest::newRow("second placeholder kept as written") << "%s and %s"
-                                                        << "a"
-                                                        << "a and %s";
-    QTest::newRow("other placeholders kept as written") << "%d files in %s"
-                                                        << "C:"
-                                                        << "%d files in C:";
-    QTest::newRow("percent sign") << "100%% of %s"
-                                  << "x"
-                                  << "100% of x";
-    QTest::newRow("argument is not scanned") << "[%s]"
-                                             << "%s%%"
-                                             << "[%s%%]";
-    QTest::newRow("lone percent at the end") << "50%"
-                                             << "x"
-                                             << "50%";
+    QTest::newRow("one placeholder") << QStringLiteral("User \"%s\" does not exist.")
+                                     << QStringLiteral("Anna")
+                                     << QStringLiteral("User \"Anna\" does not exist.");
+    QTest::newRow("translation dropped it")
+        << QStringLiteral("Benutzer fehlt.") << QStringLiteral("Anna") << QStringLiteral("Benutzer fehlt.");
+    QTest::newRow("second placeholder kept as written")
+        << QStringLiteral("%s and %s") << QStringLiteral("a") << QStringLiteral("a and %s");
+    QTest::newRow("other placeholders kept as written")
+        << QStringLiteral("%d files in %s") << QStringLiteral("C:") << QStringLiteral("%d files in C:");
+    QTest::newRow("percent sign") << QStringLiteral("100%% of %s") << QStringLiteral("x")
+                                  << QStringLiteral("100% of x");
+    QTest::newRow("argument is not scanned")
+        << QStringLiteral("[%s]") << QStringLiteral("%s%%") << QStringLiteral("[%s%%]");
+    QTest::newRow("lone percent at the end")
+        << QStringLiteral("50%") << QStringLiteral("x") << QStringLiteral("50%");
 }
 
 void TestMessageText::fillPlaceholder()

@@ -1,9 +1,9 @@
 // Replays the fuzz target on inputs mutated from the fixtures with a fixed seed, so that every run
 // of the suite reads the same few thousand broken documents.
 #include "../../fuzz/RtfFuzzTarget.h"
+#include "support/TestData.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -93,11 +93,8 @@ void TestRtfFuzz::mutatedFixturesAreReadSafely()
 {
     QList<QByteArray> seeds;
     const QDir dir(QStringLiteral(KELVANA_TEST_DATA "/rtf"));
-    for (const QString& name : dir.entryList({u"*.rtf"_qs})) {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        seeds.append(file.readAll());
-    }
+    for (const QString& name : dir.entryList({QStringLiteral("*.rtf")}))
+        seeds.append(testData(QStringLiteral("rtf/") + name));
     QVERIFY(!seeds.isEmpty());
     // Broken pictures make Qt's image readers warn thousands of times; only a crash matters here.
     const QtMessageHandler previous =

@@ -1,7 +1,7 @@
-#include "TestData.h"
 #include "common/AppError.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
+#include "support/TestData.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -138,16 +138,16 @@ private slots:
 void TestRtfReader::fixturesGiveTheirText_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("LibreOffice") << u"lo_entry"_qs;
-    QTest::newRow("AbiWord") << u"abi_entry"_qs;
-    QTest::newRow("rich-edit control") << u"richedit_entry"_qs;
+    QTest::newRow("LibreOffice") << QStringLiteral("lo_entry");
+    QTest::newRow("AbiWord") << QStringLiteral("abi_entry");
+    QTest::newRow("rich-edit control") << QStringLiteral("richedit_entry");
 }
 
 void TestRtfReader::fixturesGiveTheirText()
 {
     QFETCH(QString, name);
-    const QByteArray rtf = fixture(name + u".rtf"_qs);
-    const QString expected = QString::fromUtf8(fixture(name + u".txt"_qs));
+    const QByteArray rtf = fixture(name + QStringLiteral(".rtf"));
+    const QString expected = QString::fromUtf8(fixture(name + QStringLiteral(".txt")));
     QCOMPARE(Rtf::plainText(rtf), expected);
     QCOMPARE(plainOf(rtf), expected);
 }
@@ -155,38 +155,40 @@ void TestRtfReader::fixturesGiveTheirText()
 void TestRtfReader::richEditBody()
 {
     QTextDocument doc;
-    Rtf::read(fixture(u"richedit_entry.rtf"_qs), doc);
-    QVERIFY(formatOf(doc, u"bold"_qs).fontWeight() == QFont::Bold);
-    QVERIFY(formatOf(doc, u"Monday"_qs).fontWeight() == QFont::Normal);
-    QVERIFY(formatOf(doc, u"italic"_qs).fontItalic());
-    QVERIFY(formatOf(doc, u"underlined"_qs).fontUnderline());
-    QVERIFY(formatOf(doc, u"struck"_qs).fontStrikeOut());
-    QCOMPARE(formatOf(doc, u"red"_qs).foreground().color(), QColor(255, 0, 0));
-    QCOMPARE(formatOf(doc, u"big"_qs).fontPointSize(), 14.0);
-    QCOMPARE(formatOf(doc, u"Monday"_qs).fontPointSize(), 10.0);
-    QCOMPARE(formatOf(doc, u"Monday"_qs).fontFamilies().toStringList(), QStringList{u"Arial"_qs});
-    QCOMPARE(Rtf::baselineOffsetTwips(formatOf(doc, u"2"_qs)), 60);
-    QCOMPARE(blockOf(doc, u"Centered"_qs).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+    Rtf::read(fixture(QStringLiteral("richedit_entry.rtf")), doc);
+    QVERIFY(formatOf(doc, QStringLiteral("bold")).fontWeight() == QFont::Bold);
+    QVERIFY(formatOf(doc, QStringLiteral("Monday")).fontWeight() == QFont::Normal);
+    QVERIFY(formatOf(doc, QStringLiteral("italic")).fontItalic());
+    QVERIFY(formatOf(doc, QStringLiteral("underlined")).fontUnderline());
+    QVERIFY(formatOf(doc, QStringLiteral("struck")).fontStrikeOut());
+    QCOMPARE(formatOf(doc, QStringLiteral("red")).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatOf(doc, QStringLiteral("big")).fontPointSize(), 14.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("Monday")).fontPointSize(), 10.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("Monday")).fontFamilies().toStringList(),
+             QStringList{QStringLiteral("Arial")});
+    QCOMPARE(Rtf::baselineOffsetTwips(formatOf(doc, QStringLiteral("2"))), 60);
+    QCOMPARE(blockOf(doc, QStringLiteral("Centered")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
              Qt::AlignHCenter);
-    QCOMPARE(blockOf(doc, u"Right"_qs).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(blockOf(doc, QStringLiteral("Right")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
 
-    const QTextBlock first = blockOf(doc, u"First bullet"_qs);
-    const QTextBlock second = blockOf(doc, u"Second bullet"_qs);
+    const QTextBlock first = blockOf(doc, QStringLiteral("First bullet"));
+    const QTextBlock second = blockOf(doc, QStringLiteral("Second bullet"));
     QVERIFY(first.textList());
     QCOMPARE(first.textList(), second.textList());
     QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
-    QCOMPARE(first.text(), u"First bullet"_qs); // \pntext is not text
-    QVERIFY(!blockOf(doc, u"link"_qs).textList());
+    QCOMPARE(first.text(), QStringLiteral("First bullet")); // \pntext is not text
+    QVERIFY(!blockOf(doc, QStringLiteral("link")).textList());
 
-    const QTextCharFormat link = formatOf(doc, u"www.example.com"_qs);
+    const QTextCharFormat link = formatOf(doc, QStringLiteral("www.example.com"));
     QVERIFY(link.isAnchor());
-    QCOMPARE(link.anchorHref(), u"http://www.example.com/"_qs);
-    QVERIFY(!formatOf(doc, u" link"_qs).isAnchor());
+    QCOMPARE(link.anchorHref(), QStringLiteral("http://www.example.com/"));
+    QVERIFY(!formatOf(doc, QStringLiteral(" link")).isAnchor());
 }
 
 void TestRtfReader::richEditPictures()
 {
-    const QByteArray rtf = fixture(u"richedit_entry.rtf"_qs);
+    const QByteArray rtf = fixture(QStringLiteral("richedit_entry.rtf"));
     QTextDocument doc;
     Rtf::read(rtf, doc);
     const QList<QTextImageFormat> pictures = images(doc);
@@ -221,8 +223,8 @@ void TestRtfReader::richEditPictures()
 void TestRtfReader::wordProcessorFormatting_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("LibreOffice") << u"lo_entry.rtf"_qs;
-    QTest::newRow("AbiWord") << u"abi_entry.rtf"_qs;
+    QTest::newRow("LibreOffice") << QStringLiteral("lo_entry.rtf");
+    QTest::newRow("AbiWord") << QStringLiteral("abi_entry.rtf");
 }
 
 void TestRtfReader::wordProcessorFormatting()
@@ -230,35 +232,38 @@ void TestRtfReader::wordProcessorFormatting()
     QFETCH(QString, name);
     QTextDocument doc;
     Rtf::read(fixture(name), doc);
-    QVERIFY(formatOf(doc, u"bold"_qs).fontWeight() == QFont::Bold);
-    QVERIFY(formatOf(doc, u"Plain text"_qs).fontWeight() == QFont::Normal);
-    QVERIFY(formatOf(doc, u"italic"_qs).fontItalic());
-    QVERIFY(formatOf(doc, u"underlined"_qs).fontUnderline());
-    QVERIFY(formatOf(doc, u"struck"_qs).fontStrikeOut());
-    QCOMPARE(formatOf(doc, u"Red text"_qs).foreground().color(), QColor(255, 0, 0));
-    QCOMPARE(formatOf(doc, u"big Times"_qs).fontPointSize(), 18.0);
-    QCOMPARE(formatOf(doc, u"big Times"_qs).fontFamilies().toStringList().value(0), u"Times New Roman"_qs);
-    QCOMPARE(blockOf(doc, u"Centered line"_qs).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+    QVERIFY(formatOf(doc, QStringLiteral("bold")).fontWeight() == QFont::Bold);
+    QVERIFY(formatOf(doc, QStringLiteral("Plain text")).fontWeight() == QFont::Normal);
+    QVERIFY(formatOf(doc, QStringLiteral("italic")).fontItalic());
+    QVERIFY(formatOf(doc, QStringLiteral("underlined")).fontUnderline());
+    QVERIFY(formatOf(doc, QStringLiteral("struck")).fontStrikeOut());
+    QCOMPARE(formatOf(doc, QStringLiteral("Red text")).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatOf(doc, QStringLiteral("big Times")).fontPointSize(), 18.0);
+    QCOMPARE(formatOf(doc, QStringLiteral("big Times")).fontFamilies().toStringList().value(0),
+             QStringLiteral("Times New Roman"));
+    QCOMPARE(blockOf(doc, QStringLiteral("Centered line")).blockFormat().alignment() &
+                 Qt::AlignHorizontal_Mask,
              Qt::AlignHCenter);
-    QCOMPARE(blockOf(doc, u"Right line"_qs).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+    QCOMPARE(blockOf(doc, QStringLiteral("Right line")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
              Qt::AlignRight);
 
-    const QTextBlock bullet = blockOf(doc, u"First bullet"_qs);
+    const QTextBlock bullet = blockOf(doc, QStringLiteral("First bullet"));
     QVERIFY(bullet.textList());
     QCOMPARE(bullet.textList()->format().style(), QTextListFormat::ListDisc);
-    QCOMPARE(bullet.textList(), blockOf(doc, u"Second bullet"_qs).textList());
-    const QTextBlock numbered = blockOf(doc, u"Numbered one"_qs);
+    QCOMPARE(bullet.textList(), blockOf(doc, QStringLiteral("Second bullet")).textList());
+    const QTextBlock numbered = blockOf(doc, QStringLiteral("Numbered one"));
     QVERIFY(numbered.textList());
     QCOMPARE(numbered.textList()->format().style(), QTextListFormat::ListDecimal);
 
-    QCOMPARE(formatOf(doc, u"example site"_qs).anchorHref(), u"https://example.org/diary"_qs);
+    QCOMPARE(formatOf(doc, QStringLiteral("example site")).anchorHref(),
+             QStringLiteral("https://example.org/diary"));
 
-    QTextCursor cursor = doc.find(u"Cell B2"_qs);
+    QTextCursor cursor = doc.find(QStringLiteral("Cell B2"));
     QTextTable* table = cursor.currentTable();
     QVERIFY(table);
     QCOMPARE(table->rows(), 2);
     QCOMPARE(table->columns(), 2);
-    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), u"Cell B1"_qs);
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("Cell B1"));
 
     const QList<QTextImageFormat> pictures = images(doc);
     QCOMPARE(pictures.size(), 1);
@@ -270,45 +275,51 @@ void TestRtfReader::text_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("escapes") << rtfBody(R"(a\{b\}c\\d\~e)") << u"a{b}c\\d e"_qs;
-    QTest::newRow("cp1252 bytes") << rtfBody(R"(\'80\'84\'e9\'ff)") << u"\u20AC\u201E\u00E9\u00FF"_qs;
+    QTest::newRow("escapes") << rtfBody(R"(a\{b\}c\\d\~e)") << QStringLiteral("a{b}c\\d e");
+    QTest::newRow("cp1252 bytes") << rtfBody(R"(\'80\'84\'e9\'ff)")
+                                  << QStringLiteral("\u20AC\u201E\u00E9\u00FF");
     QTest::newRow("ansicpg1251") << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'c6\'e8\'e7\'ed\'fc})")
-                                 << u"Жизнь"_qs;
-    QTest::newRow("mac") << QByteArray(R"({\rtf1\mac \'8a\'a5})") << u"ä•"_qs;
-    QTest::newRow("pc") << QByteArray(R"({\rtf1\pc \'84\'db})") << u"ä█"_qs;
+                                 << QStringLiteral("Жизнь");
+    QTest::newRow("mac") << QByteArray(R"({\rtf1\mac \'8a\'a5})") << QStringLiteral("ä•");
+    QTest::newRow("pc") << QByteArray(R"({\rtf1\pc \'84\'db})") << QStringLiteral("ä█");
     QTest::newRow("font charset 161")
         << QByteArray(
                R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset161 Arial Greek;}}\f1 \'e1\'e2\f0\'e1})")
-        << u"αβá"_qs;
+        << QStringLiteral("αβá");
     QTest::newRow("font charset 128 double bytes")
         << QByteArray(R"({\rtf1\ansi{\fonttbl{\f1\fcharset128 MS Mincho;}}\f1 \'93\'fa\'96\'7b})")
-        << u"日本"_qs;
-    QTest::newRow("negative \\u") << rtfBody(R"(\u-3913?)") << u"\uF0B7"_qs;
-    QTest::newRow("\\u above 32767") << rtfBody(R"(\u61623?)") << u"\uF0B7"_qs;
-    QTest::newRow("surrogate pair") << rtfBody(R"(\u-10179?\u-8704?)") << u"😀"_qs;
-    QTest::newRow("lone surrogate") << rtfBody(R"(\u-10179?x)") << u"\uFFFDx"_qs;
-    QTest::newRow("uc2 skips two bytes") << rtfBody(R"(\uc2\u8364\'80\'80x)") << u"€x"_qs;
-    QTest::newRow("uc0 skips nothing") << rtfBody(R"(\uc0\u8364 x)") << u"€x"_qs;
-    QTest::newRow("skip ends at group end") << rtfBody(R"({\uc3\u8364}abc)") << u"€abc"_qs;
-    QTest::newRow("skip counts a control word") << rtfBody(R"(\u8364\b x)") << u"€x"_qs;
-    QTest::newRow("uc is kept per group") << rtfBody(R"({\uc0 a}\u8364?b)") << u"a€b"_qs;
-    QTest::newRow("line and tab") << rtfBody(R"(a\line b\tab c)") << u"a\nb\tc"_qs;
-    QTest::newRow("last par ends the text") << rtfBody(R"(a\par b\par)") << u"a\nb"_qs;
-    QTest::newRow("empty paragraphs") << rtfBody(R"(a\par\par\par b)") << u"a\n\n\nb"_qs;
+        << QStringLiteral("日本");
+    QTest::newRow("negative \\u") << rtfBody(R"(\u-3913?)") << QStringLiteral("\uF0B7");
+    QTest::newRow("\\u above 32767") << rtfBody(R"(\u61623?)") << QStringLiteral("\uF0B7");
+    QTest::newRow("surrogate pair") << rtfBody(R"(\u-10179?\u-8704?)") << QStringLiteral("😀");
+    QTest::newRow("lone surrogate") << rtfBody(R"(\u-10179?x)") << QStringLiteral("\uFFFDx");
+    QTest::newRow("uc2 skips two bytes") << rtfBody(R"(\uc2\u8364\'80\'80x)") << QStringLiteral("€x");
+    QTest::newRow("uc0 skips nothing") << rtfBody(R"(\uc0\u8364 x)") << QStringLiteral("€x");
+    QTest::newRow("skip ends at group end") << rtfBody(R"({\uc3\u8364}abc)") << QStringLiteral("€abc");
+    QTest::newRow("skip counts a control word") << rtfBody(R"(\u8364\b x)") << QStringLiteral("€x");
+    QTest::newRow("uc is kept per group") << rtfBody(R"({\uc0 a}\u8364?b)") << QStringLiteral("a€b");
+    QTest::newRow("line and tab") << rtfBody(R"(a\line b\tab c)") << QStringLiteral("a\nb\tc");
+    QTest::newRow("last par ends the text") << rtfBody(R"(a\par b\par)") << QStringLiteral("a\nb");
+    QTest::newRow("empty paragraphs") << rtfBody(R"(a\par\par\par b)") << QStringLiteral("a\n\n\nb");
     QTest::newRow("skipped destinations")
-        << rtfBody(R"({\info{\title T}}{\*\generator G;}{\*\unknown U}{\header H}{\footnote F}x)") << u"x"_qs;
-    QTest::newRow("unknown word without star is ignored") << rtfBody(R"(\foo12 x{\bar y})") << u"xy"_qs;
-    QTest::newRow("bullet text skipped") << rtfBody(R"({\pntext\'B7\tab}{\listtext 1.\tab}x)") << u"x"_qs;
-    QTest::newRow("field result kept") << rtfBody(R"({\field{\*\fldinst PAGE}{\fldrslt 7}})") << u"7"_qs;
-    QTest::newRow("hidden text") << rtfBody(R"(a{\v hidden}b)") << u"ab"_qs;
+        << rtfBody(R"({\info{\title T}}{\*\generator G;}{\*\unknown U}{\header H}{\footnote F}x)")
+        << QStringLiteral("x");
+    QTest::newRow("unknown word without star is ignored")
+        << rtfBody(R"(\foo12 x{\bar y})") << QStringLiteral("xy");
+    QTest::newRow("bullet text skipped")
+        << rtfBody(R"({\pntext\'B7\tab}{\listtext 1.\tab}x)") << QStringLiteral("x");
+    QTest::newRow("field result kept")
+        << rtfBody(R"({\field{\*\fldinst PAGE}{\fldrslt 7}})") << QStringLiteral("7");
+    QTest::newRow("hidden text") << rtfBody(R"(a{\v hidden}b)") << QStringLiteral("ab");
     QTest::newRow("shppict once")
-        << rtfBody(R"(a{\*\shppict{\pict\pngblip 00}}{\nonshppict{\pict\wmetafile8 00}}b)") << u"a\uFFFCb"_qs;
-    QTest::newRow("binary data") << rtfBody(R"(a{\pict\pngblip\bin3 }{}}b)") << u"a\uFFFCb"_qs;
+        << rtfBody(R"(a{\*\shppict{\pict\pngblip 00}}{\nonshppict{\pict\wmetafile8 00}}b)")
+        << QStringLiteral("a\uFFFCb");
+    QTest::newRow("binary data") << rtfBody(R"(a{\pict\pngblip\bin3 }{}}b)") << QStringLiteral("a\uFFFCb");
     QTest::newRow("symbols") << rtfBody(R"(\emdash\endash\lquote\rquote\ldblquote\rdblquote\bullet)")
-                             << u"—–‘’“”•"_qs;
-    QTest::newRow("crlf in text ignored") << rtfBody("a\r\nb\\\r\nc") << u"ab\nc"_qs;
-    QTest::newRow("text after the document") << QByteArray(R"({\rtf1 a}b{c})") << u"a"_qs;
-    QTest::newRow("not rtf") << QByteArray("plain \x80 text") << u"plain € text"_qs;
+                             << QStringLiteral("—–‘’“”•");
+    QTest::newRow("crlf in text ignored") << rtfBody("a\r\nb\\\r\nc") << QStringLiteral("ab\nc");
+    QTest::newRow("text after the document") << QByteArray(R"({\rtf1 a}b{c})") << QStringLiteral("a");
+    QTest::newRow("not rtf") << QByteArray("plain \x80 text") << QStringLiteral("plain € text");
 }
 
 void TestRtfReader::text()
@@ -345,21 +356,22 @@ void TestRtfReader::reportRowTemplateBuildsTable()
     InsertRtfAtSelection(cursor, rtfBody(R"(Second entry\par)"));
 
     const QString text = doc.toPlainText();
-    QVERIFY2(text.indexOf(u"01.02.2024"_qs) < text.indexOf(u"First entry"_qs), qPrintable(text));
-    QVERIFY(text.indexOf(u"First entry"_qs) < text.indexOf(u"03.02.2024"_qs));
-    QVERIFY(text.indexOf(u"03.02.2024"_qs) < text.indexOf(u"Second entry"_qs));
+    QVERIFY2(text.indexOf(QStringLiteral("01.02.2024")) < text.indexOf(QStringLiteral("First entry")),
+             qPrintable(text));
+    QVERIFY(text.indexOf(QStringLiteral("First entry")) < text.indexOf(QStringLiteral("03.02.2024")));
+    QVERIFY(text.indexOf(QStringLiteral("03.02.2024")) < text.indexOf(QStringLiteral("Second entry")));
 
     // The row's closing empty 10-point paragraph stays between the row and the entry's text.
-    const QTextBlock body = blockOf(doc, u"First entry"_qs);
+    const QTextBlock body = blockOf(doc, QStringLiteral("First entry"));
     QCOMPARE(body.previous().text(), QString());
     QCOMPARE(body.previous().charFormat().fontPointSize(), 10.0);
     QVERIFY(!QTextCursor(body.previous()).currentTable());
 
-    QTextTable* table = doc.find(u"01.02.2024"_qs).currentTable();
+    QTextTable* table = doc.find(QStringLiteral("01.02.2024")).currentTable();
     QVERIFY(table);
     QCOMPARE(table->rows(), 1);
     QCOMPARE(table->columns(), 5);
-    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), u"A {title}"_qs);
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("A {title}"));
     QCOMPARE(table->cellAt(0, 1).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
              Qt::AlignHCenter);
     QCOMPARE(table->cellAt(0, 0).firstCursorPosition().charFormat().fontPointSize(), 11.0);
@@ -371,7 +383,7 @@ void TestRtfReader::reportRowTemplateBuildsTable()
     QCOMPARE(last.rightBorder(), 1.0);
     QCOMPARE(middle.topBorder(), 1.0);
     QCOMPARE(middle.rightBorderStyle(), QTextFrameFormat::BorderStyle_None);
-    QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), u"Mood  \u2028\uFFFC"_qs);
+    QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("Mood  \u2028\uFFFC"));
 }
 
 void TestRtfReader::shorterRowSpansTheTable()
@@ -380,13 +392,13 @@ void TestRtfReader::shorterRowSpansTheTable()
     Rtf::read(R"({\rtf1\trowd\cellx1000\cellx2000\cellx3000\intbl a\cell b\cell c\cell\row)"
               R"(\trowd\cellx1000\cellx3000\intbl d\cell e\cell\row\pard after\par})",
               doc);
-    QTextTable* table = doc.find(u"e"_qs).currentTable();
+    QTextTable* table = doc.find(QStringLiteral("e")).currentTable();
     QVERIFY(table);
     QCOMPARE(table->rows(), 2);
     QCOMPARE(table->columns(), 3);
     QCOMPARE(table->cellAt(1, 1).columnSpan(), 2);
-    QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), u"e"_qs);
-    QVERIFY(!doc.find(u"after"_qs).currentTable());
+    QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("e"));
+    QVERIFY(!doc.find(QStringLiteral("after")).currentTable());
 }
 
 void TestRtfReader::linkInstructionSplitOverGroups()
@@ -395,10 +407,10 @@ void TestRtfReader::linkInstructionSplitOverGroups()
     Rtf::read(
         R"({\rtf1{\field{\*\fldinst{\f0 HYPER}{LINK "http://a.example/p?q=1" }}{\fldrslt{\plain x}y}}z})",
         doc);
-    QCOMPARE(doc.toPlainText(), u"xyz"_qs);
-    QCOMPARE(formatOf(doc, u"x"_qs).anchorHref(), u"http://a.example/p?q=1"_qs);
-    QCOMPARE(formatOf(doc, u"y"_qs).anchorHref(), u"http://a.example/p?q=1"_qs);
-    QVERIFY(!formatOf(doc, u"z"_qs).isAnchor());
+    QCOMPARE(doc.toPlainText(), QStringLiteral("xyz"));
+    QCOMPARE(formatOf(doc, QStringLiteral("x")).anchorHref(), QStringLiteral("http://a.example/p?q=1"));
+    QCOMPARE(formatOf(doc, QStringLiteral("y")).anchorHref(), QStringLiteral("http://a.example/p?q=1"));
+    QVERIFY(!formatOf(doc, QStringLiteral("z")).isAnchor());
 }
 
 void TestRtfReader::styleSheetGivesHeadingLevels()
@@ -407,9 +419,9 @@ void TestRtfReader::styleSheetGivesHeadingLevels()
     Rtf::read(R"({\rtf1{\stylesheet{\s0 Normal;}{\s1\outlinelevel0 Title;}{\s2 heading 2;}})"
               R"(\pard\s1 One\par\pard\s2 Two\par\pard Three\par})",
               doc);
-    QCOMPARE(blockOf(doc, u"One"_qs).blockFormat().headingLevel(), 1);
-    QCOMPARE(blockOf(doc, u"Two"_qs).blockFormat().headingLevel(), 2);
-    QCOMPARE(blockOf(doc, u"Three"_qs).blockFormat().headingLevel(), 0);
+    QCOMPARE(blockOf(doc, QStringLiteral("One")).blockFormat().headingLevel(), 1);
+    QCOMPARE(blockOf(doc, QStringLiteral("Two")).blockFormat().headingLevel(), 2);
+    QCOMPARE(blockOf(doc, QStringLiteral("Three")).blockFormat().headingLevel(), 0);
 }
 
 void TestRtfReader::pictureForms_data()
@@ -479,34 +491,34 @@ void TestRtfReader::pictureForms()
 void TestRtfReader::insertReplacesSelection()
 {
     QTextDocument doc;
-    doc.setPlainText(u"before SELECTED after"_qs);
-    QTextCursor cursor = doc.find(u"SELECTED"_qs);
+    doc.setPlainText(QStringLiteral("before SELECTED after"));
+    QTextCursor cursor = doc.find(QStringLiteral("SELECTED"));
     QVERIFY(Rtf::insertAtCursor(rtfBody(R"(\b new\b0  text)"), cursor));
-    QCOMPARE(doc.toPlainText(), u"before new text after"_qs);
-    QCOMPARE(cursor.position(), int(QStringView(u"before new text").size()));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("before new text after"));
+    QCOMPARE(cursor.position(), int(QStringLiteral("before new text").size()));
     QTextCursor breakAt(&doc);
-    breakAt.setPosition(int(doc.toPlainText().indexOf(u" after"_qs)));
+    breakAt.setPosition(int(doc.toPlainText().indexOf(QStringLiteral(" after"))));
     QVERIFY(Rtf::insertAtCursor(rtfBody(R"(!\par)"), breakAt));
-    QCOMPARE(doc.toPlainText(), u"before new text!\n after"_qs);
-    QVERIFY(formatOf(doc, u"new"_qs).fontWeight() == QFont::Bold);
-    QVERIFY(formatOf(doc, u"before"_qs).fontWeight() != QFont::Bold);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("before new text!\n after"));
+    QVERIFY(formatOf(doc, QStringLiteral("new")).fontWeight() == QFont::Bold);
+    QVERIFY(formatOf(doc, QStringLiteral("before")).fontWeight() != QFont::Bold);
 }
 
 void TestRtfReader::insertRejectsNonRtf()
 {
     QTextDocument doc;
-    doc.setPlainText(u"unchanged"_qs);
+    doc.setPlainText(QStringLiteral("unchanged"));
     QTextCursor cursor(&doc);
     cursor.select(QTextCursor::Document);
     try {
         InsertRtfAtSelection(cursor, "this is not RTF");
         QFAIL("no error raised");
     } catch (const AppError& error) {
-        QCOMPARE(error.message(), u"RTFInsertStream: Error inserting stream"_qs);
+        QCOMPARE(error.message(), QStringLiteral("RTFInsertStream: Error inserting stream"));
     }
-    QCOMPARE(doc.toPlainText(), u"unchanged"_qs);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("unchanged"));
     InsertRtfAtSelection(cursor, QByteArray()); // empty: nothing happens
-    QCOMPARE(doc.toPlainText(), u"unchanged"_qs);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("unchanged"));
 }
 
 void TestRtfReader::bitmapToRtfForm_data()
@@ -533,7 +545,8 @@ void TestRtfReader::bitmapToRtfForm()
     QVERIFY(rtf.startsWith("{\\rtf1 {\\pict\\dibitmap "));
     QVERIFY(rtf.endsWith(" }}"));
     const QByteArray hex = rtf.mid(23, rtf.size() - 23 - 3);
-    QVERIFY(QRegularExpression(u"^([0-9A-F]{2})+$"_qs).match(QString::fromLatin1(hex)).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^([0-9A-F]{2})+$")).match(QString::fromLatin1(hex)).hasMatch());
     const QByteArray dib = QByteArray::fromHex(hex);
     const int rowBytes = ((5 * depth + 31) / 32) * 4;
     const int table = depth <= 8 ? 4 << depth : 0;
@@ -568,40 +581,43 @@ void TestRtfReader::badInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("mustContain");
-    QTest::newRow("unclosed groups") << QByteArray(R"({\rtf1 {\b bold {\i more)") << u"bold more"_qs;
-    QTest::newRow("extra closing braces") << QByteArray(R"({\rtf1 a}}}}} b)") << u"a"_qs;
-    QTest::newRow("truncated hex") << QByteArray(R"({\rtf1 a\'4)") << u"a"_qs;
-    QTest::newRow("bad hex") << QByteArray(R"({\rtf1 a\'zzb})") << u"a"_qs;
-    QTest::newRow("truncated picture") << QByteArray(R"({\rtf1 a{\pict\pngblip 89504E47)") << u"a\uFFFC"_qs;
-    QTest::newRow("huge bin") << QByteArray(R"({\rtf1 a{\pict\bin2147483647 xyz}})") << u"a"_qs;
-    QTest::newRow("negative bin") << QByteArray(R"({\rtf1 a\bin-5 b})") << u"ab"_qs;
+    QTest::newRow("unclosed groups") << QByteArray(R"({\rtf1 {\b bold {\i more)")
+                                     << QStringLiteral("bold more");
+    QTest::newRow("extra closing braces") << QByteArray(R"({\rtf1 a}}}}} b)") << QStringLiteral("a");
+    QTest::newRow("truncated hex") << QByteArray(R"({\rtf1 a\'4)") << QStringLiteral("a");
+    QTest::newRow("bad hex") << QByteArray(R"({\rtf1 a\'zzb})") << QStringLiteral("a");
+    QTest::newRow("truncated picture")
+        << QByteArray(R"({\rtf1 a{\pict\pngblip 89504E47)") << QStringLiteral("a\uFFFC");
+    QTest::newRow("huge bin") << QByteArray(R"({\rtf1 a{\pict\bin2147483647 xyz}})") << QStringLiteral("a");
+    QTest::newRow("negative bin") << QByteArray(R"({\rtf1 a\bin-5 b})") << QStringLiteral("ab");
     QTest::newRow("20-digit parameters")
         << QByteArray(R"({\rtf1\uc99999999999999999999\fs-99999999999999999999 a\u99999999999999999999 b})")
-        << u"a"_qs;
+        << QStringLiteral("a");
     QTest::newRow("unknown words") << QByteArray(
                                           R"({\rtf1\qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq12 a\zz b})")
-                                   << u"a"_qs;
+                                   << QStringLiteral("a");
     QTest::newRow("nested 100000") << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "deep" +
                                           QByteArray(100000, '}') + " after}"
-                                   << u"deep after"_qs;
-    QTest::newRow("unclosed 100000") << QByteArray("{\\rtf1 x") + QByteArray(100000, '{') << u"x"_qs;
-    QTest::newRow("lone backslash") << QByteArray("{\\rtf1 a\\") << u"a"_qs;
+                                   << QStringLiteral("deep after");
+    QTest::newRow("unclosed 100000") << QByteArray("{\\rtf1 x") + QByteArray(100000, '{')
+                                     << QStringLiteral("x");
+    QTest::newRow("lone backslash") << QByteArray("{\\rtf1 a\\") << QStringLiteral("a");
     QTest::newRow("table without rows")
-        << QByteArray(R"({\rtf1 \cell\cell\row\row\intbl x\nestcell y})") << u"x"_qs;
+        << QByteArray(R"({\rtf1 \cell\cell\row\row\intbl x\nestcell y})") << QStringLiteral("x");
     QTest::newRow("object inside object")
         << QByteArray(
                R"({\rtf1 {\object{\object{\pict}}{\result{\pict\wbitmap0\picw99999\pich99999 00}}} z})")
-        << u"z"_qs;
+        << QStringLiteral("z");
     QByteArray wide = "{\\rtf1\\intbl ";
     for (int i = 0; i < 5000; ++i)
         wide += "\\cell ";
     wide += "\\row";
     for (int i = 0; i < 300; ++i)
         wide += "\\intbl r\\cell\\row";
-    QTest::newRow("very wide table") << wide + "\\pard end}" << u"end"_qs;
+    QTest::newRow("very wide table") << wide + "\\pard end}" << QStringLiteral("end");
     QTest::newRow("cells beyond the definition")
         << QByteArray(R"({\rtf1\trowd\cellx100\intbl a\cell b\cell c\cell\row\intbl d\cell\row\pard e})")
-        << u"e"_qs;
+        << QStringLiteral("e");
     QByteArray binary(4096, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = char((i * 7919) % 256);

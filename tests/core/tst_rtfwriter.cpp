@@ -1,5 +1,6 @@
-#include "TestData.h"
 #include "rtf/Rtf.h"
+#include "support/TestData.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -27,29 +28,29 @@ QString describeFormat(const QTextDocument& doc, const QTextCharFormat& format)
 {
     if (format.isImageFormat()) {
         const QTextImageFormat image = format.toImageFormat();
-        return u"IMG %1x%2"_qs.arg(image.width()).arg(image.height());
+        return QStringLiteral("IMG %1x%2").arg(image.width()).arg(image.height());
     }
     const QStringList families = format.fontFamilies().toStringList();
     const QString family = families.isEmpty() ? doc.defaultFont().family() : families.constFirst();
     const double size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
                                                                        : doc.defaultFont().pointSizeF();
-    QString text = u"%1 %2pt w%3"_qs.arg(family).arg(size).arg(format.fontWeight());
+    QString text = QStringLiteral("%1 %2pt w%3").arg(family).arg(size).arg(format.fontWeight());
     if (format.fontItalic())
-        text += u" i"_qs;
+        text += QStringLiteral(" i");
     if (format.fontUnderline())
-        text += u" u"_qs;
+        text += QStringLiteral(" u");
     if (format.fontStrikeOut())
-        text += u" s"_qs;
+        text += QStringLiteral(" s");
     if (format.foreground().style() != Qt::NoBrush)
-        text += u" fg"_qs + format.foreground().color().name();
+        text += QStringLiteral(" fg") + format.foreground().color().name();
     if (format.background().style() != Qt::NoBrush)
-        text += u" bg"_qs + format.background().color().name();
+        text += QStringLiteral(" bg") + format.background().color().name();
     if (format.verticalAlignment() != QTextCharFormat::AlignNormal)
-        text += u" v%1"_qs.arg(int(format.verticalAlignment()));
+        text += QStringLiteral(" v%1").arg(int(format.verticalAlignment()));
     if (const int twips = Rtf::baselineOffsetTwips(format))
-        text += u" up%1"_qs.arg(twips);
+        text += QStringLiteral(" up%1").arg(twips);
     if (format.isAnchor())
-        text += u" href="_qs + format.anchorHref();
+        text += QStringLiteral(" href=") + format.anchorHref();
     return text;
 }
 
@@ -59,23 +60,25 @@ QString describe(const QTextDocument& doc)
     QStringList lines;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
-        QString line =
-            u"align%1 lm%2 ti%3 rm%4 tm%5 bm%6"_qs.arg(int(format.alignment() & Qt::AlignHorizontal_Mask))
-                .arg(format.leftMargin())
-                .arg(format.textIndent())
-                .arg(format.rightMargin())
-                .arg(format.topMargin())
-                .arg(format.bottomMargin());
+        QString line = QStringLiteral("align%1 lm%2 ti%3 rm%4 tm%5 bm%6")
+                           .arg(int(format.alignment() & Qt::AlignHorizontal_Mask))
+                           .arg(format.leftMargin())
+                           .arg(format.textIndent())
+                           .arg(format.rightMargin())
+                           .arg(format.topMargin())
+                           .arg(format.bottomMargin());
         if (const QTextList* list = block.textList())
-            line += u" list%1/%2#%3"_qs.arg(int(list->format().style()))
+            line += QStringLiteral(" list%1/%2#%3")
+                        .arg(int(list->format().style()))
                         .arg(list->format().indent())
                         .arg(list->itemNumber(block));
         if (QTextTable* table = QTextCursor(block).currentTable()) {
             const QTextTableCell cell = table->cellAt(block.position());
-            line += u" cell%1,%2"_qs.arg(cell.row()).arg(cell.column());
+            line += QStringLiteral(" cell%1,%2").arg(cell.row()).arg(cell.column());
         }
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            line += u" [%1|%2]"_qs.arg(it.fragment().text(), describeFormat(doc, it.fragment().charFormat()));
+            line += QStringLiteral(" [%1|%2]")
+                        .arg(it.fragment().text(), describeFormat(doc, it.fragment().charFormat()));
         lines.append(line);
     }
     return lines.join(u'\n');
@@ -84,7 +87,7 @@ QString describe(const QTextDocument& doc)
 QTextCharFormat plain()
 {
     QTextCharFormat format;
-    format.setFontFamilies({u"Arial"_qs});
+    format.setFontFamilies({QStringLiteral("Arial")});
     format.setFontPointSize(10);
     return format;
 }
@@ -114,9 +117,9 @@ QImage testImage()
 
 void insertPicture(QTextCursor& cursor, const QImage& image, double width, double height)
 {
-    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(u"test:picture"_qs), image);
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("test:picture")), image);
     QTextImageFormat format;
-    format.setName(u"test:picture"_qs);
+    format.setName(QStringLiteral("test:picture"));
     format.setWidth(width);
     format.setHeight(height);
     cursor.insertImage(format);
@@ -124,7 +127,7 @@ void insertPicture(QTextCursor& cursor, const QImage& image, double width, doubl
 
 void newDocument(QTextDocument& doc)
 {
-    doc.setDefaultFont(QFont(u"Arial"_qs, 10));
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
 }
 
 QList<QTextImageFormat> images(const QTextDocument& doc)
@@ -164,38 +167,45 @@ void TestRtfWriter::roundTrip_data()
     const auto text = [](const QString& value, const QTextCharFormat& format) {
         return Build([=](QTextCursor& c) { c.insertText(value, format); });
     };
-    QTest::newRow("plain") << text(u"plain"_qs, plain());
-    QTest::newRow("bold") << text(u"bold"_qs, with([](auto& f) { f.setFontWeight(QFont::Bold); }));
-    QTest::newRow("italic") << text(u"italic"_qs, with([](auto& f) { f.setFontItalic(true); }));
-    QTest::newRow("underline") << text(u"underline"_qs, with([](auto& f) { f.setFontUnderline(true); }));
-    QTest::newRow("strikeout") << text(u"strike"_qs, with([](auto& f) { f.setFontStrikeOut(true); }));
-    QTest::newRow("all styles") << text(u"all"_qs, with([](auto& f) {
+    QTest::newRow("plain") << text(QStringLiteral("plain"), plain());
+    QTest::newRow("bold") << text(QStringLiteral("bold"),
+                                  with([](auto& f) { f.setFontWeight(QFont::Bold); }));
+    QTest::newRow("italic") << text(QStringLiteral("italic"), with([](auto& f) { f.setFontItalic(true); }));
+    QTest::newRow("underline") << text(QStringLiteral("underline"),
+                                       with([](auto& f) { f.setFontUnderline(true); }));
+    QTest::newRow("strikeout") << text(QStringLiteral("strike"),
+                                       with([](auto& f) { f.setFontStrikeOut(true); }));
+    QTest::newRow("all styles") << text(QStringLiteral("all"), with([](auto& f) {
                                             f.setFontWeight(QFont::Bold);
                                             f.setFontItalic(true);
                                             f.setFontUnderline(true);
                                             f.setFontStrikeOut(true);
                                         }));
-    QTest::newRow("font name") << text(u"times"_qs,
-                                       with([](auto& f) { f.setFontFamilies({u"Times New Roman"_qs}); }));
-    QTest::newRow("font size") << text(u"size"_qs, with([](auto& f) { f.setFontPointSize(17.5); }));
-    QTest::newRow("colour") << text(u"orange"_qs,
+    QTest::newRow("font name") << text(QStringLiteral("times"), with([](auto& f) {
+                                           f.setFontFamilies({QStringLiteral("Times New Roman")});
+                                       }));
+    QTest::newRow("font size") << text(QStringLiteral("size"),
+                                       with([](auto& f) { f.setFontPointSize(17.5); }));
+    QTest::newRow("colour") << text(QStringLiteral("orange"),
                                     with([](auto& f) { f.setForeground(QColor(255, 128, 64)); }));
-    QTest::newRow("highlight") << text(u"marked"_qs,
+    QTest::newRow("highlight") << text(QStringLiteral("marked"),
                                        with([](auto& f) { f.setBackground(QColor(255, 255, 0)); }));
-    QTest::newRow("baseline offset") << text(u"raised"_qs,
+    QTest::newRow("baseline offset") << text(QStringLiteral("raised"),
                                              with([](auto& f) { Rtf::setBaselineOffsetTwips(f, 60); }));
-    QTest::newRow("superscript") << text(
-        u"sup"_qs, with([](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); }));
-    QTest::newRow("subscript") << text(
-        u"sub"_qs, with([](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); }));
-    QTest::newRow("windows-1252") << text(u"äöüß €„™ œŸ ©®"_qs, plain());
-    QTest::newRow("beyond windows-1252") << text(u"αβγ Жизнь 日本語 😀 \u2028x"_qs, plain());
-    QTest::newRow("rtf characters") << text(u"a\\b{c}d\te\u00A0f"_qs, plain());
+    QTest::newRow("superscript") << text(QStringLiteral("sup"), with([](auto& f) {
+                                             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+                                         }));
+    QTest::newRow("subscript") << text(QStringLiteral("sub"), with([](auto& f) {
+                                           f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+                                       }));
+    QTest::newRow("windows-1252") << text(QStringLiteral("äöüß €„™ œŸ ©®"), plain());
+    QTest::newRow("beyond windows-1252") << text(QStringLiteral("αβγ Жизнь 日本語 😀 \u2028x"), plain());
+    QTest::newRow("rtf characters") << text(QStringLiteral("a\\b{c}d\te\u00A0f"), plain());
     QTest::newRow("alignment") << Build([](QTextCursor& c) {
-        c.insertText(u"left"_qs, plain());
+        c.insertText(QStringLiteral("left"), plain());
         for (const Qt::Alignment a : {Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify}) {
             paragraph(c, a);
-            c.insertText(u"aligned"_qs, plain());
+            c.insertText(QStringLiteral("aligned"), plain());
         }
     });
     QTest::newRow("indents") << Build([](QTextCursor& c) {
@@ -206,61 +216,62 @@ void TestRtfWriter::roundTrip_data()
         f.setTopMargin(8);
         f.setBottomMargin(4);
         c.setBlockFormat(f);
-        c.insertText(u"indented"_qs, plain());
+        c.insertText(QStringLiteral("indented"), plain());
     });
     QTest::newRow("bullets") << Build([](QTextCursor& c) {
-        c.insertText(u"before"_qs, plain());
+        c.insertText(QStringLiteral("before"), plain());
         paragraph(c, Qt::AlignLeft);
         c.createList(QTextListFormat::ListDisc);
-        c.insertText(u"one"_qs, plain());
+        c.insertText(QStringLiteral("one"), plain());
         c.insertBlock();
-        c.insertText(u"two"_qs, plain());
+        c.insertText(QStringLiteral("two"), plain());
         paragraph(c, Qt::AlignLeft);
-        c.insertText(u"after"_qs, plain());
+        c.insertText(QStringLiteral("after"), plain());
     });
     QTest::newRow("numbered list") << Build([](QTextCursor& c) {
         c.createList(QTextListFormat::ListDecimal);
-        c.insertText(u"first"_qs, plain());
+        c.insertText(QStringLiteral("first"), plain());
         c.insertBlock();
-        c.insertText(u"second"_qs, plain());
+        c.insertText(QStringLiteral("second"), plain());
     });
     QTest::newRow("link") << Build([](QTextCursor& c) {
-        c.insertText(u"see "_qs, plain());
-        c.insertText(u"the site"_qs, with([](auto& f) {
+        c.insertText(QStringLiteral("see "), plain());
+        c.insertText(QStringLiteral("the site"), with([](auto& f) {
                          f.setAnchor(true);
-                         f.setAnchorHref(u"https://example.org/a?b=c"_qs);
+                         f.setAnchorHref(QStringLiteral("https://example.org/a?b=c"));
                          f.setFontUnderline(true);
                      }));
-        c.insertText(u" and "_qs, plain());
-        c.insertText(u"file"_qs, with([](auto& f) {
+        c.insertText(QStringLiteral(" and "), plain());
+        c.insertText(QStringLiteral("file"), with([](auto& f) {
                          f.setAnchor(true);
-                         f.setAnchorHref(u"file:///C:\\My%20Files\\a%20b.txt"_qs);
+                         f.setAnchorHref(QStringLiteral("file:///C:\\My%20Files\\a%20b.txt"));
                      }));
     });
     QTest::newRow("picture") << Build([](QTextCursor& c) {
-        c.insertText(u"pic "_qs, plain());
+        c.insertText(QStringLiteral("pic "), plain());
         insertPicture(c, testImage(), 70, 50);
-        c.insertText(u" end"_qs, plain());
+        c.insertText(QStringLiteral(" end"), plain());
     });
     QTest::newRow("empty paragraphs") << Build([](QTextCursor& c) {
-        c.insertText(u"a"_qs, plain());
+        c.insertText(QStringLiteral("a"), plain());
         paragraph(c, Qt::AlignLeft);
         paragraph(c, Qt::AlignLeft);
-        c.insertText(u"b"_qs, plain());
+        c.insertText(QStringLiteral("b"), plain());
         paragraph(c, Qt::AlignLeft);
     });
     QTest::newRow("table") << Build([](QTextCursor& c) {
-        c.insertText(u"above"_qs, plain());
+        c.insertText(QStringLiteral("above"), plain());
         QTextTableFormat format;
         format.setColumnWidthConstraints(
             {QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 200)});
         QTextTable* table = c.insertTable(2, 2, format);
         for (int r = 0; r < 2; ++r)
             for (int col = 0; col < 2; ++col)
-                table->cellAt(r, col).firstCursorPosition().insertText(u"r%1c%2"_qs.arg(r).arg(col), plain());
+                table->cellAt(r, col).firstCursorPosition().insertText(
+                    QStringLiteral("r%1c%2").arg(r).arg(col), plain());
         c = table->lastCursorPosition();
         c.movePosition(QTextCursor::NextBlock);
-        c.insertText(u"below"_qs, plain());
+        c.insertText(QStringLiteral("below"), plain());
     });
 }
 
@@ -285,7 +296,7 @@ void TestRtfWriter::writesPlainAsciiWithCp1252Header()
 {
     QTextDocument doc;
     newDocument(doc);
-    QTextCursor(&doc).insertText(u"äöü € 日本 😀"_qs);
+    QTextCursor(&doc).insertText(QStringLiteral("äöü € 日本 😀"));
     const QByteArray rtf = Rtf::write(doc);
     QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl"));
     QVERIFY(rtf.contains("\\'E4\\'F6\\'FC \\'80 \\u26085?\\u26412? \\u-10179?\\u-8704?"));
@@ -294,7 +305,7 @@ void TestRtfWriter::writesPlainAsciiWithCp1252Header()
 
 void TestRtfWriter::escapedTextReadsBack()
 {
-    const QString title = u"A {b} \\c Grüße € αβ 😀"_qs;
+    const QString title = QStringLiteral("A {b} \\c Grüße € αβ 😀");
     const QByteArray escaped = Rtf::escapeText(title);
     QCOMPARE(escaped, QByteArray(R"(A \{b\} \\c Gr\'FC\'DFe \'80 \u945?\u946? \u-10179?\u-8704?)"));
     QCOMPARE(Rtf::plainText("{\\rtf1\\ansi " + escaped + '}'), title);
@@ -321,7 +332,7 @@ void TestRtfWriter::newPictureIsAMetafileWithItsBitmap()
 
 void TestRtfWriter::keptContentIsWrittenBackByteForByte()
 {
-    const QByteArray original = fixture(u"richedit_entry.rtf"_qs);
+    const QByteArray original = fixture(QStringLiteral("richedit_entry.rtf"));
     QTextDocument doc;
     Rtf::read(original, doc);
     const QByteArray rtf = Rtf::write(doc);
@@ -340,7 +351,7 @@ void TestRtfWriter::keptContentIsWrittenBackByteForByte()
 void TestRtfWriter::resizedPictureIsWrittenAnew()
 {
     QTextDocument doc;
-    Rtf::read(fixture(u"richedit_entry.rtf"_qs), doc);
+    Rtf::read(fixture(QStringLiteral("richedit_entry.rtf")), doc);
     QTextCursor cursor = doc.find(QString(QChar::ObjectReplacementCharacter));
     QVERIFY(cursor.hasSelection());
     QTextImageFormat format = cursor.charFormat().toImageFormat();
@@ -362,27 +373,29 @@ void TestRtfWriter::independentReaderFindsTheText_data()
     QTest::addColumn<Build>("build");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("formatted entry") << Build([](QTextCursor& c) {
-        c.insertText(u"Dear diary, "_qs, plain());
-        c.insertText(u"bold"_qs, with([](auto& f) { f.setFontWeight(QFont::Bold); }));
-        c.insertText(u" and Grüße für 5 €"_qs, with([](auto& f) { f.setForeground(Qt::red); }));
+        c.insertText(QStringLiteral("Dear diary, "), plain());
+        c.insertText(QStringLiteral("bold"), with([](auto& f) { f.setFontWeight(QFont::Bold); }));
+        c.insertText(QStringLiteral(" and Grüße für 5 €"), with([](auto& f) { f.setForeground(Qt::red); }));
         paragraph(c, Qt::AlignHCenter);
-        c.insertText(u"Centred line"_qs, plain());
+        c.insertText(QStringLiteral("Centred line"), plain());
         paragraph(c, Qt::AlignLeft);
         c.createList(QTextListFormat::ListDisc);
-        c.insertText(u"First point"_qs, plain());
+        c.insertText(QStringLiteral("First point"), plain());
         c.insertBlock();
-        c.insertText(u"Second point"_qs, plain());
+        c.insertText(QStringLiteral("Second point"), plain());
         paragraph(c, Qt::AlignLeft);
-        c.insertText(u"A link: "_qs, plain());
-        c.insertText(u"example"_qs, with([](auto& f) {
+        c.insertText(QStringLiteral("A link: "), plain());
+        c.insertText(QStringLiteral("example"), with([](auto& f) {
                          f.setAnchor(true);
-                         f.setAnchorHref(u"https://example.org/"_qs);
+                         f.setAnchorHref(QStringLiteral("https://example.org/"));
                      }));
         insertPicture(c, testImage(), 14, 10);
     })
-                                     << QStringList{u"Dear diary, bold and Grüße für 5 €"_qs,
-                                                    u"Centred line"_qs, u"First point"_qs, u"Second point"_qs,
-                                                    u"A link: example"_qs};
+                                     << QStringList{QStringLiteral("Dear diary, bold and Grüße für 5 €"),
+                                                    QStringLiteral("Centred line"),
+                                                    QStringLiteral("First point"),
+                                                    QStringLiteral("Second point"),
+                                                    QStringLiteral("A link: example")};
     QTest::newRow("report of two entries") << Build([](QTextCursor& c) {
         static const char row[] =
             R"({\rtf1\ansi\ansicpg1252\deff0\deflang1031{\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;}{\f1\fswiss\fcharset0 Arial;}} {\colortbl ;\red0\green0\blue0;}\viewkind4\uc1\pard\f0\fs24\par\trowd\trgaph10\trleft-3\trpaddl10\trpaddr10\trpaddfl3\trpaddfr3\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx1096\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx6768\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx7740\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx8701\clbrdrl\brdrw15\brdrs\clbrdrt\brdrw15\brdrs\clbrdrr\brdrw15\brdrs\clbrdrb\brdrw15\brdrs \cellx9624\pard\intbl\lang1023\fs22 <DATE>\fs24\cell\pard\intbl\qc <TITLE>\cell\pard\intbl\fs16 <TOPIC1>  \line <ICO1>\fs24\cell\fs16 <TOPIC2>  \line <ICO2>\fs24  \cell\fs16 <TOPIC3>  \line <ICO3>\fs24  \cell\row\pard\lang1031\f1\fs20\par })";
@@ -398,15 +411,16 @@ void TestRtfWriter::independentReaderFindsTheText_data()
         entry("01.03.2024", "Spring",
               R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs20 First \b day\b0 .\par})");
         entry("03.03.2024", "Rain", R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs20 Third day\par})");
-    }) << QStringList{u"01.03.2024"_qs, u"Spring"_qs,     u"Mood"_qs, u"Weather"_qs,  u"Health"_qs,
-                      u"First day."_qs, u"03.03.2024"_qs, u"Rain"_qs, u"Third day"_qs};
+    }) << QStringList{QStringLiteral("01.03.2024"), QStringLiteral("Spring"), QStringLiteral("Mood"),
+                      QStringLiteral("Weather"),    QStringLiteral("Health"), QStringLiteral("First day."),
+                      QStringLiteral("03.03.2024"), QStringLiteral("Rain"),   QStringLiteral("Third day")};
 }
 
 void TestRtfWriter::independentReaderFindsTheText()
 {
     QFETCH(Build, build);
     QFETCH(QStringList, expected);
-    const QString abiword = QStandardPaths::findExecutable(u"abiword"_qs);
+    const QString abiword = QStandardPaths::findExecutable(QStringLiteral("abiword"));
     if (abiword.isEmpty())
         QSKIP("abiword is not installed");
     QTextDocument doc;
@@ -416,14 +430,11 @@ void TestRtfWriter::independentReaderFindsTheText()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile file(dir.filePath(u"entry.rtf"_qs));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Rtf::write(doc));
-    file.close();
-    const QString output = dir.filePath(u"entry.txt"_qs);
+    const QString input = TestSupport::writeFile(dir.filePath(QStringLiteral("entry.rtf")), Rtf::write(doc));
+    const QString output = dir.filePath(QStringLiteral("entry.txt"));
     QProcess process;
     process.setWorkingDirectory(dir.path());
-    process.start(abiword, {u"--to=txt"_qs, u"-o"_qs, output, file.fileName()});
+    process.start(abiword, {QStringLiteral("--to=txt"), QStringLiteral("-o"), output, input});
     QVERIFY(process.waitForFinished(120000));
     QFile result(output);
     QVERIFY2(result.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(process.readAllStandardError())));
@@ -432,8 +443,10 @@ void TestRtfWriter::independentReaderFindsTheText()
     qsizetype from = 0;
     for (const QString& line : expected) {
         const qsizetype at = text.indexOf(line, from);
-        QVERIFY2(at >= 0,
-                 qPrintable(u"\"%1\" not found after position %2 in:\n%3"_qs.arg(line).arg(from).arg(text)));
+        QVERIFY2(
+            at >= 0,
+            qPrintable(
+                QStringLiteral("\"%1\" not found after position %2 in:\n%3").arg(line).arg(from).arg(text)));
         from = at + line.size();
     }
 }

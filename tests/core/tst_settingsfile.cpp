@@ -1,7 +1,9 @@
-#include "FileSizeLimit.h"
 #include "common/AppError.h"
 #include "common/IniFile.h"
 #include "settings/SettingsFile.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestData.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -12,13 +14,15 @@
 #include <limits>
 #include <sys/resource.h>
 
-using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
 
 constexpr qint64 Today = 45300;
 
-SettingsDefaults windowDefaults(const QStringList& pictures = {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s})
+SettingsDefaults windowDefaults(const QStringList& pictures = {QStringLiteral("a.jpg"),
+                                                               QStringLiteral("b.jpg"),
+                                                               QStringLiteral("c.jpg")})
 {
     SettingsDefaults defaults;
     defaults.iconTitles = {QStringLiteral("Mood"), QStringLiteral("Weather"), QStringLiteral("Health")};
@@ -69,19 +73,6 @@ StoredSettings changedSettings()
     s.windowWidth = 1024;
     s.windowColor = -16777201;
     return s;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
 }
 
 } // namespace
@@ -153,7 +144,7 @@ void TestSettingsFile::unusableFileGivesDefaults()
     QFETCH(bool, exists);
     QFETCH(QByteArray, content);
     if (exists)
-        writeBytes(m_path, content);
+        writeFile(m_path, content);
 
     QCOMPARE(readSettings(IniFile(m_path), windowDefaults()), freshSettings());
 }
@@ -185,7 +176,7 @@ void TestSettingsFile::roundTrip()
 
 void TestSettingsFile::patternKeysNeedPictures()
 {
-    writeBytes(m_path, "[Pattern]\nLast index=2\nLast date=45000\n");
+    writeFile(m_path, "[Pattern]\nLast index=2\nLast date=45000\n");
 
     const StoredSettings withPictures = readSettings(IniFile(m_path), windowDefaults());
     QCOMPARE(withPictures.patternIndex, 0); // moved on from the last picture
@@ -247,15 +238,15 @@ void TestSettingsFile::writesKeysInCloseOrder()
         "[Icon1]\r\nTitle=Stimmung\r\n[Icon2]\r\nTitle=Wetter\r\n[Icon3]\r\nTitle=Gesundheit\r\n"
         "[Default font]\r\nName=Times New Roman\r\nColor=255\r\nSize=12\r\nStyle=9\r\n"
         "[Textfield]\r\nDefault color=12632256\r\n";
-    QCOMPARE(bytesOf(m_path), expected);
+    QCOMPARE(readFile(m_path), expected);
 }
 
 // The third step's value cannot be stored: the steps before it are in the file, the rest
 // of the file is intact, and nothing after it was written.
 void TestSettingsFile::stopsAtFirstFailedWrite()
 {
-    const QByteArray original = bytesOf(QStringLiteral(KELVANA_TEST_DATA "/settings/diary.ini"));
-    writeBytes(m_path, original);
+    const QByteArray original = testData(QStringLiteral("settings/diary.ini"));
+    writeFile(m_path, original);
     StoredSettings settings = changedSettings();
     settings.generalOptions = {false, true, false, false}; // the file holds 1, 0, 1, 1
     settings.patternChangeType = 0;
@@ -279,20 +270,20 @@ void TestSettingsFile::stopsAtFirstFailedWrite()
     QCOMPARE(after.lastUser, QStringLiteral("J\u00fcrgen"));
     QCOMPARE(after.formattingBarHeight, 60);
     QCOMPARE(after.startColor, 255);
-    QVERIFY(bytesOf(m_path).endsWith("[Backup]\r\nLast folder=D:\\Sicherung\\Tagebuch\r\n"));
-    QCOMPARE(bytesOf(m_path).size(), original.size());
+    QVERIFY(readFile(m_path).endsWith("[Backup]\r\nLast folder=D:\\Sicherung\\Tagebuch\r\n"));
+    QCOMPARE(readFile(m_path).size(), original.size());
 }
 
 void TestSettingsFile::readOnlyFileIsLeftAlone()
 {
-    writeBytes(m_path, "[General]\r\nOption0=0\r\n");
+    writeFile(m_path, "[General]\r\nOption0=0\r\n");
     QFile::setPermissions(m_path, QFileDevice::ReadOwner);
     if (QFileInfo(m_path).isWritable())
         QSKIP("the file system lets this user write a read-only file");
     IniFile ini(m_path);
 
     QVERIFY_THROWS_EXCEPTION(AppError, writeSettings(ini, changedSettings()));
-    QCOMPARE(bytesOf(m_path), QByteArray("[General]\r\nOption0=0\r\n"));
+    QCOMPARE(readFile(m_path), QByteArray("[General]\r\nOption0=0\r\n"));
 }
 
 void TestSettingsFile::readsFileOfOlderInstallation()
@@ -333,7 +324,7 @@ void TestSettingsFile::rewriteLeavesFileOfOlderInstallationUnchanged()
 {
     QVERIFY(QFile::copy(QStringLiteral(KELVANA_TEST_DATA "/settings/diary.ini"), m_path));
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray original = bytesOf(m_path);
+    const QByteArray original = readFile(m_path);
     IniFile ini(m_path);
     StoredSettings settings = readSettings(ini, windowDefaults());
     settings.patternIndex = 1;
@@ -341,20 +332,20 @@ void TestSettingsFile::rewriteLeavesFileOfOlderInstallationUnchanged()
 
     writeSettings(ini, settings);
 
-    QCOMPARE(bytesOf(m_path), original);
+    QCOMPARE(readFile(m_path), original);
 }
 
 void TestSettingsFile::languageWriteChangesOnlyItsValue()
 {
     QVERIFY(QFile::copy(QStringLiteral(KELVANA_TEST_DATA "/settings/diary.ini"), m_path));
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QByteArray expected = bytesOf(m_path);
+    QByteArray expected = readFile(m_path);
     expected.replace("file = Deutsch.lng", "file = English.lng");
     IniFile ini(m_path);
 
     writeLanguageFile(ini, QStringLiteral("English.lng"));
 
-    QCOMPARE(bytesOf(m_path), expected);
+    QCOMPARE(readFile(m_path), expected);
 }
 
 void TestSettingsFile::customPatternIsStoredAsJpeg()

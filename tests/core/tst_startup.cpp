@@ -2,6 +2,7 @@
 #include "storage/DiaryDatabase.h"
 #include "storage/Startup.h"
 #include "storage/Statements.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,21 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace TestSupport;
+
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A diary of one user with some entries, as the program writes it.
 void writeDiary(const QString& path, const QString& user, int entries = 3)
@@ -100,12 +89,12 @@ void TestStartup::dataFolderOrderOfChoice_data()
     QTest::addColumn<bool>("inUserDocuments");
     QTest::addColumn<bool>("inCommonDocuments");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("nowhere: common") << false << false << false << "common";
-    QTest::newRow("beside program wins") << true << true << true << "program";
-    QTest::newRow("beside program only") << true << false << false << "program";
-    QTest::newRow("user documents only") << false << true << false << "user";
-    QTest::newRow("user before common") << false << true << true << "user";
-    QTest::newRow("common only") << false << false << true << "common";
+    QTest::newRow("nowhere: common") << false << false << false << QStringLiteral("common");
+    QTest::newRow("beside program wins") << true << true << true << QStringLiteral("program");
+    QTest::newRow("beside program only") << true << false << false << QStringLiteral("program");
+    QTest::newRow("user documents only") << false << true << false << QStringLiteral("user");
+    QTest::newRow("user before common") << false << true << true << QStringLiteral("user");
+    QTest::newRow("common only") << false << false << true << QStringLiteral("common");
 }
 
 void TestStartup::dataFolderOrderOfChoice()

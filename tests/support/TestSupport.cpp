@@ -2,13 +2,16 @@
 
 #include "common/Cp1252.h"
 #include "common/DialogOptions.h"
+#include "common/IniFile.h"
 #include "common/MessageText.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -99,6 +102,59 @@ void dropFilesOn(QWidget* target, const QList<QUrl>& urls)
     QCoreApplication::sendEvent(window, &drop);
 }
 
+Answer chooseFile(const QString& file)
+{
+    return [file](QDialog& dialog) {
+        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+        QVERIFY(chooser);
+        chooser->selectFile(file);
+        dialog.accept(); // QFileDialog's own accept() checks the chosen file
+    };
+}
+
+Answer chooseColor(const QColor& color)
+{
+    return [color](QDialog& dialog) {
+        auto* chooser = qobject_cast<QColorDialog*>(&dialog);
+        QVERIFY(chooser);
+        chooser->setCurrentColor(color);
+        chooser->accept();
+    };
+}
+
+void typeCharacters(QWidget* widget, const QString& text)
+{
+    for (qsizetype index = 0; index < text.size();) {
+        const qsizetype length = text.at(index).isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(index, length), Qt::NoModifier);
+        index += length;
+    }
+}
+
+QStringList seenTexts()
+{
+    QStringList texts;
+    for (const Seam::SeenDialog& dialog : Seam::seenDialogs())
+        texts.append(dialog.text);
+    return texts;
+}
+
+int seenCount(const QString& text)
+{
+    return int(seenTexts().count(text));
+}
+
+bool verifyAllAnswersUsed(const char* file, int line)
+{
+    QStringList left;
+    for (const Seam::SeenDialog& dialog : Seam::unansweredDialogs())
+        left.append(QStringLiteral("no answer for \"%1\" (%2)").arg(dialog.text, dialog.title));
+    if (Seam::pendingAnswers() > 0)
+        left.append(QStringLiteral("%1 queued answer(s) found no dialog").arg(Seam::pendingAnswers()));
+    return QTest::qVerify(left.isEmpty(), "VERIFY_ALL_ANSWERS_USED()",
+                          qPrintable(left.join(QStringLiteral("; "))), file, line);
+}
+
 Environment::Environment()
 {
     SetActiveLanguageScript(QString());
@@ -125,6 +181,11 @@ QString Environment::dataFolder() const
     return m_dir.path() + QStringLiteral("/data/");
 }
 
+void Environment::writeSetting(const QString& section, const QString& key, const QString& value)
+{
+    IniFile(dataFolder() + QStringLiteral("diary.ini")).writeString(section, key, value);
+}
+
 QString Environment::writeLanguageScript(const QString& fileName, const Script& script)
 {
     QString text;
@@ -133,11 +194,7 @@ QString Environment::writeLanguageScript(const QString& fileName, const Script& 
         for (auto key = section->cbegin(); key != section->cend(); ++key)
             text += key.key() + QLatin1Char('=') + key.value() + QStringLiteral("\r\n");
     }
-    const QString path = programFolder() + QStringLiteral("LScripts/") + fileName;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(text)) < 0)
-        qWarning("Cannot write %s", qPrintable(path));
-    return path;
+    return writeFile(programFolder() + QStringLiteral("LScripts/") + fileName, Cp1252::encode(text));
 }
 
 QString Environment::useLanguageScript(const QString& fileName, const Script& script)

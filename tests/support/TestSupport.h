@@ -1,12 +1,16 @@
 #pragma once
 
 #include "common/AppFolders.h"
+#include "support/TestFiles.h"
 #include "widgets/Seam.h"
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QUrl>
+
+class QWidget;
 
 // Helpers for tests that drive the program's dialogs through the Seam.
 namespace TestSupport {
@@ -26,6 +30,26 @@ Answer typeAndAccept(const QString& text);
 Answer chooseEntry(const QString& text);
 // Runs inspect on the live dialog first, then answer.
 Answer inspectThen(std::function<void(QDialog&)> inspect, Answer answer);
+// Chooses file in the file chooser and accepts it as a click on Open would.
+Answer chooseFile(const QString& file);
+// Sets color in the colour chooser and accepts it.
+Answer chooseColor(const QColor& color);
+
+// Types as a keyboard does, one key event per character, also characters that
+// QTest::keyClicks cannot type (it takes Latin-1 only).
+void typeCharacters(QWidget* widget, const QString& text);
+
+// The texts of the dialogs shown so far, and how often one of them was shown.
+QStringList seenTexts();
+int seenCount(const QString& text);
+inline bool seen(const QString& text)
+{
+    return seenCount(text) > 0;
+}
+
+// Fails the running test at file and line when a dialog came without a queued answer or a
+// queued answer found no dialog, and names what is left. Use VERIFY_ALL_ANSWERS_USED().
+bool verifyAllAnswersUsed(const char* file, int line);
 
 // Drags the files from outside onto `target` (at its centre) and drops them there, through
 // the routing of its window as a drag from the file manager takes it. The window must be shown.
@@ -45,6 +69,8 @@ public:
     QString programFolder() const;
     QString dataFolder() const;
     AppFolders folders() const { return {programFolder(), dataFolder()}; }
+    // Writes one value of diary.ini in the data folder.
+    void writeSetting(const QString& section, const QString& key, const QString& value);
 
     // Writes ProgramFolder/LScripts/fileName in Windows-1252 from section -> (key -> value)
     // and returns its path.
@@ -58,3 +84,5 @@ private:
 };
 
 } // namespace TestSupport
+
+#define VERIFY_ALL_ANSWERS_USED() TestSupport::verifyAllAnswersUsed(__FILE__, __LINE__)

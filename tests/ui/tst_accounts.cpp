@@ -54,29 +54,14 @@ void clickCancel()
 {
     Seam::answerNext(TestSupport::clickButton(QStringLiteral("btnCancel")));
 }
-QStringList seenTexts()
-{
-    QStringList texts;
-    for (const Seam::SeenDialog& seen : Seam::seenDialogs())
-        texts.append(seen.text);
-    return texts;
-}
-
-// Types as a keyboard does, one character per key event, also characters outside ASCII.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (qsizetype index = 0; index < text.size();) {
-        const qsizetype length = text.at(index).isHighSurrogate() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(index, length), Qt::NoModifier);
-        index += length;
-    }
-}
 
 // TestSupport::typeText types ASCII only; passwords and questions here hold more than that.
 void typeAndOk(const QString& text)
 {
     Seam::answerNext(TestSupport::inspectThen(
-        [text](QDialog& dialog) { typeText(dialog.findChild<QLineEdit*>(QStringLiteral("edit")), text); },
+        [text](QDialog& dialog) {
+            TestSupport::typeCharacters(dialog.findChild<QLineEdit*>(QStringLiteral("edit")), text);
+        },
         TestSupport::clickButton(QStringLiteral("btnOK"))));
 }
 
@@ -87,6 +72,9 @@ QString accessibleName(QWidget* widget)
 }
 
 } // namespace
+
+using TestSupport::seenTexts;
+using TestSupport::typeCharacters;
 
 class TestAccounts : public QObject
 {
@@ -163,8 +151,7 @@ void TestAccounts::init()
 
 void TestAccounts::cleanup()
 {
-    QCOMPARE(Seam::pendingAnswers(), 0);
-    QVERIFY(Seam::unansweredDialogs().isEmpty());
+    VERIFY_ALL_ANSWERS_USED();
     m_window.reset();
     m_database.reset();
     m_environment.reset();
@@ -433,21 +420,21 @@ void TestAccounts::nameFieldRefusesCharactersItCannotStore()
 {
     for (QLineEdit* field :
          {m_login->userNameField(), m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))}) {
-        typeText(field, QStringLiteral("Zoë€Ω🙂 Ωx"));
+        typeCharacters(field, QStringLiteral("Zoë€Ω🙂 Ωx"));
         QCOMPARE(field->text(), QStringLiteral("Zoë€ x"));
         QGuiApplication::clipboard()->setText(QStringLiteral("Ωmega"));
         field->paste();
         QCOMPARE(field->text(), QStringLiteral("Zoë€ x"));
     }
     // The password is hashed as typed and keeps every character.
-    typeText(m_login->passwordField(), QStringLiteral("Ωmega🙂"));
+    typeCharacters(m_login->passwordField(), QStringLiteral("Ωmega🙂"));
     QCOMPARE(m_login->passwordField()->text(), QStringLiteral("Ωmega🙂"));
 }
 
 void TestAccounts::questionFieldRefusesCharactersItCannotStore()
 {
     auto* question = m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"));
-    typeText(question, QStringLiteral("Katze Ω€"));
+    typeCharacters(question, QStringLiteral("Katze Ω€"));
     QCOMPARE(question->toPlainText(), QStringLiteral("Katze €"));
     QGuiApplication::clipboard()->setText(QStringLiteral("\nΩmega ü🙂!"));
     question->paste();

@@ -19,6 +19,7 @@ private slots:
         Seam::setTestMode(true);
         Seam::clearLog();
     }
+    void cleanup() { VERIFY_ALL_ANSWERS_USED(); }
 
     void programIsNamedKelvana() { QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Kelvana")); }
 
@@ -55,7 +56,6 @@ private slots:
         Seam::answerNext(clickButton(QStringLiteral("btnOK")));
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(clicks, 2);
-        QCOMPARE(Seam::pendingAnswers(), 0);
     }
 
     void guardReportsFailure()

@@ -1,4 +1,4 @@
-#include "support/TestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include "accounts/LoginPage.h"
 #include "calendar/CalendarBar.h"
@@ -24,7 +24,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -61,22 +60,6 @@ QString shortDate(const QDate& day)
 QString defaultTitleOf(const QDate& day)
 {
     return kWeekDays.at(day.dayOfWeek() % 7) + QStringLiteral(", ") + shortDate(day);
-}
-
-QString sql(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
-// Types text that QTest::keyClicks cannot (it takes Latin-1 only), one key event a character.
-void typeUnicode(QWidget* widget, const QString& text)
-{
-    for (const QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 // Rich text of a document as the tests compare it: per paragraph its text, its bold runs
@@ -218,83 +201,28 @@ private slots:
     void bodyTooLargeToShowIsKept();
 
 private:
-    std::unique_ptr<MainWindow> start();
     // Logs in on a day whose stored body is not in the scrambled form ("abc").
-    std::unique_ptr<MainWindow> loginOnDamagedDay();
-    void login(MainWindow& window, const QString& name = kUser, const QString& password = kPassword);
-    void writeSetting(const QString& section, const QString& key, const QString& value);
-    QString dataFolder() const { return m_env->dataFolder() + QStringLiteral("common/Morbrook/Kelvana/"); }
-    int seenCount(const QString& text) const;
+    MainWindow* loginOnDamagedDay();
     static void pressCtrl(MainWindow& window, Qt::Key key);
     static RowSet rowOf(MainWindow& window, const QDate& day);
     static void storeRow(MainWindow& window, const QDate& day, const QString& title, const QByteArray& rtf,
                          qint64 color);
     static QStringList lines(const QListWidget* list);
 
-    std::unique_ptr<Environment> m_env;
+    std::unique_ptr<MainWindowFixture> m_fixture;
 };
 
 void TestDayEntry::init()
 {
-    m_env = std::make_unique<Environment>();
-    QDir().mkpath(dataFolder());
-    writeSetting(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("English.lng"));
+    m_fixture = std::make_unique<MainWindowFixture>();
     Clock::setFixedToday(kToday);
 }
 
 void TestDayEntry::cleanup()
 {
-    QVERIFY2(
-        Seam::unansweredDialogs().isEmpty(),
-        qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
-    QCOMPARE(Seam::pendingAnswers(), 0);
+    VERIFY_ALL_ANSWERS_USED();
+    m_fixture.reset();
     Clock::setFixedToday(QDate());
-    m_env.reset();
-}
-
-std::unique_ptr<MainWindow> TestDayEntry::start()
-{
-    Startup::Folders folders{m_env->programFolder(), m_env->dataFolder() + QStringLiteral("documents"),
-                             m_env->dataFolder() + QStringLiteral("common")};
-    auto window = std::make_unique<MainWindow>(folders);
-    // An empty database greets the shown window with the no-users notice.
-    const bool noUsers =
-        window->database().fetchRows(Statements::countUsers()).textOf(sql("num")) == sql("0");
-    if (noUsers)
-        Seam::answerNext(clickButton(sql("btnOK")));
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    if (noUsers && !QTest::qWaitFor([] { return Seam::pendingAnswers() == 0; }))
-        qWarning("The no-users notice did not come");
-    return window;
-}
-
-void TestDayEntry::login(MainWindow& window, const QString& name, const QString& password)
-{
-    const bool newUser =
-        window.database().fetchRows(Statements::userByName(), {BoundValue::text(name)}).atEnd();
-    if (newUser) {
-        Seam::answerNext(clickButton(QStringLiteral("btnYes")));    // create the account?
-        Seam::answerNext(clickButton(QStringLiteral("btnCancel"))); // no reminder question
-    }
-    window.loginPage()->userNameField()->setText(name);
-    window.loginPage()->passwordField()->setText(password);
-    window.loginPage()->login();
-    QVERIFY(window.diaryPage()->isVisible());
-}
-
-void TestDayEntry::writeSetting(const QString& section, const QString& key, const QString& value)
-{
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
-    ini.writeString(section, key, value);
-}
-
-int TestDayEntry::seenCount(const QString& text) const
-{
-    int count = 0;
-    for (const Seam::SeenDialog& dialog : Seam::seenDialogs())
-        count += dialog.text == text ? 1 : 0;
-    return count;
 }
 
 void TestDayEntry::pressCtrl(MainWindow& window, Qt::Key key)
@@ -307,7 +235,8 @@ void TestDayEntry::pressCtrl(MainWindow& window, Qt::Key key)
 RowSet TestDayEntry::rowOf(MainWindow& window, const QDate& day)
 {
     return window.database().fetchRows(
-        sql("SELECT *, typeof(daycolor) AS colortype, hex(title) AS titlebytes FROM t_diary WHERE date=") +
+        QStringLiteral(
+            "SELECT *, typeof(daycolor) AS colortype, hex(title) AS titlebytes FROM t_diary WHERE date=") +
         DaySerial::text(day));
 }
 
@@ -332,12 +261,13 @@ QStringList TestDayEntry::lines(const QListWidget* list)
 
 void TestDayEntry::dayWithoutRowShowsDefaults()
 {
-    writeSetting(QStringLiteral("Default font"), QStringLiteral("Name"), QStringLiteral("DejaVu Serif"));
-    writeSetting(QStringLiteral("Default font"), QStringLiteral("Size"), QStringLiteral("14"));
-    writeSetting(QStringLiteral("Default font"), QStringLiteral("Style"), QStringLiteral("1"));
-    writeSetting(QStringLiteral("Default font"), QStringLiteral("Color"), QStringLiteral("255"));
-    auto window = start();
-    login(*window);
+    m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Name"),
+                            QStringLiteral("DejaVu Serif"));
+    m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Size"), QStringLiteral("14"));
+    m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Style"), QStringLiteral("1"));
+    m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Color"), QStringLiteral("255"));
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
 
     QCOMPARE(page->dayTitle()->toPlainText(), defaultTitleOf(kToday));
@@ -360,8 +290,8 @@ void TestDayEntry::dayWithoutRowShowsDefaults()
 
 void TestDayEntry::typedDaySavedWithCtrlS()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     auto* save = page->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
 
@@ -382,27 +312,28 @@ void TestDayEntry::typedDaySavedWithCtrlS()
 
     const RowSet row = rowOf(*window, kToday);
     QCOMPARE(row.rowCount(), 1);
-    QCOMPARE(row.textOf(sql("title")), defaultTitleOf(kToday));
-    QCOMPARE(row.textOf(sql("userid")), QString::number(window->session().userId()));
-    const QByteArray rtf = Scrambler::unscramble(row.bytesOf(sql("content")));
+    QCOMPARE(row.textOf(QStringLiteral("title")), defaultTitleOf(kToday));
+    QCOMPARE(row.textOf(QStringLiteral("userid")), QString::number(window->session().userId()));
+    const QByteArray rtf = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QTextDocument stored;
     Rtf::read(rtf, stored);
-    QCOMPARE(shapeOf(stored).paragraphs, QStringList{sql("Hello world")});
-    QCOMPARE(shapeOf(stored).boldRuns, QStringList{sql("world")});
-    QCOMPARE(row.textOf(sql("mood")), sql("1"));
-    QCOMPARE(row.textOf(sql("weather")), sql("2"));
-    QCOMPARE(row.textOf(sql("health")), sql("3"));
-    QCOMPARE(row.textOf(sql("daycolor")), sql("-16777211"));
-    QCOMPARE(row.textOf(sql("colortype")), sql("integer"));
+    QCOMPARE(shapeOf(stored).paragraphs, QStringList{QStringLiteral("Hello world")});
+    QCOMPARE(shapeOf(stored).boldRuns, QStringList{QStringLiteral("world")});
+    QCOMPARE(row.textOf(QStringLiteral("mood")), QStringLiteral("1"));
+    QCOMPARE(row.textOf(QStringLiteral("weather")), QStringLiteral("2"));
+    QCOMPARE(row.textOf(QStringLiteral("health")), QStringLiteral("3"));
+    QCOMPARE(row.textOf(QStringLiteral("daycolor")), QStringLiteral("-16777211"));
+    QCOMPARE(row.textOf(QStringLiteral("colortype")), QStringLiteral("integer"));
 
     // The Save command reloads the day, lists it in the month and marks it in the calendar.
     QVERIFY(!page->unsaved());
     QVERIFY(!save->isEnabled());
-    QCOMPARE(page->editor().state().entryId, row.textOf(sql("id")).toLongLong());
-    QCOMPARE(shapeOf(*page->dayText()->document()).boldRuns, QStringList{sql("world")});
+    QCOMPARE(page->editor().state().entryId, row.textOf(QStringLiteral("id")).toLongLong());
+    QCOMPARE(shapeOf(*page->dayText()->document()).boldRuns, QStringList{QStringLiteral("world")});
     QCOMPARE(page->attributesPanel()->index(AttributesPanel::Health), 3);
-    QCOMPARE(lines(page->entryList()), QStringList{shortDate(kToday) + sql(" | ") + defaultTitleOf(kToday)});
+    QCOMPARE(lines(page->entryList()),
+             QStringList{shortDate(kToday) + QStringLiteral(" | ") + defaultTitleOf(kToday)});
     TNewCal* calendar = page->calendarBar()->calendar();
     TDayAttribs looks;
     calendar->OnShowDate()(*calendar, kToday.day(), looks);
@@ -412,39 +343,42 @@ void TestDayEntry::typedDaySavedWithCtrlS()
     calendar->SetDay(3);
     QTest::keyClicks(page->dayText(), QStringLiteral("earlier"));
     pressCtrl(*window, Qt::Key_S);
-    QCOMPARE(lines(page->entryList()),
-             (QStringList{shortDate(QDate(2024, 3, 3)) + sql(" | ") + defaultTitleOf(QDate(2024, 3, 3)),
-                          shortDate(kToday) + sql(" | ") + defaultTitleOf(kToday)}));
+    QCOMPARE(
+        lines(page->entryList()),
+        (QStringList{shortDate(QDate(2024, 3, 3)) + QStringLiteral(" | ") + defaultTitleOf(QDate(2024, 3, 3)),
+                     shortDate(kToday) + QStringLiteral(" | ") + defaultTitleOf(kToday)}));
 }
 
 // The Save command reloads the day from its row: what is shown is what was stored, in a
 // document that belongs to the window like any other.
 void TestDayEntry::saveShowsTheStoredBody()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     QTest::keyClicks(page->dayText(), QStringLiteral("Apples"));
     QTextCursor(page->dayText()->document()).createList(QTextListFormat::ListDisc);
     pressCtrl(*window, Qt::Key_S);
 
     QTextDocument* shown = page->dayText()->document();
-    QCOMPARE(shapeOf(*shown).paragraphs, QStringList{sql("Apples")});
+    QCOMPARE(shapeOf(*shown).paragraphs, QStringList{QStringLiteral("Apples")});
     QCOMPARE(shapeOf(*shown).bullets, 1);
     QCOMPARE(shown->thread(), QApplication::instance()->thread());
     for (const QObject* child : shown->findChildren<QObject*>())
         QCOMPARE(child->thread(), QApplication::instance()->thread());
     QTest::keyClicks(page->dayText(), QStringLiteral("Red "));
-    QCOMPARE(shapeOf(*page->dayText()->document()).paragraphs, QStringList{sql("Red Apples")});
+    QCOMPARE(shapeOf(*page->dayText()->document()).paragraphs, QStringList{QStringLiteral("Red Apples")});
     QVERIFY(page->unsaved());
 
     // Whatever the stored row holds after the write is what the reload shows.
     const QByteArray replaced = Scrambler::scramble("{\\rtf1\\ansi Changed in the file\\par}");
     window->database().runStatement(
-        sql("CREATE TRIGGER replace_body AFTER UPDATE ON t_diary BEGIN UPDATE t_diary SET content='") +
-        QString::fromLatin1(replaced) + sql("' WHERE id=NEW.id; END"));
+        QStringLiteral(
+            "CREATE TRIGGER replace_body AFTER UPDATE ON t_diary BEGIN UPDATE t_diary SET content='") +
+        QString::fromLatin1(replaced) + QStringLiteral("' WHERE id=NEW.id; END"));
     pressCtrl(*window, Qt::Key_S);
-    QCOMPARE(shapeOf(*page->dayText()->document()).paragraphs, QStringList{sql("Changed in the file")});
+    QCOMPARE(shapeOf(*page->dayText()->document()).paragraphs,
+             QStringList{QStringLiteral("Changed in the file")});
     QVERIFY(!page->unsaved());
 }
 
@@ -465,23 +399,24 @@ void TestDayEntry::changingDayAsksOnce()
     QFETCH(bool, hadRow);
     QFETCH(bool, answerYes);
     QFETCH(bool, byMonthButton);
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     if (hadRow) {
-        storeRow(*window, kToday, sql("Stored"), "{\\rtf1 before}", ColorValue::WindowBackground);
+        storeRow(*window, kToday, QStringLiteral("Stored"), "{\\rtf1 before}", ColorValue::WindowBackground);
         page->editor().LoadDay();
     }
     page->dayText()->selectAll();
     QTest::keyClicks(page->dayText(), QStringLiteral("changed"));
 
-    Seam::answerNext(clickButton(answerYes ? sql("btnYes") : sql("btnNo")));
+    Seam::answerNext(clickButton(answerYes ? QStringLiteral("btnYes") : QStringLiteral("btnNo")));
     if (byMonthButton)
-        page->calendarBar()->findChild<QAbstractButton*>(sql("btnNextMonth"))->click();
+        page->calendarBar()->findChild<QAbstractButton*>(QStringLiteral("btnNextMonth"))->click();
     else
         page->calendarBar()->calendar()->SetDay(16);
 
-    QCOMPARE(seenCount(sql("Data been changed, but not yet saved. Do you want to save it now?")), 1);
+    QCOMPARE(seenCount(QStringLiteral("Data been changed, but not yet saved. Do you want to save it now?")),
+             1);
     const QDate shown = byMonthButton ? QDate(2024, 4, 15) : QDate(2024, 3, 16);
     QCOMPARE(page->calendarBar()->calendar()->Date(), shown);
     QCOMPARE(page->dayTitle()->toPlainText(), defaultTitleOf(shown));
@@ -490,70 +425,67 @@ void TestDayEntry::changingDayAsksOnce()
     const RowSet old = rowOf(*window, kToday);
     QCOMPARE(old.rowCount(), hadRow || answerYes ? 1 : 0);
     if (!old.atEnd()) {
-        const QString text = Rtf::plainText(Scrambler::unscramble(old.bytesOf(sql("content"))));
-        QCOMPARE(text, answerYes ? sql("changed") : sql("before"));
+        const QString text = Rtf::plainText(Scrambler::unscramble(old.bytesOf(QStringLiteral("content"))));
+        QCOMPARE(text, answerYes ? QStringLiteral("changed") : QStringLiteral("before"));
     }
 }
 
 void TestDayEntry::everyKindOfEditCounts_data()
 {
     QTest::addColumn<QString>("edit");
-    QTest::newRow("typed in the text") << sql("typed");
-    QTest::newRow("pasted into the text") << sql("pasted");
-    QTest::newRow("input method commit") << sql("input method");
-    QTest::newRow("title typed, then a press in the text") << sql("title");
-    QTest::newRow("rating, then a press in the text") << sql("rating");
-    QTest::newRow("day colour") << sql("colour");
+    QTest::newRow("typed in the text") << QStringLiteral("typed");
+    QTest::newRow("pasted into the text") << QStringLiteral("pasted");
+    QTest::newRow("input method commit") << QStringLiteral("input method");
+    QTest::newRow("title typed, then a press in the text") << QStringLiteral("title");
+    QTest::newRow("rating, then a press in the text") << QStringLiteral("rating");
+    QTest::newRow("day colour") << QStringLiteral("colour");
 }
 
 void TestDayEntry::everyKindOfEditCounts()
 {
     QFETCH(QString, edit);
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     QTextEdit* text = page->dayText();
-    if (edit == sql("typed")) {
-        QTest::keyClicks(text, sql("x"));
-    } else if (edit == sql("pasted")) {
-        QApplication::clipboard()->setText(sql("from the clipboard"));
+    if (edit == QStringLiteral("typed")) {
+        QTest::keyClicks(text, QStringLiteral("x"));
+    } else if (edit == QStringLiteral("pasted")) {
+        QApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
         text->paste();
-    } else if (edit == sql("input method")) {
+    } else if (edit == QStringLiteral("input method")) {
         text->setFocus();
         QInputMethodEvent event;
-        event.setCommitString(QString::fromUtf8("日記"));
+        event.setCommitString(QStringLiteral("日記"));
         QApplication::sendEvent(text, &event);
-    } else if (edit == sql("title")) {
+    } else if (edit == QStringLiteral("title")) {
         page->dayTitle()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(page->dayTitle(), sql("!"));
+        QTest::keyClicks(page->dayTitle(), QStringLiteral("!"));
         QTest::mouseClick(text->viewport(), Qt::LeftButton);
-    } else if (edit == sql("rating")) {
+    } else if (edit == QStringLiteral("rating")) {
         page->attributesPanel()->setIndex(AttributesPanel::Weather, 2);
         emit page->attributesPanel()->picked(AttributesPanel::Weather);
         QTest::mouseClick(text->viewport(), Qt::LeftButton);
-    } else if (edit == sql("colour")) {
-        Seam::answerNext([](QDialog& dialog) {
-            static_cast<QColorDialog&>(dialog).setCurrentColor(QColor(255, 255, 0));
-            dialog.accept();
-        });
+    } else if (edit == QStringLiteral("colour")) {
+        Seam::answerNext(chooseColor(QColor(255, 255, 0)));
         pressCtrl(*window, Qt::Key_G);
         QCOMPARE(page->editor().state().dayColor, 65535);
         QVERIFY(page->editor().state().dayColorChanged);
         QCOMPARE(text->palette().color(QPalette::Base), QColor(255, 255, 0));
     }
     QVERIFY(page->unsaved());
-    QVERIFY(page->findChild<QAbstractButton*>(sql("btnSave"))->isEnabled());
+    QVERIFY(page->findChild<QAbstractButton*>(QStringLiteral("btnSave"))->isEnabled());
 
-    Seam::answerNext(clickButton(sql("btnYes")));
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
     page->calendarBar()->calendar()->SetDay(1);
     const RowSet row = rowOf(*window, kToday);
     QCOMPARE(row.rowCount(), 1);
-    if (edit == sql("title"))
-        QCOMPARE(row.textOf(sql("title")), defaultTitleOf(kToday) + sql("!"));
-    if (edit == sql("rating"))
-        QCOMPARE(row.textOf(sql("weather")), sql("2"));
-    if (edit == sql("colour")) {
-        QCOMPARE(row.textOf(sql("daycolor")), sql("65535"));
+    if (edit == QStringLiteral("title"))
+        QCOMPARE(row.textOf(QStringLiteral("title")), defaultTitleOf(kToday) + QStringLiteral("!"));
+    if (edit == QStringLiteral("rating"))
+        QCOMPARE(row.textOf(QStringLiteral("weather")), QStringLiteral("2"));
+    if (edit == QStringLiteral("colour")) {
+        QCOMPARE(row.textOf(QStringLiteral("daycolor")), QStringLiteral("65535"));
         TNewCal* calendar = page->calendarBar()->calendar();
         TDayAttribs looks;
         calendar->OnShowDate()(*calendar, kToday.day(), looks);
@@ -571,42 +503,44 @@ void TestDayEntry::closeAndLogoutSaveOnYes_data()
 void TestDayEntry::closeAndLogoutSaveOnYes()
 {
     QFETCH(bool, byClose);
-    auto window = start();
-    login(*window);
-    QTest::keyClicks(window->diaryPage()->dayText(), sql("last words"));
-    Seam::answerNext(clickButton(sql("btnYes")));
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
+    QTest::keyClicks(window->diaryPage()->dayText(), QStringLiteral("last words"));
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
     if (byClose) {
         const RowSet before = rowOf(*window, kToday);
         QVERIFY(before.atEnd());
         window->close();
         QVERIFY(!window->databaseOpen());
-        auto database = DiaryDatabase::open(dataFolder() + sql("diary.db"));
-        const RowSet row = database->fetchRows(sql("SELECT content FROM t_diary"));
-        QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(sql("content")))), sql("last words"));
+        auto database = DiaryDatabase::open(m_fixture->dataFolder() + QStringLiteral("diary.db"));
+        const RowSet row = database->fetchRows(QStringLiteral("SELECT content FROM t_diary"));
+        QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(QStringLiteral("content")))),
+                 QStringLiteral("last words"));
     } else {
         window->logout(false);
         const RowSet row = rowOf(*window, kToday);
-        QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(sql("content")))), sql("last words"));
+        QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(QStringLiteral("content")))),
+                 QStringLiteral("last words"));
     }
 }
 
 void TestDayEntry::deleteThenSaveInsertsNewRow()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
-    QTest::keyClicks(page->dayText(), sql("first"));
+    QTest::keyClicks(page->dayText(), QStringLiteral("first"));
     pressCtrl(*window, Qt::Key_S);
     const qint64 firstId = page->editor().state().entryId;
 
-    Seam::answerNext(clickButton(sql("btnNo")));
+    Seam::answerNext(clickButton(QStringLiteral("btnNo")));
     pressCtrl(*window, Qt::Key_D);
     QCOMPARE(rowOf(*window, kToday).rowCount(), 1);
-    QCOMPARE(page->dayText()->toPlainText(), sql("first"));
+    QCOMPARE(page->dayText()->toPlainText(), QStringLiteral("first"));
 
-    Seam::answerNext(clickButton(sql("btnYes")));
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
     pressCtrl(*window, Qt::Key_D);
-    QCOMPARE(seenCount(sql("Are you sure?")), 2);
+    QCOMPARE(seenCount(QStringLiteral("Are you sure?")), 2);
     QVERIFY(rowOf(*window, kToday).atEnd());
     QVERIFY(page->dayText()->toPlainText().isEmpty());
     QVERIFY(page->dayTitle()->toPlainText().isEmpty());
@@ -616,11 +550,12 @@ void TestDayEntry::deleteThenSaveInsertsNewRow()
     calendar->OnShowDate()(*calendar, kToday.day(), looks);
     QVERIFY(!(looks.FontStyle & fsBold));
 
-    QTest::keyClicks(page->dayText(), sql("second"));
+    QTest::keyClicks(page->dayText(), QStringLiteral("second"));
     pressCtrl(*window, Qt::Key_S);
     const RowSet row = rowOf(*window, kToday);
     QCOMPARE(row.rowCount(), 1);
-    QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(sql("content")))), sql("second"));
+    QCOMPARE(Rtf::plainText(Scrambler::unscramble(row.bytesOf(QStringLiteral("content")))),
+             QStringLiteral("second"));
     QVERIFY(page->editor().state().entryId >= firstId);
 }
 
@@ -628,21 +563,21 @@ void TestDayEntry::deleteThenSaveInsertsNewRow()
 // would then name the new entry.
 void TestDayEntry::deletingTakesTheFavouriteAlong()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
-    Seam::answerNext(clickButton(sql("btnOK")));
-    page->findChild<QAbstractButton*>(sql("btnAddToFavourites"))->click();
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    page->findChild<QAbstractButton*>(QStringLiteral("btnAddToFavourites"))->click();
     const qint64 id = page->editor().state().entryId;
     QCOMPARE(page->bookmarks()->count(), 1);
 
-    Seam::answerNext(clickButton(sql("btnYes")));
-    page->findChild<QAbstractButton*>(sql("btnDelete"))->click();
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
+    page->findChild<QAbstractButton*>(QStringLiteral("btnDelete"))->click();
     QCOMPARE(page->bookmarks()->count(), 0);
     QVERIFY(window->database().fetchRows(Statements::bookmarkById(id)).atEnd());
 
     page->calendarBar()->calendar()->SetDay(20);
-    QTest::keyClicks(page->dayText(), sql("a new day"));
+    QTest::keyClicks(page->dayText(), QStringLiteral("a new day"));
     pressCtrl(*window, Qt::Key_S);
     QCOMPARE(page->editor().state().entryId, id); // the key came back
     page->entryLists().FillFavourites();
@@ -651,39 +586,42 @@ void TestDayEntry::deletingTakesTheFavouriteAlong()
 
 void TestDayEntry::favouritesAddOpenRemove()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
-    auto* add = page->findChild<QAbstractButton*>(sql("btnAddToFavourites"));
+    auto* add = page->findChild<QAbstractButton*>(QStringLiteral("btnAddToFavourites"));
     TNewCal* calendar = page->calendarBar()->calendar();
     calendar->SetDay(31);
 
-    Seam::answerNext(clickButton(sql("btnOK")));
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     add->click(); // the untouched day is stored first, with its default title
-    QCOMPARE(seenCount(sql("This day was successfully added to your favourites.")), 1);
+    QCOMPARE(seenCount(QStringLiteral("This day was successfully added to your favourites.")), 1);
     const QString title = defaultTitleOf(QDate(2024, 3, 31));
-    QCOMPARE(rowOf(*window, QDate(2024, 3, 31)).textOf(sql("title")), title);
+    QCOMPARE(rowOf(*window, QDate(2024, 3, 31)).textOf(QStringLiteral("title")), title);
     QCOMPARE(lines(page->bookmarks()), QStringList{title});
     QCOMPARE(lines(page->entryList()).size(), 1);
 
-    Seam::answerNext(clickButton(sql("btnOK")));
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     add->click();
-    QCOMPARE(seenCount(sql("The entry was already assigned to your favourites.")), 1);
-    QCOMPARE(window->database().fetchRows(sql("SELECT count(*) AS num FROM t_bookmarks")).textOf(sql("num")),
-             sql("1"));
+    QCOMPARE(seenCount(QStringLiteral("The entry was already assigned to your favourites.")), 1);
+    QCOMPARE(window->database()
+                 .fetchRows(QStringLiteral("SELECT count(*) AS num FROM t_bookmarks"))
+                 .textOf(QStringLiteral("num")),
+             QStringLiteral("1"));
 
     // From 30 April the favourite of 31 March is reached without an impossible date.
     page->calendarBar()->MoveCalendar(CalendarMove::NextMonth);
     calendar->SetDay(30);
-    QTest::keyClicks(page->dayText(), sql("April thoughts"));
+    QTest::keyClicks(page->dayText(), QStringLiteral("April thoughts"));
     QCOMPARE(lines(page->entryList()).size(), 0);
-    Seam::answerNext(clickButton(sql("btnYes")));
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
     page->listTabs()->setCurrentIndex(1);
     QListWidget* favourites = page->bookmarks();
     const QRect line = favourites->visualItemRect(favourites->item(0));
     QTest::mouseClick(favourites->viewport(), Qt::LeftButton, {}, line.center());
 
-    QCOMPARE(seenCount(sql("Data been changed, but not yet saved. Do you want to save it now?")), 1);
+    QCOMPARE(seenCount(QStringLiteral("Data been changed, but not yet saved. Do you want to save it now?")),
+             1);
     QCOMPARE(rowOf(*window, QDate(2024, 4, 30)).rowCount(), 1);
     QCOMPARE(calendar->Date(), QDate(2024, 3, 31));
     QCOMPARE(page->dayTitle()->toPlainText(), title);
@@ -693,8 +631,8 @@ void TestDayEntry::favouritesAddOpenRemove()
     calendar->OnShowDate()(*calendar, 31, looks);
     QVERIFY(looks.FontStyle & fsBold);
 
-    Seam::answerNext(clickButton(sql("btnYes")));
-    page->findChild<QAbstractButton*>(sql("btnDelBookmark"))->click();
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
+    page->findChild<QAbstractButton*>(QStringLiteral("btnDelBookmark"))->click();
     QCOMPARE(page->bookmarks()->count(), 0);
     QCOMPARE(rowOf(*window, QDate(2024, 3, 31)).rowCount(), 1);
 }
@@ -707,10 +645,12 @@ void TestDayEntry::storedRowsShowAsStored_data()
     QTest::addColumn<qint32>("shownColor");
     const qint32 base = ColorValue::WindowBackground;
     QTest::newRow("empty title") << QString() << qint64(base) << defaultTitleOf(kToday) << base;
-    QTest::newRow("colour 0 is no colour") << sql("Black") << qint64(0) << sql("Black") << base;
-    QTest::newRow("system colour") << sql("Sys") << qint64(-16777201) << sql("Sys") << base;
-    QTest::newRow("colour 1") << sql("Dark") << qint64(1) << sql("Dark") << 1;
-    QTest::newRow("yellow") << sql("Sun") << qint64(65535) << sql("Sun") << 65535;
+    QTest::newRow("colour 0 is no colour")
+        << QStringLiteral("Black") << qint64(0) << QStringLiteral("Black") << base;
+    QTest::newRow("system colour") << QStringLiteral("Sys") << qint64(-16777201) << QStringLiteral("Sys")
+                                   << base;
+    QTest::newRow("colour 1") << QStringLiteral("Dark") << qint64(1) << QStringLiteral("Dark") << 1;
+    QTest::newRow("yellow") << QStringLiteral("Sun") << qint64(65535) << QStringLiteral("Sun") << 65535;
 }
 
 void TestDayEntry::storedRowsShowAsStored()
@@ -719,50 +659,49 @@ void TestDayEntry::storedRowsShowAsStored()
     QFETCH(qint64, color);
     QFETCH(QString, shownTitle);
     QFETCH(qint32, shownColor);
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     storeRow(*window, kToday, title, "{\\rtf1\\ansi stored}", color);
     page->editor().LoadDay();
     QCOMPARE(page->dayTitle()->toPlainText(), shownTitle);
-    QCOMPARE(page->dayText()->toPlainText(), sql("stored"));
+    QCOMPARE(page->dayText()->toPlainText(), QStringLiteral("stored"));
     QCOMPARE(page->editor().state().dayColor, shownColor);
     QCOMPARE(page->dayText()->palette().color(QPalette::Base), ColorValue::toColor(shownColor));
     QVERIFY(!page->unsaved());
-    QCOMPARE(rowOf(*window, kToday).textOf(sql("title")), title); // the default title waits for a save
+    QCOMPARE(rowOf(*window, kToday).textOf(QStringLiteral("title")),
+             title); // the default title waits for a save
 }
 
 void TestDayEntry::titleRefusesWhatCannotBeStored()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     page->dayTitle()->selectAll();
-    typeUnicode(page->dayTitle(), QString::fromUtf8("Ω5 €"));
-    QCOMPARE(page->dayTitle()->toPlainText(), QString::fromUtf8("5 €"));
-    page->dayTitle()->appendPlainText(sql("second line"));
-    typeUnicode(page->dayText(), QString::fromUtf8("Ω and €"));
+    typeCharacters(page->dayTitle(), QStringLiteral("Ω5 €"));
+    QCOMPARE(page->dayTitle()->toPlainText(), QStringLiteral("5 €"));
+    page->dayTitle()->appendPlainText(QStringLiteral("second line"));
+    typeCharacters(page->dayText(), QStringLiteral("Ω and €"));
     pressCtrl(*window, Qt::Key_S);
 
     const RowSet row = rowOf(*window, kToday);
-    QCOMPARE(row.textOf(sql("titlebytes")), sql("352080")); // "5 €" in Windows-1252, first line only
-    QCOMPARE(page->dayTitle()->toPlainText(), QString::fromUtf8("5 €"));
-    QCOMPARE(page->dayText()->toPlainText(), QString::fromUtf8("Ω and €"));
+    QCOMPARE(row.textOf(QStringLiteral("titlebytes")),
+             QStringLiteral("352080")); // "5 €" in Windows-1252, first line only
+    QCOMPARE(page->dayTitle()->toPlainText(), QStringLiteral("5 €"));
+    QCOMPARE(page->dayText()->toPlainText(), QStringLiteral("Ω and €"));
 }
 
 void TestDayEntry::droppedRtfFileBecomesTheText()
 {
-    auto window = start();
-    login(*window);
-    const QString path = m_env->dataFolder() + sql("note.rtf");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1\\ansi plain \\b strong\\b0 }");
-    file.close();
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
+    const QString path = writeFile(m_fixture->environment().dataFolder() + QStringLiteral("note.rtf"),
+                                   "{\\rtf1\\ansi plain \\b strong\\b0 }");
     DiaryPage* page = window->diaryPage();
     dropFilesOn(page->dayText(), {QUrl::fromLocalFile(path)});
-    QCOMPARE(page->dayText()->toPlainText(), sql("plain strong"));
-    QCOMPARE(shapeOf(*page->dayText()->document()).boldRuns, QStringList{sql("strong")});
+    QCOMPARE(page->dayText()->toPlainText(), QStringLiteral("plain strong"));
+    QCOMPARE(shapeOf(*page->dayText()->document()).boldRuns, QStringList{QStringLiteral("strong")});
     QVERIFY(!page->unsaved());
     QTest::mouseClick(page->dayText()->viewport(), Qt::LeftButton);
     QVERIFY(page->unsaved()); // the text differs from the stored day
@@ -770,16 +709,18 @@ void TestDayEntry::droppedRtfFileBecomesTheText()
 
 void TestDayEntry::optionsDriveTheCalendarColumn()
 {
-    writeSetting(QStringLiteral("Calendar"), QStringLiteral("First day of week"), QStringLiteral("1"));
-    writeSetting(QStringLiteral("General"), QStringLiteral("Option3"), QStringLiteral("1"));
-    writeSetting(QStringLiteral("Management bar"), QStringLiteral("Position"), QStringLiteral("1"));
-    auto window = start();
-    login(*window);
+    m_fixture->writeSetting(QStringLiteral("Calendar"), QStringLiteral("First day of week"),
+                            QStringLiteral("1"));
+    m_fixture->writeSetting(QStringLiteral("General"), QStringLiteral("Option3"), QStringLiteral("1"));
+    m_fixture->writeSetting(QStringLiteral("Management bar"), QStringLiteral("Position"),
+                            QStringLiteral("1"));
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     TNewCal* calendar = page->calendarBar()->calendar();
     QCOMPARE(calendar->StartOfWeek(), 1);
     QVERIFY(calendar->ShowWeekNumber());
-    QWidget* column = page->findChild<QWidget*>(sql("pnlCalendar"));
+    QWidget* column = page->findChild<QWidget*>(QStringLiteral("pnlCalendar"));
     QVERIFY(column->geometry().left() > page->dayText()->mapTo(page, QPoint(0, 0)).x());
 
     window->optionsPage()->setManagementBarPosition(OptionsPage::Left);
@@ -794,23 +735,23 @@ void TestDayEntry::oldDatabaseOpensAsWritten()
     const QDate written(2009, 12, 24);
     Clock::setFixedToday(written);
     {
-        OldDatabase old(dataFolder() + sql("diary.db"));
+        OldDatabase old(m_fixture->dataFolder() + QStringLiteral("diary.db"));
         old.addEntry(DaySerial::fromDate(written),
                      "Gr\xfc\xdf"
                      "e vom M\xe4rchensee \x96 5 \x80",
                      richEditBody(), 2, 1, 3, 65535);
         old.addEntry(DaySerial::fromDate(written.addDays(1)), "", "", 0, 0, 0, ColorValue::WindowBackground);
     }
-    auto window = start();
-    login(*window, sql("Opa"), sql("alt"));
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->login(QStringLiteral("Opa"), QStringLiteral("alt"));
     DiaryPage* page = window->diaryPage();
 
-    QCOMPARE(page->dayTitle()->toPlainText(), QString::fromUtf8("Grüße vom Märchensee – 5 €"));
+    QCOMPARE(page->dayTitle()->toPlainText(), QStringLiteral("Grüße vom Märchensee – 5 €"));
     const Shape shown = shapeOf(*page->dayText()->document());
-    QCOMPARE(shown.paragraphs.value(0), QString::fromUtf8("Grüße vom Märchensee € 5"));
-    QCOMPARE(shown.paragraphs.value(1), sql("Erster Punkt"));
-    QCOMPARE(shown.paragraphs.value(2), sql("Zweiter Punkt"));
-    QCOMPARE(shown.boldRuns, QStringList{QString::fromUtf8("Märchensee")});
+    QCOMPARE(shown.paragraphs.value(0), QStringLiteral("Grüße vom Märchensee € 5"));
+    QCOMPARE(shown.paragraphs.value(1), QStringLiteral("Erster Punkt"));
+    QCOMPARE(shown.paragraphs.value(2), QStringLiteral("Zweiter Punkt"));
+    QCOMPARE(shown.boldRuns, QStringList{QStringLiteral("Märchensee")});
     QCOMPARE(shown.bullets, 2);
     QCOMPARE(shown.pictures, 1);
     QCOMPARE(page->attributesPanel()->index(AttributesPanel::Mood), 2);
@@ -820,8 +761,8 @@ void TestDayEntry::oldDatabaseOpensAsWritten()
     QVERIFY(!page->unsaved());
 
     const QString columns =
-        sql("SELECT id, date, hex(title) AS title, userid, mood, weather, health, daycolor, "
-            "typeof(daycolor) AS colortype FROM t_diary ORDER BY id");
+        QStringLiteral("SELECT id, date, hex(title) AS title, userid, mood, weather, health, daycolor, "
+                       "typeof(daycolor) AS colortype FROM t_diary ORDER BY id");
     const auto snapshot = [&] {
         RowSet rows = window->database().fetchRows(columns);
         QStringList values;
@@ -835,7 +776,7 @@ void TestDayEntry::oldDatabaseOpensAsWritten()
     QCOMPARE(snapshot(), before);
 
     const RowSet row = rowOf(*window, written);
-    const QByteArray rewritten = Scrambler::unscramble(row.bytesOf(sql("content")));
+    const QByteArray rewritten = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
     QVERIFY(rewritten.contains(tinyDibHex()));
     QTextDocument reread;
     Rtf::read(rewritten, reread);
@@ -851,30 +792,30 @@ void TestDayEntry::oldDatabaseOpensAsWritten()
     QVERIFY(page->dayText()->toPlainText().isEmpty());
 }
 
-std::unique_ptr<MainWindow> TestDayEntry::loginOnDamagedDay()
+MainWindow* TestDayEntry::loginOnDamagedDay()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     window->logout(false);
     window->database().runWithValues(
         Statements::insertDiaryEntry(),
-        {BoundValue::integer(DaySerial::fromDate(kToday)), BoundValue::text(sql("Day")),
-         BoundValue::text(sql("abc")), BoundValue::integer(window->session().userId()),
+        {BoundValue::integer(DaySerial::fromDate(kToday)), BoundValue::text(QStringLiteral("Day")),
+         BoundValue::text(QStringLiteral("abc")), BoundValue::integer(window->session().userId()),
          BoundValue::integer(0), BoundValue::integer(0), BoundValue::integer(0), BoundValue::integer(0)});
-    Seam::answerNext(clickButton(sql("btnOK"))); // the body cannot be read
-    login(*window);
+    Seam::answerNext(clickButton(QStringLiteral("btnOK"))); // the body cannot be read
+    m_fixture->login(kUser, kPassword);
     return window;
 }
 
 // The login completes on such a day; only the day's body is left out, and kept.
 void TestDayEntry::damagedBodyIsNotOverwrittenWithoutWriting()
 {
-    auto window = loginOnDamagedDay();
+    MainWindow* window = loginOnDamagedDay();
     DiaryPage* page = window->diaryPage();
-    QCOMPARE(
-        seenCount(FillPlaceholder(Message(sql("BodyUnreadable")), sql("base64: Incorrect string format"))),
-        1);
-    QCOMPARE(page->dayTitle()->toPlainText(), sql("Day"));
+    QCOMPARE(seenCount(FillPlaceholder(Message(QStringLiteral("BodyUnreadable")),
+                                       QStringLiteral("base64: Incorrect string format"))),
+             1);
+    QCOMPARE(page->dayTitle()->toPlainText(), QStringLiteral("Day"));
     QVERIFY(page->dayText()->toPlainText().isEmpty());
     QVERIFY(page->dayText()->isReadOnly());
 
@@ -882,23 +823,23 @@ void TestDayEntry::damagedBodyIsNotOverwrittenWithoutWriting()
     QTest::mouseClick(page->dayText()->viewport(), Qt::LeftButton);
     window->diaryPage()->calendarBar()->MoveCalendar(CalendarMove::NextMonth);
 
-    QCOMPARE(rowOf(*window, kToday).textOf(sql("content")), sql("abc"));
-    QCOMPARE(seenCount(Message(sql("DataNotSaved"))), 0);
+    QCOMPARE(rowOf(*window, kToday).textOf(QStringLiteral("content")), QStringLiteral("abc"));
+    QCOMPARE(seenCount(Message(QStringLiteral("DataNotSaved"))), 0);
 }
 
 void TestDayEntry::writingOverADamagedBodyKeepsItInAFile()
 {
-    auto window = loginOnDamagedDay();
+    MainWindow* window = loginOnDamagedDay();
     QTextEdit* body = window->diaryPage()->dayText();
     body->setFocus();
-    QTest::keyClicks(body, sql("A new start"));
+    QTest::keyClicks(body, QStringLiteral("A new start"));
     QVERIFY(window->diaryPage()->unsaved());
-    Seam::answerNext(clickButton(sql("btnOK"))); // where the old text was kept
+    Seam::answerNext(clickButton(QStringLiteral("btnOK"))); // where the old text was kept
 
     pressCtrl(*window, Qt::Key_S);
 
-    const QString kept = dataFolder() + sql("Unreadable day 2024-03-15.txt");
-    QCOMPARE(seenCount(FillPlaceholder(Message(sql("BodyKept")), kept)), 1);
+    const QString kept = m_fixture->dataFolder() + QStringLiteral("Unreadable day 2024-03-15.txt");
+    QCOMPARE(seenCount(FillPlaceholder(Message(QStringLiteral("BodyKept")), kept)), 1);
     QFile file(kept);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("abc"));
@@ -907,66 +848,67 @@ void TestDayEntry::writingOverADamagedBodyKeepsItInAFile()
     const RowSet row = rowOf(*window, kToday);
     QCOMPARE(row.rowCount(), 1);
     QTextDocument stored;
-    Rtf::read(Scrambler::unscramble(row.bytesOf(sql("content"))), stored);
-    QCOMPARE(stored.toPlainText(), sql("A new start"));
+    Rtf::read(Scrambler::unscramble(row.bytesOf(QStringLiteral("content"))), stored);
+    QCOMPARE(stored.toPlainText(), QStringLiteral("A new start"));
     QVERIFY(!body->isReadOnly());
 }
 
 // A second copy of the program stored the day after this one loaded it.
 void TestDayEntry::rowStoredMeanwhileIsUpdatedNotDoubled()
 {
-    auto window = start();
-    login(*window);
-    storeRow(*window, kToday, sql("Other copy"), "{\\rtf1 theirs}", 0);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
+    storeRow(*window, kToday, QStringLiteral("Other copy"), "{\\rtf1 theirs}", 0);
     QTextEdit* body = window->diaryPage()->dayText();
     body->setFocus();
-    QTest::keyClicks(body, sql("mine"));
+    QTest::keyClicks(body, QStringLiteral("mine"));
 
     pressCtrl(*window, Qt::Key_S);
 
     const RowSet row = rowOf(*window, kToday);
     QCOMPARE(row.rowCount(), 1);
     QTextDocument stored;
-    Rtf::read(Scrambler::unscramble(row.bytesOf(sql("content"))), stored);
-    QCOMPARE(stored.toPlainText(), sql("mine"));
+    Rtf::read(Scrambler::unscramble(row.bytesOf(QStringLiteral("content"))), stored);
+    QCOMPARE(stored.toPlainText(), QStringLiteral("mine"));
 }
 
 // Shown in pieces so that it lays out quickly; stored as the one paragraph it is.
 void TestDayEntry::veryLongWordIsShownAndStoredWhole()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     const QString word(60000, QLatin1Char('w'));
-    storeRow(*window, kToday, sql("Long"), "{\\rtf1\\ansi " + word.toLatin1() + "\\par second}", 0);
+    storeRow(*window, kToday, QStringLiteral("Long"), "{\\rtf1\\ansi " + word.toLatin1() + "\\par second}",
+             0);
     window->diaryPage()->editor().LoadDay();
     QTextEdit* body = window->diaryPage()->dayText();
     QVERIFY(!window->diaryPage()->unsaved());
-    QCOMPARE(body->toPlainText().remove(QLatin1Char('\n')), word + sql("second"));
+    QCOMPARE(body->toPlainText().remove(QLatin1Char('\n')), word + QStringLiteral("second"));
 
     body->setFocus();
     body->moveCursor(QTextCursor::End);
-    QTest::keyClicks(body, sql("!"));
+    QTest::keyClicks(body, QStringLiteral("!"));
     pressCtrl(*window, Qt::Key_S);
 
     QTextDocument stored;
-    Rtf::read(Scrambler::unscramble(rowOf(*window, kToday).bytesOf(sql("content"))), stored);
-    QCOMPARE(stored.toPlainText(), word + sql("\nsecond!"));
+    Rtf::read(Scrambler::unscramble(rowOf(*window, kToday).bytesOf(QStringLiteral("content"))), stored);
+    QCOMPARE(stored.toPlainText(), word + QStringLiteral("\nsecond!"));
 }
 
 // Too large to lay out in reasonable time: kept as stored, like an unreadable body.
 void TestDayEntry::bodyTooLargeToShowIsKept()
 {
-    auto window = start();
-    login(*window);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
     const QByteArray rtf = "{\\rtf1 " + QByteArray(DayEditor::MaxShownBodyBytes, 'x') + "}";
-    storeRow(*window, kToday, sql("Huge"), rtf, 0);
-    Seam::answerNext(clickButton(sql("btnOK")));
+    storeRow(*window, kToday, QStringLiteral("Huge"), rtf, 0);
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     window->diaryPage()->editor().LoadDay();
-    QCOMPARE(seenCount(Message(sql("BodyTooLarge"))), 1);
+    QCOMPARE(seenCount(Message(QStringLiteral("BodyTooLarge"))), 1);
     QVERIFY(window->diaryPage()->dayText()->toPlainText().isEmpty());
 
     pressCtrl(*window, Qt::Key_S);
-    QCOMPARE(Scrambler::unscramble(rowOf(*window, kToday).bytesOf(sql("content"))), rtf);
+    QCOMPARE(Scrambler::unscramble(rowOf(*window, kToday).bytesOf(QStringLiteral("content"))), rtf);
 }
 
 QTEST_MAIN(TestDayEntry)

@@ -7,7 +7,7 @@
 #include "storage/DiaryDatabase.h"
 #include "storage/Session.h"
 
-#include <QFileDialog>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -18,26 +18,6 @@ using namespace TestSupport;
 namespace {
 
 const QDate Day(2024, 3, 15);
-
-Seam::Answer chooseFile(const QString& file)
-{
-    return [file](QDialog& dialog) {
-        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
-        QVERIFY(chooser);
-        chooser->selectFile(file);
-        dialog.accept(); // QFileDialog's own accept() checks the chosen file
-    };
-}
-
-// Never white anywhere (blue stays 128), so the white margins of a fitted picture show.
-QImage gradient(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgb(255 * x / width, 255 * y / height, 128));
-    return picture;
-}
 
 bool isWhite(const QImage& picture, int x, int y)
 {
@@ -79,7 +59,6 @@ private slots:
     void buttonsAreAnnouncedByTheirHints();
 
 private:
-    QString writeFile(const QString& name, const QByteArray& bytes) const;
     QString writeJpeg(const QString& name, const QImage& picture) const;
     QString writeBitmap(const QString& name, const QImage& picture) const;
     QList<PictureRow> rows() const;
@@ -103,36 +82,20 @@ void TestDayPicture::init()
 
 void TestDayPicture::cleanup()
 {
-    QVERIFY2(
-        Seam::unansweredDialogs().isEmpty(),
-        qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
-    QCOMPARE(Seam::pendingAnswers(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     m_panel.reset();
     m_database.reset();
     m_env.reset();
 }
 
-QString TestDayPicture::writeFile(const QString& name, const QByteArray& bytes) const
-{
-    const QString path = m_env->programFolder() + name;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 QString TestDayPicture::writeJpeg(const QString& name, const QImage& picture) const
 {
-    return writeFile(name, Jpeg::encode(picture));
+    return writeFile(m_env->programFolder() + name, Jpeg::encode(picture));
 }
 
 QString TestDayPicture::writeBitmap(const QString& name, const QImage& picture) const
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
-    return writeFile(name, bytes);
+    return writeFile(m_env->programFolder() + name, imageFile(picture, "BMP"));
 }
 
 QList<PictureRow> TestDayPicture::rows() const
@@ -260,14 +223,8 @@ void TestDayPicture::fileThatIsNoPictureChangesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray jpeg = Jpeg::encode(gradient(320, 240));
-    QByteArray bitmap;
-    QBuffer buffer(&bitmap);
-    buffer.open(QIODevice::WriteOnly);
-    gradient(64, 64).save(&buffer, "BMP");
-    QByteArray png;
-    QBuffer pngBuffer(&png);
-    pngBuffer.open(QIODevice::WriteOnly);
-    gradient(64, 64).save(&pngBuffer, "PNG");
+    const QByteArray bitmap = imageFile(gradient(64, 64), "BMP");
+    const QByteArray png = imageFile(gradient(64, 64), "PNG");
     QTest::newRow("text named .jpg") << QStringLiteral("notes.jpg") << QByteArray("Dear diary,\n");
     QTest::newRow("truncated JPEG") << QStringLiteral("cut.jpg") << jpeg.left(jpeg.size() * 2 / 3);
     QTest::newRow("empty file") << QStringLiteral("empty.jpg") << QByteArray();
@@ -286,7 +243,7 @@ void TestDayPicture::fileThatIsNoPictureChangesNothing()
     const QImage shownBefore = m_panel->shownPicture();
     QCOMPARE(before.size(), 1);
 
-    const QString file = writeFile(name, bytes);
+    const QString file = writeFile(m_env->programFolder() + name, bytes);
     Seam::answerNext(chooseFile(file));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     m_panel->btnAddPicOfDayClick();

@@ -117,8 +117,7 @@ void TestDialogs::init()
 
 void TestDialogs::cleanup()
 {
-    QVERIFY2(Seam::unansweredDialogs().isEmpty(), "a dialog went unanswered");
-    QCOMPARE(Seam::pendingAnswers(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     m_environment.reset();
 }
 
@@ -130,18 +129,12 @@ void TestDialogs::messageLook_data()
 
     const QStringList yesNo{QStringLiteral("btnYes=Yes"), QStringLiteral("btnNo=No")};
     const QStringList ok{QStringLiteral("btnOK=OK")};
-    QTest::newRow("c") << "c"
-                       << "Confirmation" << yesNo;
-    QTest::newRow("C") << "C"
-                       << "Confirmation" << yesNo;
-    QTest::newRow("i") << "i"
-                       << "Information" << ok;
-    QTest::newRow("w") << "w"
-                       << "Warning" << ok;
-    QTest::newRow("W") << "W"
-                       << "Warning" << ok;
-    QTest::newRow("other letter") << "x"
-                                  << "Information" << ok;
+    QTest::newRow("c") << QStringLiteral("c") << QStringLiteral("Confirmation") << yesNo;
+    QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("Confirmation") << yesNo;
+    QTest::newRow("i") << QStringLiteral("i") << QStringLiteral("Information") << ok;
+    QTest::newRow("w") << QStringLiteral("w") << QStringLiteral("Warning") << ok;
+    QTest::newRow("W") << QStringLiteral("W") << QStringLiteral("Warning") << ok;
+    QTest::newRow("other letter") << QStringLiteral("x") << QStringLiteral("Information") << ok;
 }
 
 void TestDialogs::messageLook()
@@ -162,22 +155,14 @@ void TestDialogs::messageResult_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("result");
 
-    QTest::newRow("yes") << "c"
-                         << "btnYes" << true;
-    QTest::newRow("no") << "c"
-                        << "btnNo" << false;
-    QTest::newRow("enter is yes") << "c"
-                                  << "enter" << true;
-    QTest::newRow("escape on confirmation") << "c"
-                                            << "escape" << false;
-    QTest::newRow("close box on confirmation") << "C"
-                                               << "close" << false;
-    QTest::newRow("ok") << "i"
-                        << "btnOK" << true;
-    QTest::newRow("escape on information") << "i"
-                                           << "escape" << false;
-    QTest::newRow("close box on warning") << "w"
-                                          << "close" << false;
+    QTest::newRow("yes") << QStringLiteral("c") << QStringLiteral("btnYes") << true;
+    QTest::newRow("no") << QStringLiteral("c") << QStringLiteral("btnNo") << false;
+    QTest::newRow("enter is yes") << QStringLiteral("c") << QStringLiteral("enter") << true;
+    QTest::newRow("escape on confirmation") << QStringLiteral("c") << QStringLiteral("escape") << false;
+    QTest::newRow("close box on confirmation") << QStringLiteral("C") << QStringLiteral("close") << false;
+    QTest::newRow("ok") << QStringLiteral("i") << QStringLiteral("btnOK") << true;
+    QTest::newRow("escape on information") << QStringLiteral("i") << QStringLiteral("escape") << false;
+    QTest::newRow("close box on warning") << QStringLiteral("w") << QStringLiteral("close") << false;
 }
 
 void TestDialogs::messageResult()
@@ -270,19 +255,14 @@ void TestDialogs::inputResult_data()
     QTest::addColumn<QString>("then");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("ok") << "Anna"
-                        << "btnOK"
-                        << "Anna";
-    QTest::newRow("enter") << "my title"
-                           << "enter"
-                           << "my title";
-    QTest::newRow("cancel after typing") << "Anna"
-                                         << "btnCancel" << QString();
-    QTest::newRow("escape after typing") << "Anna"
-                                         << "escape" << QString();
-    QTest::newRow("close box after typing") << "Anna"
-                                            << "close" << QString();
-    QTest::newRow("ok with nothing typed") << QString() << "btnOK" << QString();
+    QTest::newRow("ok") << QStringLiteral("Anna") << QStringLiteral("btnOK") << QStringLiteral("Anna");
+    QTest::newRow("enter") << QStringLiteral("my title") << QStringLiteral("enter")
+                           << QStringLiteral("my title");
+    QTest::newRow("cancel after typing")
+        << QStringLiteral("Anna") << QStringLiteral("btnCancel") << QString();
+    QTest::newRow("escape after typing") << QStringLiteral("Anna") << QStringLiteral("escape") << QString();
+    QTest::newRow("close box after typing") << QStringLiteral("Anna") << QStringLiteral("close") << QString();
+    QTest::newRow("ok with nothing typed") << QString() << QStringLiteral("btnOK") << QString();
 }
 
 void TestDialogs::inputResult()
@@ -316,7 +296,7 @@ void TestDialogs::inputLayout_data()
 {
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<bool>("wide");
-    QTest::newRow("short prompt") << "Please enter title:" << false;
+    QTest::newRow("short prompt") << QStringLiteral("Please enter title:") << false;
     QTest::newRow("prompt wider than 270") << LongPrompt << true;
 }
 
@@ -357,9 +337,11 @@ void TestDialogs::choiceResult_data()
     const QString scripts = QStringLiteral("English.lng,German.lng,\"My Own.lng\"");
     QTest::newRow("empty list, ok") << QString() << clickButton(QStringLiteral("btnOK")) << QString();
     QTest::newRow("first entry is selected")
-        << scripts << clickButton(QStringLiteral("btnOK")) << "English.lng";
-    QTest::newRow("chosen entry") << scripts << chooseEntry(QStringLiteral("German.lng")) << "German.lng";
-    QTest::newRow("quoted entry") << scripts << chooseEntry(QStringLiteral("My Own.lng")) << "My Own.lng";
+        << scripts << clickButton(QStringLiteral("btnOK")) << QStringLiteral("English.lng");
+    QTest::newRow("chosen entry") << scripts << chooseEntry(QStringLiteral("German.lng"))
+                                  << QStringLiteral("German.lng");
+    QTest::newRow("quoted entry") << scripts << chooseEntry(QStringLiteral("My Own.lng"))
+                                  << QStringLiteral("My Own.lng");
     QTest::newRow("escape") << scripts << pressEscape() << QString();
     QTest::newRow("close box") << scripts << closeWindow() << QString();
 }
@@ -403,16 +385,16 @@ void TestDialogs::splitCommaList_data()
     QTest::addColumn<QStringList>("entries");
 
     QTest::newRow("empty") << QString() << QStringList();
-    QTest::newRow("blanks only") << "   " << QStringList();
-    QTest::newRow("plain") << "a,b,c" << strings({"a", "b", "c"});
-    QTest::newRow("blanks separate outside quotes") << "a b,c" << strings({"a", "b", "c"});
-    QTest::newRow("blanks around commas") << " a , b " << strings({"a", "b"});
-    QTest::newRow("quoted with comma and blank") << "\"a, b\",c" << strings({"a, b", "c"});
-    QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",x" << strings({"say \"hi\"", "x"});
-    QTest::newRow("empty middle entry") << "a,,b" << strings({"a", "", "b"});
-    QTest::newRow("trailing comma") << "a," << strings({"a", ""});
-    QTest::newRow("empty quoted") << "\"\"" << strings({""});
-    QTest::newRow("unclosed quote runs to the end") << "\"a,b" << strings({"a,b"});
+    QTest::newRow("blanks only") << QStringLiteral("   ") << QStringList();
+    QTest::newRow("plain") << QStringLiteral("a,b,c") << strings({"a", "b", "c"});
+    QTest::newRow("blanks separate outside quotes") << QStringLiteral("a b,c") << strings({"a", "b", "c"});
+    QTest::newRow("blanks around commas") << QStringLiteral(" a , b ") << strings({"a", "b"});
+    QTest::newRow("quoted with comma and blank") << QStringLiteral("\"a, b\",c") << strings({"a, b", "c"});
+    QTest::newRow("doubled quotes") << QStringLiteral("\"say \"\"hi\"\"\",x") << strings({"say \"hi\"", "x"});
+    QTest::newRow("empty middle entry") << QStringLiteral("a,,b") << strings({"a", "", "b"});
+    QTest::newRow("trailing comma") << QStringLiteral("a,") << strings({"a", ""});
+    QTest::newRow("empty quoted") << QStringLiteral("\"\"") << strings({""});
+    QTest::newRow("unclosed quote runs to the end") << QStringLiteral("\"a,b") << strings({"a,b"});
 }
 
 void TestDialogs::splitCommaList()
@@ -426,11 +408,12 @@ void TestDialogs::joinCommaListRoundTrips_data()
 {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("joined");
-    QTest::newRow("plain") << strings({"English.lng", "German.lng"}) << "English.lng,German.lng";
+    QTest::newRow("plain") << strings({"English.lng", "German.lng"})
+                           << QStringLiteral("English.lng,German.lng");
     QTest::newRow("needs quotes") << strings({"My Own.lng", "a,b", "say \"hi\""})
-                                  << "\"My Own.lng\",\"a,b\",\"say \"\"hi\"\"\"";
-    QTest::newRow("lone empty entry") << strings({""}) << "\"\"";
-    QTest::newRow("empty entries") << strings({"", "a", ""}) << ",a,";
+                                  << QStringLiteral("\"My Own.lng\",\"a,b\",\"say \"\"hi\"\"\"");
+    QTest::newRow("lone empty entry") << strings({""}) << QStringLiteral("\"\"");
+    QTest::newRow("empty entries") << strings({"", "a", ""}) << QStringLiteral(",a,");
     QTest::newRow("no entries") << QStringList() << QString();
 }
 

@@ -1,4 +1,4 @@
-#include "support/TestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include "accounts/LoginPage.h"
 #include "accounts/UsersPage.h"
@@ -66,74 +66,27 @@ private slots:
     void unwritableSettingsStillClose();
 
 private:
-    std::unique_ptr<MainWindow> start();
-    void writeSettings(const QString& section, const QString& key, const QString& value);
-    QString dataFolder() const { return m_env->dataFolder() + QStringLiteral("common/Morbrook/Kelvana/"); }
-    void loginAs(MainWindow& window, const QString& name, const QString& password);
-    bool seen(const QString& text) const;
-    // Shows the window and answers the no-users notice that an empty database brings.
-    void showWithNotice(MainWindow& window);
     static bool shown(const QWidget* widget) { return widget->isVisibleTo(widget->window()); }
 
-    std::unique_ptr<Environment> m_env;
+    std::unique_ptr<MainWindowFixture> m_fixture;
 };
 
 void TestMainWindow::init()
 {
-    m_env = std::make_unique<Environment>();
-    QDir().mkpath(dataFolder());
-    writeSettings(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("English.lng"));
+    m_fixture = std::make_unique<MainWindowFixture>();
 }
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY2(
-        Seam::unansweredDialogs().isEmpty(),
-        qPrintable(Seam::unansweredDialogs().isEmpty() ? QString() : Seam::unansweredDialogs().first().text));
-    QCOMPARE(Seam::pendingAnswers(), 0);
+    VERIFY_ALL_ANSWERS_USED();
+    m_fixture.reset();
     TrayIcon::overrideAvailability(std::nullopt);
-    m_env.reset();
-}
-
-std::unique_ptr<MainWindow> TestMainWindow::start()
-{
-    Startup::Folders folders{m_env->programFolder(), m_env->dataFolder() + QStringLiteral("documents"),
-                             m_env->dataFolder() + QStringLiteral("common")};
-    return std::make_unique<MainWindow>(folders);
-}
-
-void TestMainWindow::writeSettings(const QString& section, const QString& key, const QString& value)
-{
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
-    ini.writeString(section, key, value);
-}
-
-bool TestMainWindow::seen(const QString& text) const
-{
-    for (const Seam::SeenDialog& dialog : Seam::seenDialogs())
-        if (dialog.text == text)
-            return true;
-    return false;
-}
-
-void TestMainWindow::showWithNotice(MainWindow& window)
-{
-    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    window.show();
-    QTRY_COMPARE(Seam::pendingAnswers(), 0);
-}
-
-void TestMainWindow::loginAs(MainWindow& window, const QString& name, const QString& password)
-{
-    window.loginPage()->userNameField()->setText(name);
-    window.loginPage()->passwordField()->setText(password);
-    window.loginPage()->login();
 }
 
 void TestMainWindow::emptyDatabaseShowsNoUsersNotice()
 {
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QVERIFY(window->started());
     window->show();
     QTRY_VERIFY(seen(QStringLiteral("There are no users in database yet. To create a user, just enter a name "
@@ -141,18 +94,18 @@ void TestMainWindow::emptyDatabaseShowsNoUsersNotice()
     QVERIFY(shown(window->loginPage()));
     QVERIFY(!shown(window->sideMenu()));
     QCOMPARE(window->windowTitle(), QStringLiteral("Kelvana"));
-    QVERIFY(QFile::exists(dataFolder() + QStringLiteral("diary.db")));
+    QVERIFY(QFile::exists(m_fixture->dataFolder() + QStringLiteral("diary.db")));
 }
 
 void TestMainWindow::createAccountLogoutAndLogin()
 {
-    auto window = start();
-    showWithNotice(*window);
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
     QVERIFY(shown(window->loginPage()));
 
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));       // create "Anna"?
     Seam::answerNext(typeAndAccept(QStringLiteral("First pet?"))); // reminder question
-    loginAs(*window, QStringLiteral("Anna"), QStringLiteral("secret1"));
+    m_fixture->enterLogin(QStringLiteral("Anna"), QStringLiteral("secret1"));
     QVERIFY(shown(window->sideMenu()));
     QVERIFY(shown(window->diaryPage()));
     QVERIFY(!shown(window->loginPage()));
@@ -170,16 +123,14 @@ void TestMainWindow::createAccountLogoutAndLogin()
 
 void TestMainWindow::wrongPasswordChangesNothing()
 {
-    auto window = start();
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Ben"), QStringLiteral("correct horse"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->createAccountAndLogin(QStringLiteral("Ben"), QStringLiteral("correct horse"));
     window->logout(false);
     const QString before =
         window->database().fetchRows(QStringLiteral("SELECT pw FROM t_users")).textOf(QStringLiteral("pw"));
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    loginAs(*window, QStringLiteral("Ben"), QStringLiteral("wrong horse"));
+    m_fixture->enterLogin(QStringLiteral("Ben"), QStringLiteral("wrong horse"));
     QVERIFY(seen(QStringLiteral("Password is incorrect!")));
     QVERIFY(shown(window->loginPage()));
     QCOMPARE(window->loginPage()->passwordField()->text(), QStringLiteral("wrong horse"));
@@ -190,10 +141,8 @@ void TestMainWindow::wrongPasswordChangesNothing()
 
 void TestMainWindow::deletingTheUserReturnsToLogin()
 {
-    auto window = start();
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Cleo"), QStringLiteral("secret1"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->createAccountAndLogin(QStringLiteral("Cleo"), QStringLiteral("secret1"));
     window->ShowMenuPage(SideMenu::Users);
     QVERIFY(shown(window->usersPage()));
 
@@ -210,7 +159,7 @@ void TestMainWindow::deletingTheUserReturnsToLogin()
 void TestMainWindow::settingsComeBackAtNextStart()
 {
     {
-        auto window = start();
+        MainWindow* window = m_fixture->start();
         window->loginPage()->userNameField()->setText(QStringLiteral("Dora O'Neil"));
         window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, true);
         window->optionsPage()->setMenuPosition(OptionsPage::Right);
@@ -220,10 +169,10 @@ void TestMainWindow::settingsComeBackAtNextStart()
         window->show();
         window->close();
     }
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
+    IniFile ini(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
     QCOMPARE(ini.readString(QStringLiteral("Most recent"), QStringLiteral("Last User"), {}),
              QStringLiteral("Dora O'Neil"));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QCOMPARE(window->loginPage()->userNameField()->text(), QStringLiteral("Dora O'Neil"));
     QVERIFY(window->optionsPage()->generalOption(OptionsPage::NoExitDialog));
     QCOMPARE(window->optionsPage()->menuPosition(), int(OptionsPage::Right));
@@ -235,15 +184,15 @@ void TestMainWindow::settingsComeBackAtNextStart()
 
 void TestMainWindow::firstStartAsksForLanguage()
 {
-    QFile::remove(dataFolder() + QStringLiteral("diary.ini"));
-    m_env->writeLanguageScript(QStringLiteral("English.lng"), {});
-    m_env->writeLanguageScript(
+    QFile::remove(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
+    m_fixture->environment().writeLanguageScript(QStringLiteral("English.lng"), {});
+    m_fixture->environment().writeLanguageScript(
         QStringLiteral("Deutsch.lng"),
         {{QStringLiteral("MonthNames"), {{QStringLiteral("Month3"), QStringLiteral("März")}}}});
     Seam::answerNext(chooseEntry(QStringLiteral("Deutsch.lng")));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QVERIFY(seen(QStringLiteral("Please select language:")));
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
+    IniFile ini(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
     QCOMPARE(ini.readString(QStringLiteral("Language"), QStringLiteral("File"), {}),
              QStringLiteral("Deutsch.lng"));
     QCOMPARE(window->language().monthNames().at(2), QStringLiteral("März"));
@@ -265,9 +214,9 @@ void TestMainWindow::exitAsksUnlessOptionTwo()
     QFETCH(bool, noExitDialog);
     QFETCH(QString, answer);
     QFETCH(bool, ends);
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, noExitDialog);
-    showWithNotice(*window);
+    m_fixture->showAnsweringNotice();
     if (!answer.isEmpty())
         Seam::answerNext(clickButton(answer));
     window->exitCommand();
@@ -278,10 +227,8 @@ void TestMainWindow::exitAsksUnlessOptionTwo()
 
 void TestMainWindow::logoutAndExitReactOnlyOnPictureAndCaption()
 {
-    auto window = start();
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Emil"), QStringLiteral("secret1"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->createAccountAndLogin(QStringLiteral("Emil"), QStringLiteral("secret1"));
     window->show();
     MenuEntry* logout = window->sideMenu()->entry(SideMenu::Logout);
     QTest::mouseClick(logout, Qt::LeftButton, {}, QPoint(2, 2));
@@ -290,7 +237,7 @@ void TestMainWindow::logoutAndExitReactOnlyOnPictureAndCaption()
     QVERIFY(!shown(window->sideMenu()));
     QVERIFY(shown(window->loginPage()));
 
-    loginAs(*window, QStringLiteral("Emil"), QStringLiteral("secret1"));
+    m_fixture->enterLogin(QStringLiteral("Emil"), QStringLiteral("secret1"));
     MenuEntry* users = window->sideMenu()->entry(SideMenu::Users);
     QTest::mouseClick(users, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(shown(window->usersPage()));
@@ -299,7 +246,7 @@ void TestMainWindow::logoutAndExitReactOnlyOnPictureAndCaption()
 
 void TestMainWindow::windowKeepsItsMinimumSize()
 {
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     window->show();
     window->resize(500, 300);
     QTRY_COMPARE(window->size(), QSize(800, 600));
@@ -307,10 +254,10 @@ void TestMainWindow::windowKeepsItsMinimumSize()
 
 void TestMainWindow::droppingTwoFilesLoadsOnlyTheFirst()
 {
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     window->show();
-    const QString first = m_env->dataFolder() + QStringLiteral("first.txt");
-    const QString second = m_env->dataFolder() + QStringLiteral("second.TXT");
+    const QString first = m_fixture->environment().dataFolder() + QStringLiteral("first.txt");
+    const QString second = m_fixture->environment().dataFolder() + QStringLiteral("second.TXT");
     for (const auto& [path, text] : {std::pair{first, QByteArray("Grüße from the first file")},
                                      std::pair{second, QByteArray("second")}}) {
         QFile file(path);
@@ -336,12 +283,10 @@ void TestMainWindow::droppedFileLoadsWhereverItLands_data()
 void TestMainWindow::droppedFileLoadsWhereverItLands()
 {
     QFETCH(QString, target);
-    auto window = start();
-    showWithNotice(*window);
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Fay"), QStringLiteral("secret1"));
-    const QString path = m_env->dataFolder() + QStringLiteral("note.txt");
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
+    m_fixture->createAccountAndLogin(QStringLiteral("Fay"), QStringLiteral("secret1"));
+    const QString path = m_fixture->environment().dataFolder() + QStringLiteral("note.txt");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("from the file");
@@ -356,13 +301,13 @@ void TestMainWindow::droppedFileLoadsWhereverItLands()
 
 void TestMainWindow::droppedFileOfOtherKindIsIgnored()
 {
-    auto window = start();
-    const QString doc = m_env->dataFolder() + QStringLiteral("letter.doc");
+    MainWindow* window = m_fixture->start();
+    const QString doc = m_fixture->environment().dataFolder() + QStringLiteral("letter.doc");
     QFile file(doc);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not for the diary");
     file.close();
-    showWithNotice(*window);
+    m_fixture->showAnsweringNotice();
     window->diaryPage()->dayText()->setPlainText(QStringLiteral("kept"));
     dropFilesOn(window->diaryPage()->dayText(), {QUrl::fromLocalFile(doc)});
     QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QStringLiteral("kept"));
@@ -402,11 +347,9 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
     QFETCH(QStringList, expected);
     QFETCH(bool, saved);
     QFETCH(QString, text);
-    auto window = start();
-    showWithNotice(*window);
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Fay"), QStringLiteral("secret1"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
+    m_fixture->createAccountAndLogin(QStringLiteral("Fay"), QStringLiteral("secret1"));
     QStringList ran;
     const std::pair<DiaryShortcuts::Command, const char*> commands[] = {
         {DiaryShortcuts::Command::Italic, "Italic"},
@@ -421,7 +364,7 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
             command, [&ran, name = QString::fromLatin1(name)] { ran << name; });
     QTextEdit* body = window->diaryPage()->dayText();
     body->setFocus();
-    QApplication::setActiveWindow(window.get());
+    QApplication::setActiveWindow(window);
     QTest::keyClicks(body, QStringLiteral("x"));
     QVERIFY(window->diaryPage()->unsaved());
 
@@ -451,14 +394,14 @@ void TestMainWindow::tableKeysNeverReachTheText()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    auto window = start();
-    showWithNotice(*window);
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
     window->ShowMenuPage(SideMenu::Diary);
     QTextEdit* body = window->diaryPage()->dayText();
     QPlainTextEdit* title = window->diaryPage()->dayTitle();
     body->setPlainText(QStringLiteral("body text"));
     title->setPlainText(QStringLiteral("title text"));
-    QApplication::setActiveWindow(window.get());
+    QApplication::setActiveWindow(window);
 
     body->setFocus();
     body->moveCursor(QTextCursor::Start);
@@ -478,11 +421,9 @@ void TestMainWindow::tableKeysNeverReachTheText()
 // The keys belong to the window's focused control also while another program is active.
 void TestMainWindow::shortcutsWorkInAnInactiveWindow()
 {
-    auto window = start();
-    showWithNotice(*window);
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Fay"), QStringLiteral("secret1"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
+    m_fixture->createAccountAndLogin(QStringLiteral("Fay"), QStringLiteral("secret1"));
     int italics = 0;
     window->diaryPage()->shortcuts()->setHandler(DiaryShortcuts::Command::Italic, [&italics] { ++italics; });
     QTextEdit* body = window->diaryPage()->dayText();
@@ -504,11 +445,9 @@ void TestMainWindow::shortcutsWorkInAnInactiveWindow()
 
 void TestMainWindow::shortcutsOnlyOnTheDiaryPage()
 {
-    auto window = start();
-    showWithNotice(*window);
-    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
-    loginAs(*window, QStringLiteral("Fay"), QStringLiteral("secret1"));
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
+    m_fixture->createAccountAndLogin(QStringLiteral("Fay"), QStringLiteral("secret1"));
     int saves = 0;
     window->diaryPage()->shortcuts()->setHandler(DiaryShortcuts::Command::Save, [&saves] { ++saves; });
     window->ShowMenuPage(SideMenu::Options);
@@ -522,15 +461,12 @@ void TestMainWindow::shortcutsOnlyOnTheDiaryPage()
 
 void TestMainWindow::damagedIconFileWarnsAndStartGoesOn()
 {
-    const QString damaged = dataFolder() + QStringLiteral("ICONS1.DAT");
-    QFile file(damaged);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("TPF0\x0aTImageList garbage");
-    file.close();
-    writeSettings(QStringLiteral("Icon2"), QStringLiteral("Title"), QStringLiteral("Sky"));
+    const QString damaged =
+        writeFile(m_fixture->dataFolder() + QStringLiteral("ICONS1.DAT"), "TPF0\x0aTImageList garbage");
+    m_fixture->writeSetting(QStringLiteral("Icon2"), QStringLiteral("Title"), QStringLiteral("Sky"));
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QVERIFY(window->started());
     QVERIFY(Seam::seenDialogs().last().text.contains(damaged));
     QCOMPARE(window->iconSets().title(IconSets::Weather), QStringLiteral("Sky"));
@@ -538,7 +474,7 @@ void TestMainWindow::damagedIconFileWarnsAndStartGoesOn()
 
     window->iconSets().setTitle(IconSets::Health, QStringLiteral("Body"));
     window->close();
-    IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
+    IniFile ini(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
     QCOMPARE(ini.readString(QStringLiteral("Icon3"), QStringLiteral("Title"), {}), QStringLiteral("Body"));
     QCOMPARE(ini.readString(QStringLiteral("Icon2"), QStringLiteral("Title"), {}), QStringLiteral("Sky"));
 }
@@ -546,9 +482,9 @@ void TestMainWindow::damagedIconFileWarnsAndStartGoesOn()
 void TestMainWindow::trayModeHidesOnCloseUntilExit()
 {
     TrayIcon::overrideAvailability(true);
-    writeSettings(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
-    writeSettings(QStringLiteral("General"), QStringLiteral("Option2"), QStringLiteral("1"));
-    auto window = start();
+    m_fixture->writeSetting(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
+    m_fixture->writeSetting(QStringLiteral("General"), QStringLiteral("Option2"), QStringLiteral("1"));
+    MainWindow* window = m_fixture->start();
     window->showAtStart();
     QVERIFY(!window->isVisible());
 
@@ -572,8 +508,8 @@ void TestMainWindow::trayModeHidesOnCloseUntilExit()
 void TestMainWindow::withoutATrayTheWindowIsNeverHidden()
 {
     TrayIcon::overrideAvailability(false);
-    writeSettings(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
-    auto window = start();
+    m_fixture->writeSetting(QStringLiteral("General"), QStringLiteral("Option0"), QStringLiteral("1"));
+    MainWindow* window = m_fixture->start();
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     window->showAtStart();
     QVERIFY(window->isVisible());
@@ -585,15 +521,11 @@ void TestMainWindow::withoutATrayTheWindowIsNeverHidden()
 
 void TestMainWindow::databaseThatCannotOpenEndsTheStartCleanly()
 {
-    const QString path = dataFolder() + QStringLiteral("diary.db");
-    QFile garbage(path);
-    QVERIFY(garbage.open(QIODevice::WriteOnly));
     const QByteArray bytes(4096, 'x');
-    garbage.write(bytes);
-    garbage.close();
+    const QString path = writeFile(m_fixture->dataFolder() + QStringLiteral("diary.db"), bytes);
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QVERIFY(!window->started());
     QCOMPARE(Seam::seenDialogs().last().title, QStringLiteral("Kelvana"));
     QVERIFY(Seam::seenDialogs().last().text.startsWith(QStringLiteral("Failed to open database \"") + path));
@@ -605,23 +537,24 @@ void TestMainWindow::databaseThatCannotOpenEndsTheStartCleanly()
 // An empty diary.bak once replaced the diary with a fresh, empty one.
 void TestMainWindow::backupThatIsNoDiaryIsToldAndLeft()
 {
-    const QString database = dataFolder() + QStringLiteral("diary.db");
-    const QString backup = dataFolder() + QStringLiteral("diary.bak");
+    const QString database = m_fixture->dataFolder() + QStringLiteral("diary.db");
+    const QString backup = m_fixture->dataFolder() + QStringLiteral("diary.bak");
     DiaryDatabase::open(database)->runWithValues(
         Statements::insertUser(),
         {BoundValue::text(QStringLiteral("anna")), BoundValue::text(QStringLiteral("x"))});
     QVERIFY(QFile(backup).open(QIODevice::WriteOnly));
-    m_env->writeLanguageScript(QStringLiteral("English.lng"),
-                               {{QStringLiteral("Messages"),
-                                 {{QStringLiteral("RestoreRefused"), QStringLiteral("Not restored: %s.")},
-                                  {QStringLiteral("BackupEmpty"), QStringLiteral("Nothing in it.")}}}});
+    m_fixture->environment().writeLanguageScript(
+        QStringLiteral("English.lng"),
+        {{QStringLiteral("Messages"),
+          {{QStringLiteral("RestoreRefused"), QStringLiteral("Not restored: %s.")},
+           {QStringLiteral("BackupEmpty"), QStringLiteral("Nothing in it.")}}}});
     QFile file(database);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
 
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QVERIFY(window->started());
     QVERIFY(seen(QStringLiteral("Not restored: ") + backup + QStringLiteral(".\n\nNothing in it.")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -642,25 +575,25 @@ int modeOf(const QString& path)
 void TestMainWindow::firstStartKeepsTheDataPrivate()
 {
     ::umask(022); // the desktop's usual one: new files readable by everyone
-    QVERIFY(QDir(dataFolder()).removeRecursively());
+    QVERIFY(QDir(m_fixture->dataFolder()).removeRecursively());
     {
         Seam::answerNext(pressEscape()); // the language question of a first start
-        auto window = start();
+        MainWindow* window = m_fixture->start();
         QVERIFY(window->started());
         window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, true);
-        showWithNotice(*window);
+        m_fixture->showAnsweringNotice();
         window->close();
     }
-    QCOMPARE(modeOf(dataFolder()), 0700);
-    QCOMPARE(modeOf(dataFolder() + QStringLiteral("diary.db")), 0600);
-    QCOMPARE(modeOf(dataFolder() + QStringLiteral("diary.ini")), 0600);
+    QCOMPARE(modeOf(m_fixture->dataFolder()), 0700);
+    QCOMPARE(modeOf(m_fixture->dataFolder() + QStringLiteral("diary.db")), 0600);
+    QCOMPARE(modeOf(m_fixture->dataFolder() + QStringLiteral("diary.ini")), 0600);
 }
 
 // A portable copy keeps the diary beside the program: files that are not the program's stay as they are.
 void TestMainWindow::dataOpenToOthersIsNarrowedAtStart()
 {
     ::umask(022);
-    const QString folder = dataFolder();
+    const QString folder = m_fixture->dataFolder();
     DiaryDatabase::open(folder + QStringLiteral("diary.db"));
     for (const QString& name : {QStringLiteral("PicOfDay.jpg"), QStringLiteral("notes.txt")}) {
         QFile file(folder + name);
@@ -671,7 +604,7 @@ void TestMainWindow::dataOpenToOthersIsNarrowedAtStart()
         QCOMPARE(::chmod(QFile::encodeName(folder + name).constData(), 0644), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
 
-    auto window = start();
+    MainWindow* window = m_fixture->start();
     QVERIFY(window->started());
     QCOMPARE(modeOf(folder), 0700);
     QCOMPARE(modeOf(folder + QStringLiteral("diary.db")), 0600);
@@ -682,10 +615,10 @@ void TestMainWindow::dataOpenToOthersIsNarrowedAtStart()
 
 void TestMainWindow::unwritableSettingsStillClose()
 {
-    auto window = start();
-    showWithNotice(*window);
+    MainWindow* window = m_fixture->start();
+    m_fixture->showAnsweringNotice();
     // A folder in the settings file's place cannot be written, not even by root.
-    const QString ini = dataFolder() + QStringLiteral("diary.ini");
+    const QString ini = m_fixture->dataFolder() + QStringLiteral("diary.ini");
     QVERIFY(QFile::remove(ini));
     QVERIFY(QDir().mkpath(ini));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));

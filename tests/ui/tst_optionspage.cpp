@@ -9,9 +9,7 @@
 #include "widgets/ColorSwatch.h"
 
 #include <QAccessible>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QRadioButton>
@@ -20,29 +18,9 @@
 #include <QTest>
 #include <QToolButton>
 
-using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace {
-
-Seam::Answer chooseColor(const QColor& color)
-{
-    return [color](QDialog& dialog) {
-        auto* chooser = qobject_cast<QColorDialog*>(&dialog);
-        QVERIFY(chooser);
-        chooser->setCurrentColor(color);
-        chooser->accept();
-    };
-}
-
-Seam::Answer chooseFile(const QString& file)
-{
-    return [file](QDialog& dialog) {
-        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
-        QVERIFY(chooser);
-        chooser->selectFile(file);
-        dialog.accept(); // QFileDialog's own accept() checks the chosen file
-    };
-}
 
 // Where the tick box of a list entry is drawn.
 QPoint tickBoxOf(QListWidget* list, int row)
@@ -120,7 +98,7 @@ void TestOptionsPage::init()
 
 void TestOptionsPage::cleanup()
 {
-    QCOMPARE(Seam::unansweredDialogs().size(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     m_page.reset();
     m_config.reset();
     m_env.reset();
@@ -128,7 +106,7 @@ void TestOptionsPage::cleanup()
 
 void TestOptionsPage::autostartFollowsTickOfEntry1()
 {
-    auto* list = child<QListWidget>(u"lbxGeneralOptions"_s);
+    auto* list = child<QListWidget>(QStringLiteral("lbxGeneralOptions"));
     QSignalSpy clicked(m_page.get(), &OptionsPage::generalOptionClicked);
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxOf(list, 1));
@@ -165,10 +143,10 @@ void TestOptionsPage::swatchSetsDialogColor_data()
     QTest::addColumn<bool>("byKeyboard");
     QTest::addColumn<bool>("confirmed");
 
-    QTest::newRow("start, mouse") << u"shpStartColor"_s << false << true;
-    QTest::newRow("end, mouse") << u"shpEndColor"_s << false << true;
-    QTest::newRow("end, keyboard") << u"shpEndColor"_s << true << true;
-    QTest::newRow("start, cancelled") << u"shpStartColor"_s << false << false;
+    QTest::newRow("start, mouse") << QStringLiteral("shpStartColor") << false << true;
+    QTest::newRow("end, mouse") << QStringLiteral("shpEndColor") << false << true;
+    QTest::newRow("end, keyboard") << QStringLiteral("shpEndColor") << true << true;
+    QTest::newRow("start, cancelled") << QStringLiteral("shpStartColor") << false << false;
 }
 
 void TestOptionsPage::swatchSetsDialogColor()
@@ -188,7 +166,7 @@ void TestOptionsPage::swatchSetsDialogColor()
     }
 
     QCOMPARE(Seam::pendingAnswers(), 0);
-    const bool isStart = swatch == u"shpStartColor"_s;
+    const bool isStart = swatch == QStringLiteral("shpStartColor");
     const qint32 expectedStart = confirmed && isStart ? chosen : DefaultStartColor;
     const qint32 expectedEnd = confirmed && !isStart ? chosen : DefaultEndColor;
     QCOMPARE(DialogOptions().StartColor, expectedStart);
@@ -201,7 +179,7 @@ void TestOptionsPage::menuSwatchReportsColor()
     QSignalSpy changed(m_page.get(), &OptionsPage::menuColorChanged);
     Seam::answerNext(chooseColor(QColor(0, 0, 255)));
 
-    QTest::mouseClick(child<ColorSwatch>(u"shpMenuColor"_s), Qt::LeftButton);
+    QTest::mouseClick(child<ColorSwatch>(QStringLiteral("shpMenuColor")), Qt::LeftButton);
 
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).value<qint32>(), 16711680);
@@ -212,17 +190,17 @@ void TestOptionsPage::menuSwatchReportsColor()
 void TestOptionsPage::customModeShowsPicturePanel()
 {
     QSignalSpy changed(m_page.get(), &OptionsPage::framePatternChanged);
-    auto* panel = child<QWidget>(u"pnlImgCustom"_s);
-    auto* open = child<QToolButton>(u"btnOpenPattern"_s);
+    auto* panel = child<QWidget>(QStringLiteral("pnlImgCustom"));
+    auto* open = child<QToolButton>(QStringLiteral("btnOpenPattern"));
     QVERIFY(!panel->isVisible());
     QVERIFY(!open->isEnabled());
 
-    clickRadio(child<QRadioButton>(u"rbxFramePattern1"_s));
+    clickRadio(child<QRadioButton>(QStringLiteral("rbxFramePattern1")));
     QVERIFY(panel->isVisible());
     QVERIFY(open->isEnabled());
     QCOMPARE(m_page->framePattern(), int(OptionsPage::Custom));
 
-    clickRadio(child<QRadioButton>(u"rbxFramePattern0"_s));
+    clickRadio(child<QRadioButton>(QStringLiteral("rbxFramePattern0")));
     QVERIFY(!panel->isVisible());
     QVERIFY(!open->isEnabled());
     QCOMPARE(changed.size(), 2);
@@ -233,37 +211,33 @@ void TestOptionsPage::openedPictureIsStoredAsJpeg()
 {
     QImage bitmap(48, 32, QImage::Format_RGB32);
     bitmap.fill(Qt::darkGreen);
-    const QString source = m_env->dataFolder() + u"frame.BMP"_s;
+    const QString source = m_env->dataFolder() + QStringLiteral("frame.BMP");
     QVERIFY(bitmap.save(source, "BMP"));
     QSignalSpy changed(m_page.get(), &OptionsPage::customPatternChanged);
     m_page->setFramePattern(OptionsPage::Custom);
     Seam::answerNext(chooseFile(source));
 
-    QTest::mouseClick(child<QToolButton>(u"btnOpenPattern"_s), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("btnOpenPattern")), Qt::LeftButton);
 
-    const QString stored = m_env->dataFolder() + u"CustomPattern.jpg"_s;
+    const QString stored = m_env->dataFolder() + QStringLiteral("CustomPattern.jpg");
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toString(), stored);
     QCOMPARE(QImageReader(stored).format(), QByteArray("jpeg"));
-    QCOMPARE(child<QLabel>(u"imgCustomPattern"_s)->pixmap().size(), QSize(48, 32));
+    QCOMPARE(child<QLabel>(QStringLiteral("imgCustomPattern"))->pixmap().size(), QSize(48, 32));
 }
 
 void TestOptionsPage::unreadablePictureKeepsEarlierOne()
 {
-    const QString stored = m_env->dataFolder() + u"CustomPattern.jpg"_s;
+    const QString stored = m_env->dataFolder() + QStringLiteral("CustomPattern.jpg");
     QImage earlier(10, 10, QImage::Format_RGB32);
     earlier.fill(Qt::red);
     QVERIFY(earlier.save(stored, "JPG"));
-    const QString broken = m_env->dataFolder() + u"broken.jpg"_s;
-    QFile file(broken);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    const QString broken = writeFile(m_env->dataFolder() + QStringLiteral("broken.jpg"), "not a picture");
     QSignalSpy changed(m_page.get(), &OptionsPage::customPatternChanged);
     m_page->setFramePattern(OptionsPage::Custom);
     Seam::answerNext(chooseFile(broken));
 
-    QTest::mouseClick(child<QToolButton>(u"btnOpenPattern"_s), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("btnOpenPattern")), Qt::LeftButton);
 
     QCOMPARE(changed.size(), 0);
     QCOMPARE(QImage(stored).size(), QSize(10, 10));
@@ -271,19 +245,20 @@ void TestOptionsPage::unreadablePictureKeepsEarlierOne()
 
 void TestOptionsPage::languageClickWritesSettingAtOnce()
 {
-    auto* list = child<QListWidget>(u"lbxLanguages"_s);
-    m_page->setLanguages({u"English.lng"_s, u"Deutsch.lng"_s});
-    QVERIFY(m_page->selectLanguage(u"english.LNG"_s));
+    auto* list = child<QListWidget>(QStringLiteral("lbxLanguages"));
+    m_page->setLanguages({QStringLiteral("English.lng"), QStringLiteral("Deutsch.lng")});
+    QVERIFY(m_page->selectLanguage(QStringLiteral("english.LNG")));
     QCOMPARE(list->currentRow(), 0);
     QSignalSpy chosen(m_page.get(), &OptionsPage::languageChosen);
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
 
-    const IniFile settings(m_env->dataFolder() + u"diary.ini"_s);
-    QCOMPARE(settings.readString(u"Language"_s, u"File"_s, QString()), u"Deutsch.lng"_s);
+    const IniFile settings(m_env->dataFolder() + QStringLiteral("diary.ini"));
+    QCOMPARE(settings.readString(QStringLiteral("Language"), QStringLiteral("File"), QString()),
+             QStringLiteral("Deutsch.lng"));
     QCOMPARE(chosen.size(), 1);
-    QCOMPARE(chosen.at(0).at(0).toString(), u"Deutsch.lng"_s);
-    QCOMPARE(m_language.script(), m_env->programFolder() + u"LScripts/Deutsch.lng"_s);
+    QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("Deutsch.lng"));
+    QCOMPARE(m_language.script(), m_env->programFolder() + QStringLiteral("LScripts/Deutsch.lng"));
 }
 
 // At the settings load a selection has the effect of the user's choice.
@@ -299,11 +274,11 @@ void TestOptionsPage::positionsRunHandlersWhenSet()
 
     QCOMPARE(menu.size(), 1);
     QCOMPARE(menu.at(0).at(0).toInt(), int(OptionsPage::Right));
-    QVERIFY(child<QRadioButton>(u"rbxMenuPosition1"_s)->isChecked());
+    QVERIFY(child<QRadioButton>(QStringLiteral("rbxMenuPosition1"))->isChecked());
     QCOMPARE(bar.size(), 1);
     QCOMPARE(weekDay.size(), 1);
 
-    clickRadio(child<QRadioButton>(u"rbxManagementBarPos1"_s));
+    clickRadio(child<QRadioButton>(QStringLiteral("rbxManagementBarPos1")));
     QCOMPARE(m_page->managementBarPosition(), int(OptionsPage::Right));
     QCOMPARE(bar.last().at(0).toInt(), int(OptionsPage::Right));
 }
@@ -319,17 +294,17 @@ void TestOptionsPage::everyControlHasAccessibleName()
         QVERIFY(accessible);
         QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<ColorSwatch>(u"shpStartColor"_s))
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<ColorSwatch>(QStringLiteral("shpStartColor")))
                  ->text(QAccessible::Name),
-             u"Click to change"_s);
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<QToolButton>(u"btnOpenPattern"_s))
+             QStringLiteral("Click to change"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<QToolButton>(QStringLiteral("btnOpenPattern")))
                  ->text(QAccessible::Name),
-             u"Open picture"_s);
+             QStringLiteral("Open picture"));
 }
 
 void TestOptionsPage::fitsPageArea()
 {
-    auto* center = child<QWidget>(u"pnlOptionsCenter"_s);
+    auto* center = child<QWidget>(QStringLiteral("pnlOptionsCenter"));
     QVERIFY(m_page->rect().contains(center->geometry()));
     for (QGroupBox* box : center->findChildren<QGroupBox*>()) {
         QVERIFY2(box->height() >= box->minimumSizeHint().height(), qPrintable(box->objectName()));

@@ -1,5 +1,4 @@
 #include "common/AppError.h"
-#include "common/IniFile.h"
 #include "common/Language.h"
 #include "diary/AttributesPanel.h"
 #include "diary/IconSelectDialog.h"
@@ -19,12 +18,12 @@
 
 #include <memory>
 
-using namespace Qt::StringLiterals;
 using namespace TestSupport;
 
 namespace {
 
-const QStringList RadioNames = {u"rbtNothing"_s, u"rbtGood"_s, u"rbtMedium"_s, u"rbtBad"_s};
+const QStringList RadioNames = {QStringLiteral("rbtNothing"), QStringLiteral("rbtGood"),
+                                QStringLiteral("rbtMedium"), QStringLiteral("rbtBad")};
 
 // How the user leaves the icon dialog.
 enum class Leave { Picture, Radio, CloseBox, Escape };
@@ -34,7 +33,8 @@ Seam::Answer leaveDialog(Leave how, int row)
     return [how, row](QDialog& dialog) {
         switch (how) {
         case Leave::Picture:
-            QTest::mouseClick(dialog.findChild<IconPicture*>(u"imgIcon%1"_s.arg(row)), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<IconPicture*>(QStringLiteral("imgIcon%1").arg(row)),
+                              Qt::LeftButton);
             break;
         case Leave::Radio: {
             auto* radio = dialog.findChild<QRadioButton*>(RadioNames.at(row));
@@ -51,15 +51,16 @@ Seam::Answer leaveDialog(Leave how, int row)
     };
 }
 
-Seam::Answer chooseFile(const QString& file)
+// The file chooser offers bitmaps only, under the caption of the language script.
+Seam::Answer chooseBitmap(const QString& file)
 {
-    return [file](QDialog& dialog) {
-        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
-        QVERIFY(chooser);
-        QCOMPARE(chooser->nameFilters(), QStringList{u"Bitmaps (*.bmp)"_s});
-        chooser->selectFile(file);
-        dialog.accept();
-    };
+    return inspectThen(
+        [](QDialog& dialog) {
+            auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+            QVERIFY(chooser);
+            QCOMPARE(chooser->nameFilters(), QStringList{QStringLiteral("Bitmaps (*.bmp)")});
+        },
+        chooseFile(file));
 }
 
 // A 16 x 16 bitmap of four coloured quarters.
@@ -109,12 +110,14 @@ void TestRatings::init()
 {
     m_env = std::make_unique<Environment>();
     m_sets = std::make_unique<IconSets>();
-    m_env->useLanguageScript(u"English.lng"_s, {{u"Captions"_s, {{u"Bitmap files"_s, u"Bitmaps"_s}}}});
+    m_env->useLanguageScript(
+        QStringLiteral("English.lng"),
+        {{QStringLiteral("Captions"), {{QStringLiteral("Bitmap files"), QStringLiteral("Bitmaps")}}}});
 }
 
 void TestRatings::cleanup()
 {
-    QCOMPARE(Seam::unansweredDialogs().size(), 0);
+    VERIFY_ALL_ANSWERS_USED();
     TFormIconSelect::setFormTranslator({});
     m_sets.reset();
     m_env.reset();
@@ -153,7 +156,7 @@ void TestRatings::pictureClickPicksThroughDialog()
     bool markedOnOpen = false;
     Seam::answerNext(inspectThen(
         [&](QDialog& dialog) {
-            QCOMPARE(dialog.objectName(), u"FormIconSelect"_s);
+            QCOMPARE(dialog.objectName(), QStringLiteral("FormIconSelect"));
             for (int r = 0; r < 4; ++r)
                 QCOMPARE(dialog.findChild<QRadioButton*>(RadioNames.at(r))->isChecked(), r == start);
             markedOnOpen = true;
@@ -203,18 +206,19 @@ void TestRatings::dialogShowsListCentredOnWindow()
     const ImageList& list = m_sets->list(IconSets::Weather);
     Seam::answerNext(inspectThen(
         [&](QDialog& dialog) {
-            QCOMPARE(dialog.windowTitle(), u"Select icon"_s);
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Select icon"));
             QCOMPARE(dialog.size(), QSize(220, 210));
             QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-            QCOMPARE(dialog.findChild<QGroupBox*>()->title(), u"Select icon"_s);
+            QCOMPARE(dialog.findChild<QGroupBox*>()->title(), QStringLiteral("Select icon"));
             QVERIFY(qAbs(dialog.frameGeometry().center().x() - window.frameGeometry().center().x()) <= 1);
             QVERIFY(qAbs(dialog.frameGeometry().center().y() - window.frameGeometry().center().y()) <= 1);
             for (int i = 0; i < 4; ++i) {
-                auto* picture = dialog.findChild<IconPicture*>(u"imgIcon%1"_s.arg(i));
-                QCOMPARE(picture->toolTip(), u"Click to select"_s);
+                auto* picture = dialog.findChild<IconPicture*>(QStringLiteral("imgIcon%1").arg(i));
+                QCOMPARE(picture->toolTip(), QStringLiteral("Click to select"));
                 QCOMPARE(picture->image(), list.picture(i));
                 QVERIFY(picture->y() <
-                            dialog.findChild<IconPicture*>(u"imgIcon%1"_s.arg(qMin(i + 1, 3)))->y() ||
+                            dialog.findChild<IconPicture*>(QStringLiteral("imgIcon%1").arg(qMin(i + 1, 3)))
+                                ->y() ||
                         i == 3);
             }
         },
@@ -229,48 +233,50 @@ void TestRatings::dialogTranslatesItselfWhenShown()
     TFormIconSelect::setFormTranslator([&](QWidget& form) { translated.append(form.objectName()); });
     Seam::answerNext(leaveDialog(Leave::CloseBox, -1));
     PickAttribute(m_sets->list(0), 0);
-    QCOMPARE(translated, QStringList{u"FormIconSelect"_s});
+    QCOMPARE(translated, QStringList{QStringLiteral("FormIconSelect")});
 }
 
 void TestRatings::groupCaptionsFollowSetTitles()
 {
     AttributesPanel panel(*m_sets, nullptr);
-    auto* weather = panel.findChild<QGroupBox*>(u"gbxWeather"_s);
-    QCOMPARE(weather->title(), u"Weather"_s);
-    QCOMPARE(panel.findChild<IconPicture*>(u"imgWeather"_s)->toolTip(), u"Click to change"_s);
-    panel.setCaption(AttributesPanel::Weather, u"Sky"_s);
-    QCOMPARE(weather->title(), u"Sky"_s);
-    QCOMPARE(m_sets->title(IconSets::Weather), u"Sky"_s);
-    m_sets->setTitle(IconSets::Health, u"Body"_s);
-    QCOMPARE(panel.findChild<QGroupBox*>(u"gbxHealth"_s)->title(), u"Body"_s);
-    QCOMPARE(panel.caption(AttributesPanel::Health), u"Body"_s);
+    auto* weather = panel.findChild<QGroupBox*>(QStringLiteral("gbxWeather"));
+    QCOMPARE(weather->title(), QStringLiteral("Weather"));
+    QCOMPARE(panel.findChild<IconPicture*>(QStringLiteral("imgWeather"))->toolTip(),
+             QStringLiteral("Click to change"));
+    panel.setCaption(AttributesPanel::Weather, QStringLiteral("Sky"));
+    QCOMPARE(weather->title(), QStringLiteral("Sky"));
+    QCOMPARE(m_sets->title(IconSets::Weather), QStringLiteral("Sky"));
+    m_sets->setTitle(IconSets::Health, QStringLiteral("Body"));
+    QCOMPARE(panel.findChild<QGroupBox*>(QStringLiteral("gbxHealth"))->title(), QStringLiteral("Body"));
+    QCOMPARE(panel.caption(AttributesPanel::Health), QStringLiteral("Body"));
 }
 
 void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
 {
-    const QString bitmapFile = m_env->dataFolder() + u"quarters.bmp"_s;
+    const QString bitmapFile = m_env->dataFolder() + QStringLiteral("quarters.bmp");
     QVERIFY(quarters().save(bitmapFile, "BMP"));
     {
         OptionsPage page(*m_sets, m_env->folders(), m_language, nullptr);
         page.show();
         QCOMPARE(page.iconSet(), int(IconSets::Mood));
-        QTest::mouseClick(page.findChild<QRadioButton*>(u"rbxIcons1"_s), Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::mouseClick(page.findChild<QRadioButton*>(QStringLiteral("rbxIcons1")), Qt::LeftButton, {},
+                          QPoint(8, 8));
         QCOMPARE(page.iconSet(), int(IconSets::Weather));
-        auto* title = page.findChild<QLineEdit*>(u"edtTitle"_s);
-        QCOMPARE(title->text(), u"Weather"_s);
+        auto* title = page.findChild<QLineEdit*>(QStringLiteral("edtTitle"));
+        QCOMPARE(title->text(), QStringLiteral("Weather"));
 
-        Seam::answerNext(chooseFile(bitmapFile));
-        QTest::mouseClick(page.findChild<QToolButton*>(u"btnOpenIcon2"_s), Qt::LeftButton);
-        QCOMPARE(page.findChild<IconPicture*>(u"imgIcon2"_s)->image(), stretchedQuarters());
+        Seam::answerNext(chooseBitmap(bitmapFile));
+        QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("btnOpenIcon2")), Qt::LeftButton);
+        QCOMPARE(page.findChild<IconPicture*>(QStringLiteral("imgIcon2"))->image(), stretchedQuarters());
 
         title->clear();
-        QTest::keyClicks(title, u"Sky"_s);
-        QTest::mouseClick(page.findChild<QPushButton*>(u"btnSaveIcon"_s), Qt::LeftButton);
+        QTest::keyClicks(title, QStringLiteral("Sky"));
+        QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("btnSaveIcon")), Qt::LeftButton);
     }
-    QVERIFY(QFile::exists(m_env->dataFolder() + u"ICONS1.DAT"_s));
-    QVERIFY(!QFile::exists(m_env->dataFolder() + u"ICONS0.DAT"_s));
-    QVERIFY(!QFile::exists(m_env->dataFolder() + u"ICONS2.DAT"_s));
-    QCOMPARE(m_sets->title(IconSets::Weather), u"Sky"_s);
+    QVERIFY(QFile::exists(m_env->dataFolder() + QStringLiteral("ICONS1.DAT")));
+    QVERIFY(!QFile::exists(m_env->dataFolder() + QStringLiteral("ICONS0.DAT")));
+    QVERIFY(!QFile::exists(m_env->dataFolder() + QStringLiteral("ICONS2.DAT")));
+    QCOMPARE(m_sets->title(IconSets::Weather), QStringLiteral("Sky"));
 
     IconSets restarted;
     QVERIFY(restarted.load(m_env->dataFolder()).isEmpty());
@@ -284,20 +290,17 @@ void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
 
     OptionsPage page(restarted, m_env->folders(), m_language, nullptr);
     page.setIconSet(IconSets::Weather);
-    QCOMPARE(page.findChild<IconPicture*>(u"imgIcon2"_s)->image(), stretchedQuarters());
+    QCOMPARE(page.findChild<IconPicture*>(QStringLiteral("imgIcon2"))->image(), stretchedQuarters());
 }
 
 void TestRatings::invalidBitmapKeepsPictures()
 {
-    const QString notBitmap = m_env->dataFolder() + u"photo.bmp"_s;
-    QFile file(notBitmap);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("this is no bitmap");
-    file.close();
+    const QString notBitmap =
+        writeFile(m_env->dataFolder() + QStringLiteral("photo.bmp"), "this is no bitmap");
     OptionsPage page(*m_sets, m_env->folders(), m_language, nullptr);
-    auto* picture = page.findChild<IconPicture*>(u"imgIcon3"_s);
+    auto* picture = page.findChild<IconPicture*>(QStringLiteral("imgIcon3"));
     const QImage before = picture->image();
-    Seam::answerNext(chooseFile(notBitmap));
+    Seam::answerNext(chooseBitmap(notBitmap));
     QVERIFY_THROWS_EXCEPTION(AppError, page.btnOpenIcon1Click(3));
     QCOMPARE(picture->image(), before);
     QCOMPARE(before, m_sets->list(IconSets::Mood).picture(3));
@@ -305,15 +308,17 @@ void TestRatings::invalidBitmapKeepsPictures()
 
 void TestRatings::setChoiceShowsItsTitleAndPictures()
 {
-    m_sets->setTitle(IconSets::Health, u"Body"_s);
+    m_sets->setTitle(IconSets::Health, QStringLiteral("Body"));
     OptionsPage page(*m_sets, m_env->folders(), m_language, nullptr);
     page.setIconSet(IconSets::Health);
-    QCOMPARE(page.findChild<QLineEdit*>(u"edtTitle"_s)->text(), u"Body"_s);
+    QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->text(), QStringLiteral("Body"));
     for (int n = 1; n <= 3; ++n)
-        QCOMPARE(page.findChild<IconPicture*>(u"imgIcon%1"_s.arg(n))->image(),
+        QCOMPARE(page.findChild<IconPicture*>(QStringLiteral("imgIcon%1").arg(n))->image(),
                  m_sets->list(IconSets::Health).picture(n));
-    QCOMPARE(page.findChild<QToolButton*>(u"btnOpenIcon1"_s)->toolTip(), u"Open picture"_s);
-    QCOMPARE(page.findChild<QPushButton*>(u"btnSaveIcon"_s)->toolTip(), u"Save data"_s);
+    QCOMPARE(page.findChild<QToolButton*>(QStringLiteral("btnOpenIcon1"))->toolTip(),
+             QStringLiteral("Open picture"));
+    QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("btnSaveIcon"))->toolTip(),
+             QStringLiteral("Save data"));
 }
 
 QTEST_MAIN(TestRatings)
