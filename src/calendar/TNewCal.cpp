@@ -21,7 +21,6 @@ constexpr qint32 clBtnFace = -16777201;
 constexpr qint32 clBlack = 0x000000;
 
 constexpr int kDayColumns = 7;
-constexpr int kRows = 7;
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
 const QChar kLineSeparator(0x00A6); // "¦"
