@@ -78,7 +78,6 @@ private:
     void applyDefaultBodyFont();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
-    void openDatabase();
     void loadSettings();
     void saveSettings();
     void onLoggedIn();
@@ -87,7 +86,6 @@ private:
     void finishClose();
     bool trayModeOn() const;
     void checkForUsers();
-    void applyFramePattern();
     QString operatingSystemUserName() const;
 
     std::unique_ptr<DiaryDatabase> m_database;
