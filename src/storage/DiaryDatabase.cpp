@@ -11,18 +11,6 @@
 
 namespace {
 
-DiaryDatabase::Notice& noticeHandler()
-{
-    static DiaryDatabase::Notice handler;
-    return handler;
-}
-
-void notify(const QString& message)
-{
-    if (noticeHandler())
-        noticeHandler()(message);
-}
-
 QString engineMessage(sqlite3* connection)
 {
     if (sqlite3_errcode(connection) == SQLITE_OK)
@@ -290,10 +278,11 @@ void DiaryDatabase::bindBlob(sqlite3_stmt* handle, int index, const QByteArray& 
     const int result = bytes.isEmpty() ? sqlite3_bind_zeroblob(handle, index, 0)
                                        : sqlite3_bind_blob64(handle, index, bytes.constData(),
                                                              sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    // Running on would store NULL in place of the picture: the statement stops here instead.
     if (result == SQLITE_NOMEM)
-        notify(QStringLiteral("Error getting memory to save blob"));
-    else if (result != SQLITE_OK)
-        notify(QStringLiteral("Error binding blob to database"));
+        throw AppError(QStringLiteral("Error getting memory to save blob"));
+    if (result != SQLITE_OK)
+        throw AppError(QStringLiteral("Error binding blob to database"));
 }
 
 RowSet DiaryDatabase::fetchRows(const QString& statement)
@@ -325,11 +314,6 @@ RowSet DiaryDatabase::readRows(SqliteStatement& prepared, const QString& stateme
     if (result != SQLITE_DONE)
         fail(QStringLiteral("Could not retrieve data"), statement, m_connection);
     return RowSet(columns, std::move(rows));
-}
-
-void DiaryDatabase::setNoticeHandler(Notice handler)
-{
-    noticeHandler() = std::move(handler);
 }
 
 QString SqlQuote(const QString& text)

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,11 +72,6 @@ public:
     // A query whose "?" markers take the values in marker order: typed text (a user name)
     // always enters this way, never inside the statement text.
     RowSet fetchRows(const QString& statement, const std::vector<BoundValue>& values);
-
-    // Error boxes that runWithValues shows and then goes on (no memory for a blob,
-    // binding the blob fails). The application installs the box; tests record it.
-    using Notice = std::function<void(const QString& message)>;
-    static void setNoticeHandler(Notice handler);
 
 private:
     DiaryDatabase(sqlite3* connection, QString path);
