@@ -4,12 +4,12 @@
 #include "calendar/CalendarBar.h"
 #include "calendar/TNewCal.h"
 #include "common/DaySerial.h"
-#include "common/Globals.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/IconSets.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
+#include "storage/Session.h"
 
 #include <QCoreApplication>
 #include <QTextEdit>
@@ -41,9 +41,9 @@ struct LargeDay
     LargeDay()
     {
         BenchApplication::ensure();
-        Globals::setCurrentUserId(QStringLiteral("1"));
+        session.setUser(1);
         database = DiaryDatabase::open(largeBodyDiary());
-        page = std::make_unique<DiaryPage>(*database, iconSets, nullptr);
+        page = std::make_unique<DiaryPage>(*database, session, iconSets, QString(), nullptr);
         page->editor().setWeekDayNames([] {
             return QStringList{QStringLiteral("Sunday"),   QStringLiteral("Monday"),
                                QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
@@ -58,6 +58,7 @@ struct LargeDay
     }
 
     IconSets iconSets;
+    Session session;
     std::unique_ptr<DiaryDatabase> database;
     std::unique_ptr<DiaryPage> page;
 };

@@ -1,9 +1,9 @@
 #include "BenchApplication.h"
-#include "common/Globals.h"
 #include "common/Jpeg.h"
 #include "diary/DayPicture.h"
 #include "diary/DayPicturePanel.h"
 #include "storage/DiaryDatabase.h"
+#include "storage/Session.h"
 #include "widgets/Seam.h"
 
 #include <QFile>
@@ -59,10 +59,10 @@ struct PanelFixture
     PanelFixture()
     {
         BenchApplication::ensure();
-        Globals::setCurrentUserId(QStringLiteral("1"));
-        Globals::setDataFolder(folder.path() + QStringLiteral("/"));
+        session.setUser(1);
         database = DiaryDatabase::open(folder.filePath(QStringLiteral("diary.db")));
-        panel = std::make_unique<DayPicturePanel>(*database, nullptr);
+        panel = std::make_unique<DayPicturePanel>(*database, session, folder.path() + QStringLiteral("/"),
+                                                  nullptr);
         panel->LoadDayPicture(kPictureDay);
     }
 
@@ -76,6 +76,7 @@ struct PanelFixture
     }
 
     QTemporaryDir folder;
+    Session session;
     std::unique_ptr<DiaryDatabase> database;
     std::unique_ptr<DayPicturePanel> panel;
 };

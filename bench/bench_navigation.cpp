@@ -5,8 +5,8 @@
 #include "calendar/TNewCal.h"
 #include "common/ColorValue.h"
 #include "common/DaySerial.h"
-#include "common/Globals.h"
 #include "storage/DiaryDatabase.h"
+#include "storage/Session.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -41,9 +41,9 @@ struct DiaryCalendar
     DiaryCalendar()
     {
         BenchApplication::ensure();
-        Globals::setCurrentUserId(QStringLiteral("1"));
+        session.setUser(1);
         database = DiaryDatabase::open(colouredDiary());
-        bar = std::make_unique<CalendarBar>(*database);
+        bar = std::make_unique<CalendarBar>(*database, session);
         bar->setShowWeekNumbers(true);
         bar->setFirstDayOfWeek(1);
         bar->calendar()->resize(260, 180);
@@ -56,6 +56,7 @@ struct DiaryCalendar
         benchmark::DoNotOptimize(image.constBits());
     }
 
+    Session session;
     std::unique_ptr<DiaryDatabase> database;
     std::unique_ptr<CalendarBar> bar;
     QImage image;

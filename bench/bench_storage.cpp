@@ -25,7 +25,7 @@ void BM_FetchMonthEntries(benchmark::State& state)
 {
     auto database = DiaryDatabase::open(DiaryGenerator::hundredYearDiary());
     const Month month = monthOf(1975, 6);
-    const QString statement = Statements::monthEntries(month.first, month.last, QStringLiteral("1"));
+    const QString statement = Statements::monthEntries(month.first, month.last, 1);
     for (auto _ : state) {
         RowSet rows = database->fetchRows(statement);
         for (; !rows.atEnd(); rows.moveNext())
@@ -38,7 +38,7 @@ void BM_FetchMonthMarks(benchmark::State& state)
 {
     auto database = DiaryDatabase::open(DiaryGenerator::hundredYearDiary());
     const Month month = monthOf(1975, 6);
-    const QString statement = Statements::monthMarks(month.first, month.last, QStringLiteral("1"));
+    const QString statement = Statements::monthMarks(month.first, month.last, 1);
     for (auto _ : state) {
         RowSet rows = database->fetchRows(statement);
         for (; !rows.atEnd(); rows.moveNext())

@@ -11,9 +11,9 @@ BoundValue text(const QString& value)
     return BoundValue::text(value);
 }
 
-qint64 keyOf(const QString& userKey)
+qint64 idOf(const RowSet& rows)
 {
-    return userKey.toLongLong();
+    return rows.textOf(QStringLiteral("id")).toLongLong();
 }
 
 } // namespace
@@ -28,7 +28,7 @@ std::optional<Accounts::Login> Accounts::findUser(const QString& name)
     const RowSet rows = m_database.fetchRows(Statements::userByName(), {text(name)});
     if (rows.atEnd())
         return std::nullopt;
-    return Login{rows.textOf(QStringLiteral("id")), rows.bytesOf(QStringLiteral("pw"))};
+    return Login{idOf(rows), rows.bytesOf(QStringLiteral("pw"))};
 }
 
 bool Accounts::nameExists(const QString& name)
@@ -36,24 +36,24 @@ bool Accounts::nameExists(const QString& name)
     return !m_database.fetchRows(Statements::userIdByName(), {text(name)}).atEnd();
 }
 
-bool Accounts::nameBelongsToAnother(const QString& name, const QString& userId)
+bool Accounts::nameBelongsToAnother(const QString& name, qint64 userId)
 {
     // Older databases may already hold a name twice, so every row is looked at.
     for (RowSet rows = m_database.fetchRows(Statements::userIdByName(), {text(name)}); !rows.atEnd();
          rows.moveNext()) {
-        if (rows.textOf(QStringLiteral("id")) != userId)
+        if (idOf(rows) != userId)
             return true;
     }
     return false;
 }
 
-QString Accounts::createUser(const QString& name, const QString& password)
+qint64 Accounts::createUser(const QString& name, const QString& password)
 {
     m_database.runWithValues(Statements::insertUser(), {text(name), text(PasswordHash::hashForm(password))});
-    return m_database.fetchRows(Statements::userIdByName(), {text(name)}).textOf(QStringLiteral("id"));
+    return idOf(m_database.fetchRows(Statements::userIdByName(), {text(name)}));
 }
 
-void Accounts::setQuestion(const QString& userId, const QString& question)
+void Accounts::setQuestion(qint64 userId, const QString& question)
 {
     m_database.runWithValues(Statements::updateQuestion(userId), {text(question)});
 }
@@ -66,41 +66,40 @@ std::optional<QString> Accounts::questionOf(const QString& name)
     return rows.textOf(QStringLiteral("question"));
 }
 
-void Accounts::upgradeLegacyPassword(const QString& userId, const QString& password)
+void Accounts::upgradeLegacyPassword(qint64 userId, const QString& password)
 {
     m_database.runWithValues(Statements::updatePassword(userId), {text(PasswordHash::hashForm(password))});
 }
 
-Accounts::Properties Accounts::fillUser(const QString& userId)
+Accounts::Properties Accounts::fillUser(qint64 userId)
 {
     const RowSet rows = m_database.fetchRows(Statements::userById(userId));
     return Properties{rows.textOf(QStringLiteral("name")), rows.textOf(QStringLiteral("question"))};
 }
 
-QStringList Accounts::otherUserNames(const QString& userId)
+QStringList Accounts::otherUserNames(qint64 userId)
 {
     QStringList names;
     for (RowSet rows = m_database.fetchRows(Statements::allUsers()); !rows.atEnd(); rows.moveNext()) {
-        if (rows.textOf(QStringLiteral("id")) != userId)
+        if (idOf(rows) != userId)
             names.append(rows.textOf(QStringLiteral("name")));
     }
     return names;
 }
 
-void Accounts::updateUser(const QString& userKey, const QString& name, const QString& password,
+void Accounts::updateUser(qint64 userId, const QString& name, const QString& password,
                           const QString& question)
 {
-    m_database.runWithValues(Statements::updateUser(keyOf(userKey)),
+    m_database.runWithValues(Statements::updateUser(userId),
                              {text(name), text(PasswordHash::hashForm(password)), text(question)});
 }
 
-void Accounts::updateUserKeepPassword(const QString& userKey, const QString& name, const QString& question)
+void Accounts::updateUserKeepPassword(qint64 userId, const QString& name, const QString& question)
 {
-    m_database.runWithValues(Statements::updateUserKeepPassword(keyOf(userKey)),
-                             {text(name), text(question)});
+    m_database.runWithValues(Statements::updateUserKeepPassword(userId), {text(name), text(question)});
 }
 
-void Accounts::deleteUserData(const QString& userId)
+void Accounts::deleteUserData(qint64 userId)
 {
     m_database.runStatement(Statements::deleteUserDiary(userId));
     m_database.runStatement(Statements::deleteUserPictures(userId));

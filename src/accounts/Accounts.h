@@ -15,7 +15,7 @@ public:
     // The row found for a name at login.
     struct Login
     {
-        QString id;
+        qint64 id = 0;
         QByteArray storedPassword; // the raw T_USERS.PW bytes; empty for NULL
     };
 
@@ -33,24 +33,23 @@ public:
     std::optional<Login> findUser(const QString& name);
     bool nameExists(const QString& name);
     // True when an account other than the one with key userId carries the name.
-    bool nameBelongsToAnother(const QString& name, const QString& userId);
+    bool nameBelongsToAnother(const QString& name, qint64 userId);
 
     // Inserts the account with the hash form of the password; returns its id.
-    QString createUser(const QString& name, const QString& password);
-    void setQuestion(const QString& userId, const QString& question);
+    qint64 createUser(const QString& name, const QString& password);
+    void setQuestion(qint64 userId, const QString& question);
     // The stored question of the named account (empty for NULL); nothing when no account has the name.
     std::optional<QString> questionOf(const QString& name);
     // Replaces a legacy StoredPassword by the hash form of the password that just matched it.
-    void upgradeLegacyPassword(const QString& userId, const QString& password);
+    void upgradeLegacyPassword(qint64 userId, const QString& password);
 
-    Properties fillUser(const QString& userId);
+    Properties fillUser(qint64 userId);
     // The names of all other accounts, in the order of the query's result.
-    QStringList otherUserNames(const QString& userId);
-    void updateUser(const QString& userKey, const QString& name, const QString& password,
-                    const QString& question);
-    void updateUserKeepPassword(const QString& userKey, const QString& name, const QString& question);
+    QStringList otherUserNames(qint64 userId);
+    void updateUser(qint64 userId, const QString& name, const QString& password, const QString& question);
+    void updateUserKeepPassword(qint64 userId, const QString& name, const QString& question);
     // The user's entries, pictures, favourites and account, in this order.
-    void deleteUserData(const QString& userId);
+    void deleteUserData(qint64 userId);
 
 private:
     DiaryDatabase& m_database;

@@ -3,9 +3,9 @@
 #include "accounts/AccountField.h"
 #include "accounts/CenterBox.h"
 #include "accounts/PasswordHash.h"
-#include "common/Globals.h"
 #include "common/MessageText.h"
 #include "common/StorableText.h"
+#include "storage/Session.h"
 #include "widgets/Dialogs.h"
 #include "widgets/MaskedField.h"
 #include "widgets/StorableInput.h"
@@ -56,7 +56,8 @@ QPushButton* addButton(QWidget* box, const QString& name, const QString& caption
 
 } // namespace
 
-LoginPage::LoginPage(DiaryDatabase& database, QWidget* parent) : QWidget(parent), m_accounts(database)
+LoginPage::LoginPage(DiaryDatabase& database, Session& session, QWidget* parent)
+    : QWidget(parent), m_accounts(database), m_session(session)
 {
     setObjectName(QStringLiteral("pnlLogin"));
     buildControls();
@@ -141,7 +142,7 @@ bool LoginPage::acceptPassword(const Accounts::Login& user)
         inform(Message(QStringLiteral("PWIncorrect")));
         return false;
     }
-    Globals::setCurrentUserId(user.id);
+    m_session.setUser(user.id);
     if (!PasswordHash::isHashForm(user.storedPassword))
         m_accounts.upgradeLegacyPassword(user.id, typed);
     return true;
@@ -154,8 +155,8 @@ bool LoginPage::createAccount(const QString& name)
         inform(FillPlaceholder(Message(QStringLiteral("UserExists")), name));
         return false;
     }
-    const QString id = m_accounts.createUser(name, m_password->text());
-    Globals::setCurrentUserId(id);
+    const qint64 id = m_accounts.createUser(name, m_password->text());
+    m_session.setUser(id);
     const QString question = askQuestion();
     if (!question.isEmpty())
         m_accounts.setQuestion(id, question);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DiaryDatabase;
+class Session;
 class QLineEdit;
 class QPushButton;
 
@@ -14,7 +15,7 @@ class LoginPage : public QWidget
 {
     Q_OBJECT
 public:
-    LoginPage(DiaryDatabase& database, QWidget* parent);
+    LoginPage(DiaryDatabase& database, Session& session, QWidget* parent);
 
     // Tells the user how to start when T_USERS is empty (NoDBUsers).
     void checkForUsers();
@@ -28,7 +29,7 @@ public:
     void clearPassword();
 
 signals:
-    // CurrentUserId is set; the window fills the pages and shows the Diary page.
+    // The session holds the new user; the window fills the pages and shows the Diary page.
     void loggedIn();
     // btnExit: end the program without a question.
     void exitRequested();
@@ -44,6 +45,7 @@ private:
     QString askQuestion();
 
     Accounts m_accounts;
+    Session& m_session;
     QLineEdit* m_userName;
     QLineEdit* m_password;
     QPushButton* m_login;

@@ -4,8 +4,8 @@
 
 #include "accounts/AccountField.h"
 #include "accounts/CenterBox.h"
-#include "common/Globals.h"
 #include "common/MessageText.h"
+#include "storage/Session.h"
 #include "widgets/Dialogs.h"
 #include "widgets/MaskedField.h"
 #include "widgets/StorableInput.h"
@@ -52,7 +52,8 @@ QString joinedWithCrLf(const QString& plainText)
 
 } // namespace
 
-UsersPage::UsersPage(DiaryDatabase& database, QWidget* parent) : QWidget(parent), m_accounts(database)
+UsersPage::UsersPage(DiaryDatabase& database, const Session& session, QWidget* parent)
+    : QWidget(parent), m_accounts(database), m_session(session)
 {
     setObjectName(QStringLiteral("pnlUsers"));
     auto* box = new QFrame(this);
@@ -116,7 +117,7 @@ QWidget* UsersPage::buildOtherUsersGroup(QWidget* box)
 
 void UsersPage::fill()
 {
-    const QString userId = Globals::currentUserId();
+    const qint64 userId = m_session.userId();
     const Accounts::Properties user = m_accounts.fillUser(userId);
     m_name->setText(user.name);
     m_shownUserId = userId;
@@ -147,6 +148,6 @@ void UsersPage::deleteUser()
 {
     if (!MessageDialog(Message(QStringLiteral("AllInfoDeleted")), QString(), QStringLiteral("c")))
         return;
-    m_accounts.deleteUserData(Globals::currentUserId());
+    m_accounts.deleteUserData(m_session.userId());
     emit userDeleted();
 }

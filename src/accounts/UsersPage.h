@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DiaryDatabase;
+class Session;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -15,7 +16,7 @@ class UsersPage : public QWidget
 {
     Q_OBJECT
 public:
-    UsersPage(DiaryDatabase& database, QWidget* parent);
+    UsersPage(DiaryDatabase& database, const Session& session, QWidget* parent);
 
     void fill();       // at each login
     void save();       // btnUSave
@@ -30,7 +31,8 @@ private:
     QWidget* buildOtherUsersGroup(QWidget* box);
 
     Accounts m_accounts;
-    QString m_shownUserId;
+    const Session& m_session;
+    qint64 m_shownUserId = 0;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_password = nullptr;
     QPlainTextEdit* m_question = nullptr;

@@ -5,7 +5,8 @@
 #include "calendar/TNewCal.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
-#include "common/Globals.h"
+#include "common/Language.h"
+#include "storage/Session.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -13,7 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CalendarBar::CalendarBar(DiaryDatabase& database, QWidget* parent) : QFrame(parent), m_database(database)
+CalendarBar::CalendarBar(DiaryDatabase& database, const Session& session, QWidget* parent)
+    : QFrame(parent), m_database(database), m_session(session), m_monthNames(Language::builtInMonthNames())
 {
     setObjectName(QStringLiteral("pnlCalendarTop"));
     auto* group = new QGroupBox(QStringLiteral("Date"), this);
@@ -71,18 +73,23 @@ void CalendarBar::startStep()
     setNavigation(m_calDiary->Year(), m_calDiary->Month());
 }
 
+void CalendarBar::setMonthNames(const QStringList& names)
+{
+    m_monthNames = names;
+    setNavigation(m_navYear, m_navMonth);
+}
+
 void CalendarBar::setNavigation(int year, int month)
 {
     m_navYear = year;
     m_navMonth = month;
-    m_btnMonthYear->setText(Globals::monthNames().value(month - 1) + QLatin1Char(' ') +
-                            QString::number(year));
+    m_btnMonthYear->setText(m_monthNames.value(month - 1) + QLatin1Char(' ') + QString::number(year));
 }
 
 void CalendarBar::MarkMonth()
 {
     setNavigation(m_calDiary->Year(), m_calDiary->Month());
-    m_monthMarks.load(m_database, m_calDiary->Date(), Globals::currentUserId());
+    m_monthMarks.load(m_database, m_calDiary->Date(), m_session.userId());
     m_calDiary->update(); // painted with the next frame; the marks are already in place
 }
 

@@ -5,8 +5,10 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 class DiaryDatabase;
+class Session;
 class QToolButton;
 class TNewCal;
 struct TDayAttribs;
@@ -22,7 +24,10 @@ class CalendarBar : public QFrame
 {
     Q_OBJECT
 public:
-    explicit CalendarBar(DiaryDatabase& database, QWidget* parent = nullptr);
+    CalendarBar(DiaryDatabase& database, const Session& session, QWidget* parent = nullptr);
+
+    // The twelve names the caption button shows, January first.
+    void setMonthNames(const QStringList& names);
 
     TNewCal* calendar() const { return m_calDiary; }
 
@@ -62,6 +67,8 @@ private:
     void calDiaryChange();
 
     DiaryDatabase& m_database;
+    const Session& m_session;
+    QStringList m_monthNames;
     TNewCal* m_calDiary;
     QToolButton* m_btnMonthYear = nullptr;
     QList<QPointer<TNewCal>> m_calendars;

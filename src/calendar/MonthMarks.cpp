@@ -11,7 +11,7 @@ const QString ColorColumn = QStringLiteral("daycolor");
 
 } // namespace
 
-void MonthMarks::load(DiaryDatabase& database, const QDate& month, const QString& userId)
+void MonthMarks::load(DiaryDatabase& database, const QDate& month, qint64 userId)
 {
     const QDate first(month.year(), month.month(), 1);
     const QDate last(month.year(), month.month(), first.daysInMonth());

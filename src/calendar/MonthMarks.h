@@ -21,7 +21,7 @@ public:
 
     // Replaces the rows by the entries of month's month. A failing query raises AppError
     // and keeps the rows of the month marked before.
-    void load(DiaryDatabase& database, const QDate& month, const QString& userId);
+    void load(DiaryDatabase& database, const QDate& month, qint64 userId);
 
     // Every row is read, not only up to the first hit; the cursor is rewound afterwards so
     // the next cell starts from the first row again.

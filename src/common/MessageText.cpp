@@ -1,6 +1,5 @@
 #include "common/MessageText.h"
 
-#include "common/Globals.h"
 #include "common/IniFile.h"
 
 #include <QHash>
@@ -57,11 +56,27 @@ const QHash<QString, QString>& catalogue()
     return texts;
 }
 
+QString& activeScript()
+{
+    static QString path;
+    return path;
+}
+
 } // namespace
+
+QString ActiveLanguageScript()
+{
+    return activeScript();
+}
+
+void SetActiveLanguageScript(const QString& path)
+{
+    activeScript() = path;
+}
 
 QString MessageText(const QString& section, const QString& key, const QString& defaultText)
 {
-    const QString script = Globals::languageScript();
+    const QString script = ActiveLanguageScript();
     if (script.isEmpty())
         return defaultText;
     return IniFile(script).readString(section, key, defaultText);

@@ -2,9 +2,13 @@
 
 #include <QString>
 
-// A user-visible text from the active language script (Globals::languageScript()),
-// read afresh at every call. A missing script, section or key gives the default; a
-// key present with an empty value gives empty text.
+// The language script that every message text is read from; empty for the built-in texts.
+// The program has one active language at a time; Language sets it.
+QString ActiveLanguageScript();
+void SetActiveLanguageScript(const QString& path);
+
+// A user-visible text from the active language script, read afresh at every call. A missing script, section
+// or key gives the default; a key present with an empty value gives empty text.
 QString MessageText(const QString& section, const QString& key, const QString& defaultText);
 // The same with the key itself as the default ("Captions" / "Day").
 QString MessageText(const QString& section, const QString& key);

@@ -2,15 +2,16 @@
 
 #include "calendar/CalendarBar.h"
 #include "calendar/TNewCal.h"
+#include "common/AppError.h"
+#include "common/Cp1252.h"
 #include "common/DaySerial.h"
-#include "common/Globals.h"
 #include "common/MessageText.h"
 #include "diary/AttributesPanel.h"
-#include "diary/BodyPreread.h"
 #include "diary/DayPicturePanel.h"
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
+#include "storage/Session.h"
 #include "storage/Statements.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Seam.h"
@@ -19,10 +20,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextEdit>
 
 #include <utility>
@@ -62,25 +68,10 @@ private:
     const std::unique_ptr<QTextDocument>& m_storedBody;
 };
 
-// The Save command's read-ahead body is offered to the reload only while the command runs.
-class DayEditor::PrereadInUse
-{
-public:
-    PrereadInUse(BodyPreread*& slot, BodyPreread& preread) : m_slot(slot) { m_slot = &preread; }
-    ~PrereadInUse() { m_slot = nullptr; }
-    PrereadInUse(const PrereadInUse&) = delete;
-    PrereadInUse& operator=(const PrereadInUse&) = delete;
-
-private:
-    BodyPreread*& m_slot;
-};
-
-namespace {
-
-} // namespace
-
-DayEditor::DayEditor(DiaryDatabase& database, const Controls& controls, QObject* parent)
-    : QObject(parent), m_database(database), m_controls(controls), m_defaultFont(QStringLiteral("Arial"), 10)
+DayEditor::DayEditor(DiaryDatabase& database, const Session& session, const Controls& controls,
+                     QObject* parent)
+    : QObject(parent), m_database(database), m_session(session), m_controls(controls),
+      m_defaultFont(QStringLiteral("Arial"), 10)
 {
     // The text control's own signal: it follows the document that each load puts in.
     connect(m_controls.body, &QTextEdit::textChanged, this, [this] { noticeChange(); });
@@ -103,8 +94,30 @@ void DayEditor::noticeChange()
         setUnsaved(true);
 }
 
+namespace {
+
+// A file dragged from the file manager, not text dragged within or between text fields.
+bool isFileDrag(const QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    const QMimeData* data = static_cast<const QDropEvent*>(event)->mimeData();
+    return data && data->hasUrls() && !data->urls().isEmpty() && data->urls().constFirst().isLocalFile();
+}
+
+} // namespace
+
 bool DayEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // The text controls would take a dropped file themselves and insert its address.
+    if (isFileDrag(event)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            dropFiles(drop->mimeData()->urls());
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == m_controls.title->viewport()) {
             setUnsaved(true);
@@ -148,11 +161,17 @@ qint32 DayEditor::shownDayColor(qint64 storedColor)
     return storedColor > 0 ? qint32(storedColor) : ColorValue::WindowBackground;
 }
 
-void DayEditor::LoadDay()
+void DayEditor::offerToSave()
 {
+    // daySerial and entryId still name the day shown
     if (m_state.unsaved &&
         MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")))
-        SaveDay(); // daySerial and entryId still name the day being left
+        SaveDay();
+}
+
+void DayEditor::LoadDay()
+{
+    offerToSave();
     const Loading loading(*this);
     resetEditor();
     const QDate day = m_controls.calendarBar->calendar()->Date();
@@ -162,8 +181,7 @@ void DayEditor::LoadDay()
     std::unique_ptr<QTextDocument> storedBody;
     {
         const EmptyBodyUnlessShown emptyOnError(*this, storedBody);
-        RowSet row =
-            m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, Globals::currentUserId()));
+        RowSet row = m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, m_session.userId()));
         if (!row.atEnd())
             storedBody = showStoredEntry(row);
     }
@@ -212,15 +230,18 @@ void DayEditor::installBody(std::unique_ptr<QTextDocument> document)
         delete old;
 }
 
+// An empty body in the default font. The control's text option goes in before the text:
+// set afterwards by the control, it costs a relayout.
 std::unique_ptr<QTextDocument> DayEditor::newBodyDocument() const
 {
-    return BodyPreread::newDocument(m_defaultFont, m_controls.body->document()->defaultTextOption());
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(m_defaultFont);
+    document->setDefaultTextOption(m_controls.body->document()->defaultTextOption());
+    return document;
 }
 
-std::unique_ptr<QTextDocument> DayEditor::readBody(const QByteArray& rtf)
+std::unique_ptr<QTextDocument> DayEditor::readBody(const QByteArray& rtf) const
 {
-    if (m_preread && m_preread->rtf() == rtf)
-        return std::exchange(m_preread, nullptr)->take();
     auto document = newBodyDocument();
     Rtf::read(rtf, *document);
     return document;
@@ -264,13 +285,13 @@ void DayEditor::storeRow(const QByteArray& rtf)
     if (newRow)
         values.push_back(BoundValue::integer(m_state.daySerial));
     // The scrambled form is base64, plain ASCII: its bytes are already the stored text.
-    values.insert(values.end(), {BoundValue::text(firstLine(m_controls.title->toPlainText())),
-                                 BoundValue::storedText(Scrambler::scramble(rtf)),
-                                 BoundValue::text(Globals::currentUserId()),
-                                 BoundValue::integer(m_controls.ratings->index(AttributesPanel::Mood)),
-                                 BoundValue::integer(m_controls.ratings->index(AttributesPanel::Weather)),
-                                 BoundValue::integer(m_controls.ratings->index(AttributesPanel::Health)),
-                                 BoundValue::integer(m_state.dayColor)});
+    values.insert(values.end(),
+                  {BoundValue::text(firstLine(m_controls.title->toPlainText())),
+                   BoundValue::storedText(Scrambler::scramble(rtf)), BoundValue::integer(m_session.userId()),
+                   BoundValue::integer(m_controls.ratings->index(AttributesPanel::Mood)),
+                   BoundValue::integer(m_controls.ratings->index(AttributesPanel::Weather)),
+                   BoundValue::integer(m_controls.ratings->index(AttributesPanel::Health)),
+                   BoundValue::integer(m_state.dayColor)});
     m_database.runWithValues(
         newRow ? Statements::insertDiaryEntry() : Statements::updateDiaryEntry(m_state.entryId), values);
     // A later save of the same editor (the window only hid in the tray) updates this row
@@ -287,7 +308,7 @@ void DayEditor::storeRow(const QByteArray& rtf)
 
 qint64 DayEditor::lastEntryOfDay()
 {
-    RowSet rows = m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, Globals::currentUserId()));
+    RowSet rows = m_database.fetchRows(Statements::entryOfDay(m_state.daySerial, m_session.userId()));
     qint64 id = 0;
     for (; !rows.atEnd(); rows.moveNext())
         id = qMax(id, rows.textOf(QStringLiteral("id")).toLongLong());
@@ -297,14 +318,8 @@ qint64 DayEditor::lastEntryOfDay()
 void DayEditor::btnSaveClick()
 {
     const WaitCursor wait;
-    const QByteArray rtf = Rtf::write(*m_controls.body->document());
-    {
-        // The reload reads back the body being stored: it is read meanwhile on another core.
-        BodyPreread preread(rtf, m_defaultFont, m_controls.body->document()->defaultTextOption());
-        const PrereadInUse inUse(m_preread, preread);
-        storeRow(rtf);
-        LoadDay();
-    }
+    SaveDay();
+    LoadDay();
     emit monthListNeeded();
     m_controls.calendarBar->MarkMonth();
 }
@@ -354,4 +369,36 @@ void DayEditor::replaceBodyWithRtf(const QByteArray& rtf)
     const Loading loading(*this);
     showBody(rtf);
     m_controls.body->document()->setModified(true);
+}
+
+void DayEditor::dropFiles(const QList<QUrl>& urls)
+{
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    loadDroppedFile(urls.first().toLocalFile()); // only the first file of a drop counts
+}
+
+void DayEditor::loadDroppedFile(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toUpper();
+    if (extension != QStringLiteral("TXT") && extension != QStringLiteral("RTF"))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(
+            FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("CannotOpenFile"),
+                                        QStringLiteral("Cannot open file \"%s\".")),
+                            path) +
+            QLatin1Char(' ') + file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("{\\rtf")) {
+        replaceBodyWithRtf(bytes);
+        return;
+    }
+    // Text files of this desktop are mostly UTF-8; older ones Windows-1252.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = Cp1252::decode(bytes);
+    replaceBodyWithText(text);
 }

@@ -5,18 +5,20 @@
 #include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
 class AttributesPanel;
-class BodyPreread;
 class CalendarBar;
 class DayPicturePanel;
 class DiaryDatabase;
 class QAbstractButton;
 class RowSet;
+class Session;
 class QPlainTextEdit;
 class QTextDocument;
 class QTextEdit;
@@ -56,15 +58,18 @@ public:
         CalendarBar* calendarBar = nullptr;
     };
 
-    DayEditor(DiaryDatabase& database, const Controls& controls, QObject* parent);
+    DayEditor(DiaryDatabase& database, const Session& session, const Controls& controls, QObject* parent);
 
     const DayEditorState& state() const { return m_state; }
     bool unsaved() const { return m_state.unsaved; }
     // Formatting and editing commands report their changes here.
     void setUnsaved(bool unsaved);
 
-    // Shows the calendar's date; asks first whether unsaved changes of the day being left
-    // are to be stored.
+    // Asks "DataNotSaved" while the day holds changes and stores them on Yes. Used before
+    // the day is left: another day, the close of the window, the logout. A failing save
+    // raises its error with the changes kept.
+    void offerToSave();
+    // Shows the calendar's date; offers to save the day being left first.
     void LoadDay();
     // Stores the editor's content under the day shown (update, or insert when it has no row).
     void SaveDay();
@@ -89,8 +94,10 @@ public:
     // applied, everything else gives the window background.
     static qint32 shownDayColor(qint64 storedColor);
 
-    // A file dropped on the window replaces the body; it does not make the day unsaved by
-    // itself, but the body counts as modified (a later press in the body enables Save).
+    // Files dropped on the window: the first one, when it is a .TXT or .RTF file, replaces
+    // the body. It does not make the day unsaved by itself, but the body counts as modified
+    // (a later press in the body enables Save).
+    void dropFiles(const QList<QUrl>& urls);
     void replaceBodyWithText(const QString& text);
     void replaceBodyWithRtf(const QByteArray& rtf);
 
@@ -110,14 +117,13 @@ protected:
 private:
     class Loading;
     class EmptyBodyUnlessShown;
-    class PrereadInUse;
 
     void resetEditor();
     void resetBody();
     std::unique_ptr<QTextDocument> newBodyDocument() const;
     void installBody(std::unique_ptr<QTextDocument> document);
-    // The body's document from its RTF; the Save command's read-ahead one when it is that RTF.
-    std::unique_ptr<QTextDocument> readBody(const QByteArray& rtf);
+    std::unique_ptr<QTextDocument> readBody(const QByteArray& rtf) const;
+    void loadDroppedFile(const QString& path);
     void showBody(const QByteArray& rtf);
     // Fills the title, ratings and colour from the row; returns its body, null when it has none.
     std::unique_ptr<QTextDocument> showStoredEntry(const RowSet& row);
@@ -127,11 +133,11 @@ private:
     qint64 lastEntryOfDay();
 
     DiaryDatabase& m_database;
+    const Session& m_session;
     Controls m_controls;
     DayEditorState m_state;
     std::function<QStringList()> m_weekDayNames;
     QFont m_defaultFont;
     QColor m_defaultColor = Qt::black;
     int m_loading = 0;
-    BodyPreread* m_preread = nullptr;
 };

@@ -4,11 +4,11 @@
 
 #include "common/AppError.h"
 #include "common/DaySerial.h"
-#include "common/Globals.h"
 #include "common/MessageText.h"
 #include "common/StorableText.h"
 #include "diary/DayPicture.h"
 #include "storage/DiaryDatabase.h"
+#include "storage/Session.h"
 #include "storage/Statements.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Seam.h"
@@ -74,9 +74,10 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-DayPicturePanel::DayPicturePanel(DiaryDatabase& database, QWidget* parent)
-    : QGroupBox(QStringLiteral("Picture of the day"), parent), m_database(database),
-      m_title(new QLabel(this)), m_picture(new QLabel(this))
+DayPicturePanel::DayPicturePanel(DiaryDatabase& database, const Session& session, const QString& dataFolder,
+                                 QWidget* parent)
+    : QGroupBox(QStringLiteral("Picture of the day"), parent), m_database(database), m_session(session),
+      m_dataFolder(dataFolder), m_title(new QLabel(this)), m_picture(new QLabel(this))
 {
     setObjectName(QStringLiteral("gbxDayPicture"));
     m_title->setObjectName(QStringLiteral("lblDayPicTitle"));
@@ -136,10 +137,10 @@ void DayPicturePanel::LoadDayPicture(const QDate& day)
 {
     m_day = day;
     clearPicture();
-    if (Globals::currentUserId().isEmpty() || !day.isValid())
+    if (!m_session.hasUser() || !day.isValid())
         return;
     const RowSet rows =
-        m_database.fetchRows(Statements::pictureOfDay(DaySerial::fromDate(day), Globals::currentUserId()));
+        m_database.fetchRows(Statements::pictureOfDay(DaySerial::fromDate(day), m_session.userId()));
     if (rows.atEnd())
         return;
     // A stored picture that no longer decodes still shows its title, so it can be replaced or removed.
@@ -206,7 +207,7 @@ void DayPicturePanel::storePicture(const QByteArray& jpeg)
     const QString statement =
         m_pictureId != 0 ? Statements::updatePicture(m_pictureId) : Statements::insertPicture();
     m_database.runWithValues(statement, {BoundValue::integer(DaySerial::fromDate(m_day)),
-                                         BoundValue::blob(jpeg), BoundValue::text(Globals::currentUserId())});
+                                         BoundValue::blob(jpeg), BoundValue::integer(m_session.userId())});
 }
 
 // TITLE holds Windows-1252 text: a character it cannot hold would be stored changed. Such a
@@ -239,7 +240,7 @@ void DayPicturePanel::btnEnlargePicClick()
     const RowSet rows = m_database.fetchRows(Statements::pictureData(m_pictureId));
     if (rows.atEnd())
         return;
-    const QString path = Globals::dataFolder() + QStringLiteral("PicOfDay.jpg");
+    const QString path = m_dataFolder + QStringLiteral("PicOfDay.jpg");
     writeWholeFile(path, rows.blobOf(QStringLiteral("DATA")));
     Seam::openUrl(QUrl::fromLocalFile(path));
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 
 class DiaryDatabase;
+class Session;
 class QLabel;
 class QToolButton;
 
@@ -15,7 +16,8 @@ class DayPicturePanel : public QGroupBox
 {
     Q_OBJECT
 public:
-    DayPicturePanel(DiaryDatabase& database, QWidget* parent);
+    DayPicturePanel(DiaryDatabase& database, const Session& session, const QString& dataFolder,
+                    QWidget* parent);
 
     // Shows the picture of `day` for the logged-in user (LoadDayPicture).
     void LoadDayPicture(const QDate& day);
@@ -40,6 +42,8 @@ private:
     void storePicture(const QByteArray& jpeg);
 
     DiaryDatabase& m_database;
+    const Session& m_session;
+    QString m_dataFolder;
     QDate m_day;
     qint64 m_pictureId = 0;
     QImage m_shown;

@@ -5,6 +5,7 @@
 #include "diary/CommandGlyphs.h"
 #include "diary/DayEditor.h"
 #include "diary/DayPicturePanel.h"
+#include "diary/DiaryShortcuts.h"
 #include "diary/EntryLists.h"
 #include "widgets/StorableInput.h"
 #include "widgets/WidgetTools.h"
@@ -56,11 +57,12 @@ QWidget* centringStrip(const QString& name, QWidget* content, QWidget* parent)
 
 } // namespace
 
-DiaryPage::DiaryPage(DiaryDatabase& database, IconSets& iconSets, QWidget* parent)
-    : QWidget(parent), m_database(database)
+DiaryPage::DiaryPage(DiaryDatabase& database, const Session& session, IconSets& iconSets,
+                     const QString& dataFolder, QWidget* parent)
+    : QWidget(parent), m_database(database), m_session(session)
 {
     setObjectName(QStringLiteral("pnlDiary"));
-    m_calendarColumn = buildCalendarColumn(iconSets);
+    m_calendarColumn = buildCalendarColumn(iconSets, dataFolder);
     m_editorColumn = buildEditor();
     m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -75,23 +77,27 @@ DiaryPage::DiaryPage(DiaryDatabase& database, IconSets& iconSets, QWidget* paren
     controls.ratings = m_attributes;
     controls.picture = m_dayPicture;
     controls.calendarBar = m_calendarBar;
-    m_editor = new DayEditor(database, controls, this);
-    m_entryLists = new EntryLists(database, *m_editor, *m_calendarBar, m_entryList, m_bookmarks, this);
+    m_editor = new DayEditor(database, session, controls, this);
+    m_entryLists =
+        new EntryLists(database, session, *m_editor, *m_calendarBar, m_entryList, m_bookmarks, this);
+    m_shortcuts = new DiaryShortcuts(this, this);
     wireCommands();
+    wireCalendar();
+    wireShortcuts();
 }
 
 DiaryPage::~DiaryPage() = default;
 
-QWidget* DiaryPage::buildCalendarColumn(IconSets& iconSets)
+QWidget* DiaryPage::buildCalendarColumn(IconSets& iconSets, const QString& dataFolder)
 {
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("pnlCalendar"));
-    m_calendarBar = new CalendarBar(m_database, column);
+    m_calendarBar = new CalendarBar(m_database, m_session, column);
     m_tabs = new QTabWidget(column);
     m_tabs->setObjectName(QStringLiteral("pgcDiaryLists"));
     m_tabs->addTab(buildAttributesTab(iconSets), QStringLiteral("Attributes"));
     m_tabs->addTab(buildFavouritesTab(), QStringLiteral("Favourites"));
-    m_dayPicture = new DayPicturePanel(m_database, column);
+    m_dayPicture = new DayPicturePanel(m_database, m_session, dataFolder, column);
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -208,6 +214,45 @@ void DiaryPage::wireCommands()
     connect(m_delBookmark, &QToolButton::clicked, m_entryLists, &EntryLists::btnDelBookmarkClick);
     connect(m_editor, &DayEditor::monthListNeeded, m_entryLists, &EntryLists::FillMonthList);
     connect(m_editor, &DayEditor::favouritesChanged, m_entryLists, &EntryLists::FillFavourites);
+}
+
+void DiaryPage::wireCalendar()
+{
+    connect(m_calendarBar, &CalendarBar::dayChanged, m_editor, &DayEditor::LoadDay);
+    connect(m_calendarBar, &CalendarBar::reloadDay, m_editor, &DayEditor::LoadDay);
+    connect(m_calendarBar, &CalendarBar::monthListNeeded, m_entryLists, &EntryLists::FillMonthList);
+}
+
+void DiaryPage::wireShortcuts()
+{
+    using Command = DiaryShortcuts::Command;
+    m_shortcuts->setHandler(Command::Save, [this] { m_editor->btnSaveClick(); });
+    m_shortcuts->setHandler(Command::Delete, [this] { m_editor->btnDeleteClick(); });
+    m_shortcuts->setHandler(Command::FieldColor, [this] { m_editor->btnColorClick(); });
+}
+
+void DiaryPage::fillForUser()
+{
+    // In this order; the day's load shows its picture.
+    m_calendarBar->MarkMonth();
+    m_editor->LoadDay();
+    m_entryLists->FillMonthList();
+    m_entryLists->FillFavourites();
+}
+
+void DiaryPage::setWeekDayNames(std::function<QStringList()> source)
+{
+    m_editor->setWeekDayNames(std::move(source));
+}
+
+void DiaryPage::dropFiles(const QList<QUrl>& urls)
+{
+    m_editor->dropFiles(urls);
+}
+
+void DiaryPage::offerToSave()
+{
+    m_editor->offerToSave();
 }
 
 void DiaryPage::setCalendarSide(int side)

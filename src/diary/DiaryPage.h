@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QList>
+#include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 class AttributesPanel;
 class CalendarBar;
 class DayEditor;
 class DayPicturePanel;
 class DiaryDatabase;
+class DiaryShortcuts;
+class Session;
 class EntryLists;
 class IconSets;
 class QAbstractButton;
@@ -21,19 +27,22 @@ class QVBoxLayout;
 // The Diary page pnlDiary: on one side pnlCalendar (the calendar bar, the tabs with the
 // ratings, the month's entries and the favourites, and the picture of the day); on the
 // other the day's title memDayTitle over its text redDayText, with the command column
-// pnlEditButtons beside the text.
+// pnlEditButtons beside the text. The page wires its parts and owns its keyboard commands.
 class DiaryPage : public QWidget
 {
     Q_OBJECT
 public:
     enum Side { Left = 0, Right = 1 };
 
-    DiaryPage(DiaryDatabase& database, IconSets& iconSets, QWidget* parent);
+    // The picture of the day keeps its work file in dataFolder.
+    DiaryPage(DiaryDatabase& database, const Session& session, IconSets& iconSets, const QString& dataFolder,
+              QWidget* parent);
     ~DiaryPage() override;
 
     DayEditor& editor() const { return *m_editor; }
     EntryLists& entryLists() const { return *m_entryLists; }
     CalendarBar* calendarBar() const { return m_calendarBar; }
+    DiaryShortcuts* shortcuts() const { return m_shortcuts; }
     AttributesPanel* attributesPanel() const { return m_attributes; }
     DayPicturePanel* dayPicturePanel() const { return m_dayPicture; }
     QPlainTextEdit* dayTitle() const { return m_dayTitle; }
@@ -48,19 +57,32 @@ public:
     // The formatting bar goes between the title and the text.
     void insertAboveText(QWidget* bar);
 
+    // After a login: the marks, the day, the month list and the favourites of the new user.
+    void fillForUser();
+    // The seven weekday names, Sunday first, of the default title.
+    void setWeekDayNames(std::function<QStringList()> source);
+    // Files dropped anywhere on the window; the editor takes the first .TXT or .RTF file.
+    void dropFiles(const QList<QUrl>& urls);
+
     // True while the day's title, text, ratings or colour hold changes that are not stored.
     bool unsaved() const;
+    // See DayEditor::offerToSave.
+    void offerToSave();
+    // Drops the changes (the user's account is gone).
     void clearUnsaved();
 
 private:
-    QWidget* buildCalendarColumn(IconSets& iconSets);
+    QWidget* buildCalendarColumn(IconSets& iconSets, const QString& dataFolder);
     QWidget* buildAttributesTab(IconSets& iconSets);
     QWidget* buildFavouritesTab();
     QWidget* buildEditor();
     QWidget* buildEditButtons();
     void wireCommands();
+    void wireCalendar();
+    void wireShortcuts();
 
     DiaryDatabase& m_database;
+    const Session& m_session;
     QBoxLayout* m_layout = nullptr;
     QWidget* m_calendarColumn = nullptr;
     QWidget* m_editorColumn = nullptr;
@@ -80,4 +102,5 @@ private:
     QToolButton* m_addToFavourites = nullptr;
     DayEditor* m_editor = nullptr;
     EntryLists* m_entryLists = nullptr;
+    DiaryShortcuts* m_shortcuts = nullptr;
 };

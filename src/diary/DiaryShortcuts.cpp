@@ -107,19 +107,16 @@ bool DiaryShortcuts::eventFilter(QObject* watched, QEvent* event)
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != m_diaryPage->window())
         return QObject::eventFilter(watched, event);
-    const QWidget* focus = QApplication::focusWidget();
+    // The window's own focus widget: the application's is null while another program is active.
+    const QWidget* focus = m_diaryPage->window()->focusWidget();
     if (focus ? target != focus : !target->isWindow())
         return QObject::eventFilter(watched, event);
 
-    bool ran = false;
-    for (Command command : commandsFor(*static_cast<QKeyEvent*>(event))) {
+    const QList<Command> commands = commandsFor(*static_cast<QKeyEvent*>(event));
+    for (Command command : commands) {
         auto handler = m_handlers.find(command);
-        if (handler != m_handlers.end() && handler->second) {
+        if (handler != m_handlers.end() && handler->second)
             handler->second();
-            ran = true;
-        }
     }
-    // A key that ran a command is not passed on: the text controls of this desktop bind
-    // some of these keys to editing (Ctrl+K deletes to the end of the line).
-    return ran;
+    return !commands.isEmpty();
 }

@@ -10,7 +10,9 @@ class QKeyEvent;
 // The keyboard commands of the Diary page. The window sees every key first; while the
 // Diary page is visible a key runs its commands whatever control has the focus. The Ctrl
 // and Alt rows are looked up independently of each other and of Shift, so Ctrl+Alt+L runs
-// both the bullet list and align left.
+// both the bullet list and align left. Every key of the table belongs to the page while it
+// shows, whether its command has a handler or not: none reaches a text control, where this
+// desktop binds several of them to editing (Ctrl+K deletes to the end of the line).
 class DiaryShortcuts : public QObject
 {
     Q_OBJECT

@@ -3,10 +3,10 @@
 #include "calendar/CalendarBar.h"
 #include "calendar/TNewCal.h"
 #include "common/DaySerial.h"
-#include "common/Globals.h"
 #include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "storage/DiaryDatabase.h"
+#include "storage/Session.h"
 #include "storage/Statements.h"
 #include "widgets/Dialogs.h"
 
@@ -23,9 +23,10 @@ void addLine(QListWidget* list, const QString& text, qint64 entryId)
 
 } // namespace
 
-EntryLists::EntryLists(DiaryDatabase& database, DayEditor& editor, CalendarBar& calendarBar,
-                       QListWidget* monthList, QListWidget* favourites, QObject* parent)
-    : QObject(parent), m_database(database), m_editor(editor), m_calendarBar(calendarBar),
+EntryLists::EntryLists(DiaryDatabase& database, const Session& session, DayEditor& editor,
+                       CalendarBar& calendarBar, QListWidget* monthList, QListWidget* favourites,
+                       QObject* parent)
+    : QObject(parent), m_database(database), m_session(session), m_editor(editor), m_calendarBar(calendarBar),
       m_monthList(monthList), m_favourites(favourites)
 {
     openOnClick(m_monthList);
@@ -44,8 +45,8 @@ void EntryLists::FillMonthList()
     const QDate shown = m_calendarBar.calendar()->Date();
     const QDate first(shown.year(), shown.month(), 1);
     const QDate last(shown.year(), shown.month(), shown.daysInMonth());
-    RowSet rows = m_database.fetchRows(Statements::monthEntries(
-        DaySerial::fromDate(first), DaySerial::fromDate(last), Globals::currentUserId()));
+    RowSet rows = m_database.fetchRows(
+        Statements::monthEntries(DaySerial::fromDate(first), DaySerial::fromDate(last), m_session.userId()));
     const QLocale locale = QLocale::system();
     for (; !rows.atEnd(); rows.moveNext()) {
         const QDate day = DaySerial::toDate(rows.textOf(QStringLiteral("date")).toLongLong());
@@ -59,7 +60,7 @@ void EntryLists::FillMonthList()
 void EntryLists::FillFavourites()
 {
     m_favourites->clear();
-    RowSet rows = m_database.fetchRows(Statements::favourites(Globals::currentUserId()));
+    RowSet rows = m_database.fetchRows(Statements::favourites(m_session.userId()));
     for (; !rows.atEnd(); rows.moveNext())
         addLine(m_favourites, rows.textOf(QStringLiteral("title")),
                 rows.textOf(QStringLiteral("id")).toLongLong());
@@ -99,7 +100,7 @@ void EntryLists::btnAddToFavouritesClick()
         return;
     }
     m_database.runWithValues(Statements::insertBookmark(),
-                             {BoundValue::integer(entryId), BoundValue::text(Globals::currentUserId())});
+                             {BoundValue::integer(entryId), BoundValue::integer(m_session.userId())});
     FillFavourites();
     MessageDialog(Message(QStringLiteral("DayAssigned")), QString(), QStringLiteral("i"));
 }

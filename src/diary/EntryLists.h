@@ -5,6 +5,7 @@
 class CalendarBar;
 class DayEditor;
 class DiaryDatabase;
+class Session;
 class QListWidget;
 
 // The entries of the shown month (lbxEntryList) and the favourites (lbxBookmarks). Each
@@ -13,8 +14,8 @@ class EntryLists : public QObject
 {
     Q_OBJECT
 public:
-    EntryLists(DiaryDatabase& database, DayEditor& editor, CalendarBar& calendarBar, QListWidget* monthList,
-               QListWidget* favourites, QObject* parent);
+    EntryLists(DiaryDatabase& database, const Session& session, DayEditor& editor, CalendarBar& calendarBar,
+               QListWidget* monthList, QListWidget* favourites, QObject* parent);
 
     // "date | title" per entry of the calendar's month, in date order.
     void FillMonthList();
@@ -34,6 +35,7 @@ public:
 
 private:
     DiaryDatabase& m_database;
+    const Session& m_session;
     DayEditor& m_editor;
     CalendarBar& m_calendarBar;
     QListWidget* m_monthList;

@@ -1,7 +1,5 @@
 #include "diary/IconSelectDialog.h"
 
-#include "common/Globals.h"
-#include "common/IniFile.h"
 #include "diary/ImageList.h"
 #include "widgets/Seam.h"
 
@@ -130,17 +128,7 @@ void TFormIconSelect::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centreOnMainWindow();
-    followLanguageSetting();
-}
-
-// The language is read afresh each time, so the dialog follows a language just chosen.
-void TFormIconSelect::followLanguageSetting()
-{
-    const IniFile settings(Globals::dataFolder() + QStringLiteral("diary.ini"));
-    const QString file = settings.readString(QStringLiteral("Language"), QStringLiteral("File"), QString());
-    if (file.isEmpty())
-        return;
-    Globals::setLanguageScript(Globals::programFolder() + QStringLiteral("LScripts/") + file);
+    // The dialog is made anew for every pick, so it always shows the active language.
     if (formTranslator())
         formTranslator()(*this);
 }

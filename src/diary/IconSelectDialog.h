@@ -48,8 +48,8 @@ public:
 
     int choice() const { return m_choice; }
 
-    // Applies the language script to a window's own texts. The dialog calls it on itself
-    // each time it shows, after taking the language from the settings file.
+    // Applies the active language script to a window's own texts. The dialog calls it on
+    // itself each time it shows.
     using FormTranslator = std::function<void(QWidget& form)>;
     static void setFormTranslator(FormTranslator translator);
 
@@ -58,7 +58,6 @@ protected:
 
 private:
     void choose(int index);
-    void followLanguageSetting();
     void centreOnMainWindow();
 
     int m_choice;

@@ -2,8 +2,8 @@
 
 #include "common/AppError.h"
 #include "common/DialogOptions.h"
-#include "common/Globals.h"
 #include "common/IniFile.h"
+#include "common/Language.h"
 #include "common/MessageText.h"
 #include "diary/IconSelectDialog.h"
 #include "diary/IconSets.h"
@@ -112,7 +112,8 @@ void GeneralOptionsList::keyPressEvent(QKeyEvent* event)
         emit tickedByKey();
 }
 
-OptionsPage::OptionsPage(IconSets& iconSets, QWidget* parent) : QWidget(parent), m_iconSets(iconSets)
+OptionsPage::OptionsPage(IconSets& iconSets, const AppFolders& folders, Language& language, QWidget* parent)
+    : QWidget(parent), m_iconSets(iconSets), m_folders(folders), m_language(language)
 {
     setObjectName(QStringLiteral("pnlOptions"));
     auto* center = new QWidget(this);
@@ -125,11 +126,6 @@ OptionsPage::OptionsPage(IconSets& iconSets, QWidget* parent) : QWidget(parent),
     columns->addWidget(buildLeftColumn(), 1);
     columns->addWidget(buildRightColumn(), 1);
     KeepCentered(this, center);
-}
-
-OptionsPage::OptionsPage(QWidget* parent) : OptionsPage(*new IconSets, parent)
-{
-    m_iconSets.setParent(this);
 }
 
 QWidget* OptionsPage::buildLeftColumn()
@@ -435,7 +431,7 @@ void OptionsPage::lbxGeneralOptionsClick()
         return;
     if (entry == ExecuteOnStartup) {
         if (generalOption(entry))
-            EnableAutostart();
+            EnableAutostart(m_folders.program);
         else
             DisableAutostart();
     }
@@ -492,7 +488,7 @@ void OptionsPage::btnOpenPatternClick()
     const QImage picture = LoadPatternPicture(dialog.selectedFiles().constFirst());
     if (picture.isNull())
         return;
-    const QString target = Globals::dataFolder() + QString::fromLatin1(CustomPatternFileName);
+    const QString target = m_folders.data + QString::fromLatin1(CustomPatternFileName);
     SaveJpegFile(picture, target);
     showCustomPattern(target);
     emit customPatternChanged(target);
@@ -503,8 +499,9 @@ void OptionsPage::lbxLanguagesClick()
     const QListWidgetItem* item = m_languages->currentItem();
     if (!item)
         return;
-    IniFile settings(Globals::dataFolder() + QStringLiteral("diary.ini"));
+    IniFile settings(m_folders.settingsFile());
     writeLanguageFile(settings, item->text());
+    m_language.setScript(m_folders.languageScript(item->text()));
     emit languageChosen(item->text());
 }
 
@@ -557,5 +554,5 @@ void OptionsPage::btnSaveIconClick()
     m_iconSets.setTitle(set, m_iconTitle->text());
     for (int n = 1; n <= 3; ++n)
         m_iconSets.list(set).setPicture(n, m_iconPictures[n - 1]->image());
-    m_iconSets.save(set, Globals::dataFolder());
+    m_iconSets.save(set, m_folders.data);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/AppFolders.h"
+
 #include <QGroupBox>
 #include <QListWidget>
 #include <QWidget>
@@ -7,6 +9,7 @@
 class ColorSwatch;
 class IconPicture;
 class IconSets;
+class Language;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -63,9 +66,9 @@ public:
     enum Side { Left, Right };
     enum FrameMode { Automatic, Custom };
 
-    OptionsPage(IconSets& iconSets, QWidget* parent);
-    // A page with icon sets of its own (the built-in ones), for use without the main window.
-    explicit OptionsPage(QWidget* parent);
+    // The page writes the settings file, the custom frame picture and the icon sets into
+    // the data folder, and switches `language` when a script is chosen.
+    OptionsPage(IconSets& iconSets, const AppFolders& folders, Language& language, QWidget* parent);
 
     // Ticks are set without running the click handler.
     bool generalOption(int entry) const;
@@ -124,7 +127,7 @@ signals:
     void framePatternChanged(int mode);
     // A new custom frame picture is stored in this file.
     void customPatternChanged(const QString& file);
-    // "Language" / "File" is written; the window switches to the script.
+    // "Language" / "File" is written and the script is the active one.
     void languageChosen(const QString& fileName);
     void firstWeekDayChanged(int day);
 
@@ -155,6 +158,8 @@ private:
     QListWidget* m_languages = nullptr;
     QComboBox* m_firstWeekDay = nullptr;
     IconSets& m_iconSets;
+    AppFolders m_folders;
+    Language& m_language;
     RadioGroup* m_icons = nullptr;
     QLineEdit* m_iconTitle = nullptr;
     IconPicture* m_iconPictures[3] = {};

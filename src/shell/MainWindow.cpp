@@ -3,15 +3,9 @@
 #include "accounts/LoginPage.h"
 #include "accounts/UsersPage.h"
 #include "calendar/CalendarBar.h"
-#include "common/AppError.h"
 #include "common/ColorValue.h"
-#include "common/Cp1252.h"
-#include "common/Globals.h"
 #include "common/MessageText.h"
-#include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
-#include "diary/DiaryShortcuts.h"
-#include "diary/EntryLists.h"
 #include "diary/IconSets.h"
 #include "help/HelpPage.h"
 #include "reports/ListPage.h"
@@ -22,20 +16,15 @@
 #include "shell/PageArea.h"
 #include "shell/SideMenu.h"
 #include "shell/TrayIcon.h"
+#include "shell/WindowSettings.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Startup.h"
 #include "widgets/Dialogs.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QStringDecoder>
-#include <QTextEdit>
 
 namespace {
 constexpr int DesignedWidth = 800;
@@ -101,13 +90,13 @@ void MainWindow::buildWindow()
 // The pages work on the database, so they are placed once it is open.
 void MainWindow::buildPages()
 {
-    m_loginPage = new LoginPage(*m_database, m_pageArea);
-    m_diaryPage = new DiaryPage(*m_database, m_iconSets, m_pageArea);
+    m_loginPage = new LoginPage(*m_database, m_session, m_pageArea);
+    m_diaryPage = new DiaryPage(*m_database, m_session, m_iconSets, m_folders.data, m_pageArea);
     m_listPage = new ListPage(m_pageArea);
-    m_optionsPage = new OptionsPage(m_iconSets, m_pageArea);
+    m_optionsPage = new OptionsPage(m_iconSets, m_folders, m_language, m_pageArea);
     m_helpPage = new HelpPage(m_pageArea);
     m_aboutPage = new AboutPage(m_pageArea);
-    m_usersPage = new UsersPage(*m_database, m_pageArea);
+    m_usersPage = new UsersPage(*m_database, m_session, m_pageArea);
     for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
                           static_cast<QWidget*>(m_optionsPage), static_cast<QWidget*>(m_helpPage),
                           static_cast<QWidget*>(m_aboutPage), static_cast<QWidget*>(m_loginPage),
@@ -115,35 +104,14 @@ void MainWindow::buildPages()
         m_pageArea->addPage(page);
     m_loginPage->show();
 
-    m_shortcuts = new DiaryShortcuts(m_diaryPage, this);
     connect(m_loginPage, &LoginPage::loggedIn, this, &MainWindow::onLoggedIn);
     connect(m_loginPage, &LoginPage::exitRequested, this, [this] {
         m_closeConfirmed = true;
         close();
     });
     connect(m_usersPage, &UsersPage::userDeleted, this, [this] { logout(true); });
+    m_diaryPage->setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
     wireOptionsPage();
-    wireDiaryPage();
-    wireDiaryShortcuts();
-}
-
-void MainWindow::wireDiaryPage()
-{
-    DayEditor& editor = m_diaryPage->editor();
-    CalendarBar* bar = m_diaryPage->calendarBar();
-    connect(bar, &CalendarBar::dayChanged, &editor, &DayEditor::LoadDay);
-    connect(bar, &CalendarBar::reloadDay, &editor, &DayEditor::LoadDay);
-    connect(bar, &CalendarBar::monthListNeeded, &m_diaryPage->entryLists(), &EntryLists::FillMonthList);
-    editor.setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
-}
-
-void MainWindow::wireDiaryShortcuts()
-{
-    using Command = DiaryShortcuts::Command;
-    DayEditor& editor = m_diaryPage->editor();
-    m_shortcuts->setHandler(Command::Save, [&editor] { editor.btnSaveClick(); });
-    m_shortcuts->setHandler(Command::Delete, [&editor] { editor.btnDeleteClick(); });
-    m_shortcuts->setHandler(Command::FieldColor, [&editor] { editor.btnColorClick(); });
 }
 
 void MainWindow::wireOptionsPage()
@@ -163,9 +131,6 @@ void MainWindow::wireOptionsPage()
             [this](int side) { placeSideMenu(side == OptionsPage::Right); });
     connect(m_optionsPage, &OptionsPage::customPatternChanged, this,
             [this](const QString& file) { m_pattern->setPath(file); });
-    connect(m_optionsPage, &OptionsPage::languageChosen, this, [](const QString& fileName) {
-        Globals::setLanguageScript(Globals::programFolder() + QStringLiteral("LScripts/") + fileName);
-    });
 }
 
 void MainWindow::placeSideMenu(bool right)
@@ -187,15 +152,15 @@ void MainWindow::placeSideMenu(bool right)
 bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
 {
     const Startup::Folders found = folders ? *folders : Startup::Folders::ofThisProgram();
-    const QString programFolder = found.program;
-    Globals::setProgramFolder(programFolder);
-    const QString dataFolder =
-        Startup::resolveDataFolder(programFolder, found.userDocuments, found.commonDocuments);
-    Globals::setDataFolder(dataFolder);
-    Startup::completePendingRestore(dataFolder);
-    m_database = DiaryDatabase::open(dataFolder + QStringLiteral("diary.db"));
+    m_folders.program = found.program;
+    m_folders.data = Startup::resolveDataFolder(found.program, found.userDocuments, found.commonDocuments);
+    Startup::completePendingRestore(m_folders.data);
+    m_database = DiaryDatabase::open(m_folders.data + QStringLiteral("diary.db"));
     buildPages();
-    loadSettings();
+    m_settings = std::make_unique<WindowSettings>(
+        m_folders, WindowSettings::Targets{this, m_loginPage, m_diaryPage, m_optionsPage, m_sideMenu,
+                                           m_trayIcon, m_pattern, &m_iconSets, &m_language});
+    m_settings->load();
     m_diaryPage->calendarBar()->startStep();
     return true;
 }
@@ -260,6 +225,11 @@ void MainWindow::onMenuEntry(int entry)
     }
 }
 
+QList<QWidget*> MainWindow::pagesBehindLogin() const
+{
+    return {m_diaryPage, m_listPage, m_optionsPage, m_helpPage, m_aboutPage, m_usersPage};
+}
+
 void MainWindow::ShowMenuPage(int entry)
 {
     m_sideMenu->highlight(SideMenu::Entry(entry));
@@ -273,11 +243,7 @@ void MainWindow::ShowMenuPage(int entry)
 
 void MainWindow::onLoggedIn()
 {
-    // The pages are filled for the new user in this order; the day's load shows its picture.
-    m_diaryPage->calendarBar()->MarkMonth();
-    m_diaryPage->editor().LoadDay();
-    m_diaryPage->entryLists().FillMonthList();
-    m_diaryPage->entryLists().FillFavourites();
+    m_diaryPage->fillForUser();
     m_usersPage->fill();
     m_loginPage->hide();
     m_sideMenu->show();
@@ -287,13 +253,10 @@ void MainWindow::onLoggedIn()
 
 void MainWindow::logout(bool dropPendingChanges)
 {
-    if (m_diaryPage->unsaved() && !dropPendingChanges &&
-        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")))
-        m_diaryPage->editor().SaveDay(); // a failing save stops the logout with the changes kept
+    if (!dropPendingChanges)
+        m_diaryPage->offerToSave(); // a failing save stops the logout with the changes kept
     m_diaryPage->clearUnsaved();
-    for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
-                          static_cast<QWidget*>(m_optionsPage), static_cast<QWidget*>(m_helpPage),
-                          static_cast<QWidget*>(m_aboutPage), static_cast<QWidget*>(m_usersPage)})
+    for (QWidget* page : pagesBehindLogin())
         page->hide();
     m_sideMenu->hide();
     m_center->hide();
@@ -317,9 +280,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (m_diaryPage && m_diaryPage->unsaved() &&
-        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")) &&
-        !Application::guard([this] { m_diaryPage->editor().SaveDay(); })) {
+    if (m_diaryPage && !Application::guard([this] { m_diaryPage->offerToSave(); })) {
         // The changes could not be stored: the window stays so that they are not lost.
         event->ignore();
         return;
@@ -340,7 +301,7 @@ void MainWindow::finishClose()
 {
     m_closed = true;
     if (m_database)
-        Application::guard([this] { saveSettings(); });
+        Application::guard([this] { m_settings->save(); });
     m_database.reset();
 }
 
@@ -357,41 +318,11 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
         event->acceptProposedAction();
 }
 
+// Drops anywhere on the window reach the Diary page, also those on its text fields.
 void MainWindow::dropEvent(QDropEvent* event)
 {
     event->acceptProposedAction();
-    dropFiles(event->mimeData()->urls());
-}
-
-void MainWindow::dropFiles(const QList<QUrl>& urls)
-{
-    if (urls.isEmpty() || !urls.first().isLocalFile())
-        return;
-    const QString path = urls.first().toLocalFile(); // only the first file of a drop counts
-    Application::guard([this, &path] { loadDroppedFile(path); });
-}
-
-void MainWindow::loadDroppedFile(const QString& path)
-{
-    const QString extension = QFileInfo(path).suffix().toUpper();
-    if (extension != QStringLiteral("TXT") && extension != QStringLiteral("RTF"))
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(
-            FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("CannotOpenFile"),
-                                        QStringLiteral("Cannot open file \"%s\".")),
-                            path) +
-            QLatin1Char(' ') + file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("{\\rtf")) {
-        m_diaryPage->editor().replaceBodyWithRtf(bytes);
-        return;
-    }
-    // Text files of this desktop are mostly UTF-8; older ones Windows-1252.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = Cp1252::decode(bytes);
-    m_diaryPage->editor().replaceBodyWithText(text);
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (m_diaryPage)
+        Application::guard([this, &urls] { m_diaryPage->dropFiles(urls); });
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/AppFolders.h"
+#include "common/Language.h"
 #include "diary/IconSets.h"
-#include "settings/SettingsFile.h"
+#include "storage/Session.h"
 #include "storage/Startup.h"
 #include <QMainWindow>
 #include <QUrl>
@@ -12,7 +14,6 @@
 class AboutPage;
 class DiaryDatabase;
 class DiaryPage;
-class DiaryShortcuts;
 class FramePattern;
 class FrameStrip;
 class HelpPage;
@@ -24,10 +25,12 @@ class PageArea;
 class SideMenu;
 class TrayIcon;
 class UsersPage;
+class WindowSettings;
 class QHBoxLayout;
 
 // The one window of the program. It runs the start-up steps, assembles the frame, the
-// side menu and the pages, and wires them; the pages do the work.
+// side menu and the pages, switches the pages and hands them the session; the pages do
+// the work.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -46,8 +49,6 @@ public:
     void logout(bool dropPendingChanges);
     // The Exit entry: asks ExitProgram unless "Do not show exit dialog" is on.
     void exitCommand();
-    // Files dropped on the window: the first one, a text or RTF file, becomes the day text.
-    void dropFiles(const QList<QUrl>& urls);
 
     DiaryDatabase& database() const { return *m_database; }
     bool databaseOpen() const { return m_database != nullptr; }
@@ -56,8 +57,10 @@ public:
     UsersPage* usersPage() const { return m_usersPage; }
     OptionsPage* optionsPage() const { return m_optionsPage; }
     IconSets& iconSets() { return m_iconSets; }
+    const Session& session() const { return m_session; }
+    const AppFolders& folders() const { return m_folders; }
+    Language& language() { return m_language; }
     SideMenu* sideMenu() const { return m_sideMenu; }
-    DiaryShortcuts* shortcuts() const { return m_shortcuts; }
     TrayIcon* trayIcon() const { return m_trayIcon; }
     bool closeConfirmed() const { return m_closeConfirmed; }
 
@@ -73,23 +76,21 @@ private:
     void buildWindow();
     void buildPages();
     void wireOptionsPage();
-    void wireDiaryPage();
-    void wireDiaryShortcuts();
-    void applyDefaultBodyFont();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
-    void loadSettings();
-    void saveSettings();
     void onLoggedIn();
     void onMenuEntry(int entry);
-    void loadDroppedFile(const QString& path);
     void finishClose();
     bool trayModeOn() const;
     void checkForUsers();
-    QString operatingSystemUserName() const;
+    QList<QWidget*> pagesBehindLogin() const;
 
     std::unique_ptr<DiaryDatabase> m_database;
+    Session m_session;
+    AppFolders m_folders;
+    Language m_language;
     IconSets m_iconSets;
+    std::unique_ptr<WindowSettings> m_settings;
     FramePattern* m_pattern = nullptr;
     FrameStrip* m_top = nullptr;
     FrameStrip* m_bottom = nullptr;
@@ -106,10 +107,7 @@ private:
     OptionsPage* m_optionsPage = nullptr;
     HelpPage* m_helpPage = nullptr;
     AboutPage* m_aboutPage = nullptr;
-    DiaryShortcuts* m_shortcuts = nullptr;
     TrayIcon* m_trayIcon = nullptr;
-    StoredSettings m_settings;
-    int m_patternIndex = 0;
     bool m_closeConfirmed = false;
     bool m_started = false;
     bool m_checkedUsersOnce = false;

@@ -9,14 +9,15 @@ QString number(qint64 value)
     return QString::number(value);
 }
 
-QString dayAndUser(qint64 daySerial, const QString& userId)
+QString dayAndUser(qint64 daySerial, qint64 userId)
 {
-    return number(daySerial) + QStringLiteral(" AND userid=") + userId;
+    return number(daySerial) + QStringLiteral(" AND userid=") + number(userId);
 }
 
-QString spanAndUser(qint64 first, qint64 last, const QString& userId)
+QString spanAndUser(qint64 first, qint64 last, qint64 userId)
 {
-    return number(first) + QStringLiteral(" AND ") + number(last) + QStringLiteral(" AND userid=") + userId;
+    return number(first) + QStringLiteral(" AND ") + number(last) + QStringLiteral(" AND userid=") +
+           number(userId);
 }
 
 } // namespace
@@ -88,9 +89,9 @@ QString insertUser()
     return QStringLiteral("INSERT INTO t_users(name,pw) VALUES (?, ?)");
 }
 
-QString updateQuestion(const QString& userId)
+QString updateQuestion(qint64 userId)
 {
-    return QStringLiteral("UPDATE t_users SET question=? WHERE id=") + userId;
+    return QStringLiteral("UPDATE t_users SET question=? WHERE id=") + number(userId);
 }
 
 QString questionByName()
@@ -98,50 +99,50 @@ QString questionByName()
     return QStringLiteral("SELECT question FROM t_users WHERE name=?");
 }
 
-QString updatePassword(const QString& userId)
+QString updatePassword(qint64 userId)
 {
-    return QStringLiteral("UPDATE t_users SET pw=? WHERE id=") + userId;
+    return QStringLiteral("UPDATE t_users SET pw=? WHERE id=") + number(userId);
 }
 
-QString userById(const QString& userId)
+QString userById(qint64 userId)
 {
-    return QStringLiteral("SELECT * FROM t_users WHERE id=") + userId;
+    return QStringLiteral("SELECT * FROM t_users WHERE id=") + number(userId);
 }
 QString allUsers()
 {
     return QStringLiteral("SELECT * FROM t_users");
 }
 
-QString updateUser(qint64 userKey)
+QString updateUser(qint64 userId)
 {
-    return QStringLiteral("UPDATE t_users SET name=?,pw=?,question=? WHERE id=") + number(userKey);
+    return QStringLiteral("UPDATE t_users SET name=?,pw=?,question=? WHERE id=") + number(userId);
 }
 
-QString updateUserKeepPassword(qint64 userKey)
+QString updateUserKeepPassword(qint64 userId)
 {
-    return QStringLiteral("UPDATE t_users SET name=?,question=? WHERE id=") + number(userKey);
+    return QStringLiteral("UPDATE t_users SET name=?,question=? WHERE id=") + number(userId);
 }
 
-QString deleteUserDiary(const QString& userId)
+QString deleteUserDiary(qint64 userId)
 {
-    return QStringLiteral("DELETE from t_diary WHERE userid=") + userId;
+    return QStringLiteral("DELETE from t_diary WHERE userid=") + number(userId);
 }
-QString deleteUserPictures(const QString& userId)
+QString deleteUserPictures(qint64 userId)
 {
-    return QStringLiteral("DELETE from t_pics WHERE userid=") + userId;
-}
-
-QString deleteUserBookmarks(const QString& userId)
-{
-    return QStringLiteral("DELETE from t_bookmarks WHERE userid=") + userId;
+    return QStringLiteral("DELETE from t_pics WHERE userid=") + number(userId);
 }
 
-QString deleteUser(const QString& userId)
+QString deleteUserBookmarks(qint64 userId)
 {
-    return QStringLiteral("DELETE from t_users WHERE id=") + userId;
+    return QStringLiteral("DELETE from t_bookmarks WHERE userid=") + number(userId);
 }
 
-QString entryOfDay(qint64 daySerial, const QString& userId)
+QString deleteUser(qint64 userId)
+{
+    return QStringLiteral("DELETE from t_users WHERE id=") + number(userId);
+}
+
+QString entryOfDay(qint64 daySerial, qint64 userId)
 {
     return QStringLiteral("SELECT * FROM t_diary WHERE date=") + dayAndUser(daySerial, userId);
 }
@@ -165,11 +166,11 @@ QString deleteDiaryEntry(qint64 entryKey)
     return QStringLiteral("DELETE FROM t_diary WHERE id=") + number(entryKey);
 }
 
-QString pictureOfDay(qint64 daySerial, const QString& userId)
+QString pictureOfDay(qint64 daySerial, qint64 userId)
 {
     // KEY has text affinity: the bound day reads back as its decimal digits, so compare with those quoted.
     return QStringLiteral("SELECT * FROM t_pics WHERE key=") + SqlQuote(number(daySerial)) +
-           QStringLiteral(" AND userid=") + userId;
+           QStringLiteral(" AND userid=") + number(userId);
 }
 
 QString insertPicture()
@@ -201,7 +202,7 @@ QString deletePicture(qint64 pictureKey)
     return QStringLiteral("DELETE FROM t_pics WHERE id=") + number(pictureKey);
 }
 
-QString monthEntries(qint64 firstSerial, qint64 lastSerial, const QString& userId)
+QString monthEntries(qint64 firstSerial, qint64 lastSerial, qint64 userId)
 {
     return QStringLiteral("SELECT id, date, title FROM t_diary WHERE date BETWEEN ") +
            spanAndUser(firstSerial, lastSerial, userId) + QStringLiteral(" ORDER BY date");
@@ -212,11 +213,11 @@ QString entryDate(qint64 entryKey)
     return QStringLiteral("SELECT date FROM t_diary WHERE id = ") + number(entryKey);
 }
 
-QString favourites(const QString& userId)
+QString favourites(qint64 userId)
 {
     return QStringLiteral(
                "SELECT a.title, b.id FROM t_diary a, t_bookmarks b WHERE a.id = b.id AND a.userid=") +
-           userId;
+           number(userId);
 }
 
 QString bookmarkById(qint64 entryKey)
@@ -232,36 +233,36 @@ QString deleteBookmark(qint64 entryKey)
     return QStringLiteral("DELETE FROM t_bookmarks WHERE id=") + number(entryKey);
 }
 
-QString monthMarks(qint64 firstSerial, qint64 lastSerial, const QString& userId)
+QString monthMarks(qint64 firstSerial, qint64 lastSerial, qint64 userId)
 {
     return QStringLiteral("SELECT date, daycolor FROM t_diary WHERE date BETWEEN ") +
            spanAndUser(firstSerial, lastSerial, userId);
 }
 
-QString searchDay(qint64 daySerial, const QString& userId)
+QString searchDay(qint64 daySerial, qint64 userId)
 {
     return QStringLiteral("SELECT id, title, content FROM t_diary WHERE date=") +
            dayAndUser(daySerial, userId);
 }
 
-QString periodEntries(qint64 startSerial, qint64 endSerial, const QString& userId)
+QString periodEntries(qint64 startSerial, qint64 endSerial, qint64 userId)
 {
     return QStringLiteral("SELECT date, title, content FROM t_diary WHERE date BETWEEN ") +
            spanAndUser(startSerial, endSerial, userId) + QStringLiteral(" ORDER BY date");
 }
 
-QString dayRatings(qint64 daySerial, const QString& userId)
+QString dayRatings(qint64 daySerial, qint64 userId)
 {
     return QStringLiteral("SELECT mood,weather,health FROM t_diary WHERE date=") +
            dayAndUser(daySerial, userId);
 }
 
-QString dayContent(qint64 daySerial, const QString& userId)
+QString dayContent(qint64 daySerial, qint64 userId)
 {
     return QStringLiteral("SELECT content FROM t_diary WHERE date=") + dayAndUser(daySerial, userId);
 }
 
-QString reportEntries(qint64 startSerial, qint64 endSerial, const QString& userId)
+QString reportEntries(qint64 startSerial, qint64 endSerial, qint64 userId)
 {
     return QStringLiteral(
                "SELECT date, title, content, mood, weather, health FROM t_diary WHERE date BETWEEN ") +

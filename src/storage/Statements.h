@@ -7,7 +7,7 @@
 // Every statement the program sends to diary.db, in one place. Values enter only as
 // decimal integers (days, row keys), the current user's id, or "?" markers whose values
 // are bound in marker order. Typed text (user names, picture titles) is always bound.
-// userId is CurrentUserId, the decimal text of T_USERS.ID.
+// userId is the logged-in user's T_USERS.ID.
 namespace Statements {
 
 // Start-up
@@ -20,30 +20,30 @@ QList<QPair<QString, QString>> lookupIndexes();
 
 // Accounts: names and questions are bound values.
 QString countUsers();
-QString userByName();                          // binds: name
-QString userIdByName();                        // binds: name
-QString insertUser();                          // binds: name, stored password
-QString updateQuestion(const QString& userId); // binds: question
-QString questionByName();                      // binds: name
-QString updatePassword(const QString& userId); // binds: stored password
-QString userById(const QString& userId);
+QString userByName();                  // binds: name
+QString userIdByName();                // binds: name
+QString insertUser();                  // binds: name, stored password
+QString updateQuestion(qint64 userId); // binds: question
+QString questionByName();              // binds: name
+QString updatePassword(qint64 userId); // binds: stored password
+QString userById(qint64 userId);
 QString allUsers();
-QString updateUser(qint64 userKey);             // binds: name, stored password, question
-QString updateUserKeepPassword(qint64 userKey); // binds: name, question
-QString deleteUserDiary(const QString& userId);
-QString deleteUserPictures(const QString& userId);
-QString deleteUserBookmarks(const QString& userId);
-QString deleteUser(const QString& userId);
+QString updateUser(qint64 userId);             // binds: name, stored password, question
+QString updateUserKeepPassword(qint64 userId); // binds: name, question
+QString deleteUserDiary(qint64 userId);
+QString deleteUserPictures(qint64 userId);
+QString deleteUserBookmarks(qint64 userId);
+QString deleteUser(qint64 userId);
 
 // Day entry
-QString entryOfDay(qint64 daySerial, const QString& userId);
+QString entryOfDay(qint64 daySerial, qint64 userId);
 QString insertDiaryEntry(); // binds: day, title, scrambled body, user id, mood, weather, health, colour
 QString
 updateDiaryEntry(qint64 entryKey); // binds: title, scrambled body, user id, mood, weather, health, colour
 QString deleteDiaryEntry(qint64 entryKey);
 
 // Picture of the day
-QString pictureOfDay(qint64 daySerial, const QString& userId);
+QString pictureOfDay(qint64 daySerial, qint64 userId);
 QString insertPicture();                  // binds: day, JPEG bytes, user id
 QString updatePicture(qint64 pictureKey); // binds: day, JPEG bytes, user id
 QString pictureTitle(qint64 pictureKey);
@@ -52,21 +52,21 @@ QString pictureData(qint64 pictureKey);
 QString deletePicture(qint64 pictureKey);
 
 // Month entries and favourites
-QString monthEntries(qint64 firstSerial, qint64 lastSerial, const QString& userId);
+QString monthEntries(qint64 firstSerial, qint64 lastSerial, qint64 userId);
 QString entryDate(qint64 entryKey);
-QString favourites(const QString& userId);
+QString favourites(qint64 userId);
 QString bookmarkById(qint64 entryKey);
 QString insertBookmark(); // binds: entry key, user id
 QString deleteBookmark(qint64 entryKey);
 
 // Calendar marks
-QString monthMarks(qint64 firstSerial, qint64 lastSerial, const QString& userId);
+QString monthMarks(qint64 firstSerial, qint64 lastSerial, qint64 userId);
 
 // Search, period list and report
-QString searchDay(qint64 daySerial, const QString& userId);
-QString periodEntries(qint64 startSerial, qint64 endSerial, const QString& userId);
-QString dayRatings(qint64 daySerial, const QString& userId);
-QString dayContent(qint64 daySerial, const QString& userId);
-QString reportEntries(qint64 startSerial, qint64 endSerial, const QString& userId);
+QString searchDay(qint64 daySerial, qint64 userId);
+QString periodEntries(qint64 startSerial, qint64 endSerial, qint64 userId);
+QString dayRatings(qint64 daySerial, qint64 userId);
+QString dayContent(qint64 daySerial, qint64 userId);
+QString reportEntries(qint64 startSerial, qint64 endSerial, qint64 userId);
 
 } // namespace Statements

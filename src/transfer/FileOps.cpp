@@ -1,6 +1,5 @@
 #include "transfer/FileOps.h"
 
-#include "common/Globals.h"
 #include "common/WholeFile.h"
 
 #include <QCoreApplication>
@@ -150,13 +149,12 @@ QString AutostartEntryText(const QString& programFile, const QString& programFol
            escapedValue(programFolder) + QStringLiteral("\nIcon=kelvana\nTerminal=false\n");
 }
 
-void EnableAutostart()
+void EnableAutostart(const QString& programFolder)
 {
     const QString path = AutostartEntryPath();
     if (QFileInfo::exists(path) || !QDir().mkpath(QFileInfo(path).path()))
         return;
-    const QString text =
-        AutostartEntryText(QCoreApplication::applicationFilePath(), Globals::programFolder());
+    const QString text = AutostartEntryText(QCoreApplication::applicationFilePath(), programFolder);
     (void)writeWholeFile(path, text.toUtf8());
 }
 

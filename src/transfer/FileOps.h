@@ -23,5 +23,5 @@ QString AutostartEntryPath();
 // The entry's text: starts programFile in programFolder.
 QString AutostartEntryText(const QString& programFile, const QString& programFolder);
 // Writes the entry for the running program unless it exists already. Failures are silent.
-void EnableAutostart();
+void EnableAutostart(const QString& programFolder);
 void DisableAutostart();

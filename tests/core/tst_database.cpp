@@ -133,9 +133,8 @@ void TestDatabase::newDatabaseHasExactSchema()
 
 void TestDatabase::lookupsUseAnIndex()
 {
-    for (const QString& query : {Statements::entryOfDay(45000, QStringLiteral("1")),
-                                 Statements::monthMarks(45000, 45030, QStringLiteral("1")),
-                                 Statements::pictureOfDay(45000, QStringLiteral("1"))}) {
+    for (const QString& query : {Statements::entryOfDay(45000, 1), Statements::monthMarks(45000, 45030, 1),
+                                 Statements::pictureOfDay(45000, 1)}) {
         RowSet plan = m_db->fetchRows(QStringLiteral("EXPLAIN QUERY PLAN ") + query);
         QVERIFY2(plan.textOf(QStringLiteral("detail")).contains(QStringLiteral("USING INDEX")),
                  qPrintable(query));
@@ -232,7 +231,7 @@ void TestDatabase::nullReadings()
 void TestDatabase::emptyTextIsStoredAsText()
 {
     m_db->runWithValues(Statements::insertUser(), {text(""), text("")});
-    m_db->runWithValues(Statements::updateQuestion(QStringLiteral("1")), {text("")});
+    m_db->runWithValues(Statements::updateQuestion(1), {text("")});
     RowSet rows =
         m_db->fetchRows(QStringLiteral("SELECT typeof(name) AS n, typeof(pw) AS p, typeof(question) AS q "
                                        "FROM t_users"));
@@ -310,7 +309,7 @@ void TestDatabase::columnNamesIgnoreCase()
 {
     m_db->runStatement(QStringLiteral("INSERT INTO t_diary(id, title, userid) VALUES (5, 'Sunday', 1)"));
     m_db->runWithValues(Statements::insertBookmark(), {BoundValue::integer(5), text("1")});
-    RowSet rows = m_db->fetchRows(Statements::favourites(QStringLiteral("1")));
+    RowSet rows = m_db->fetchRows(Statements::favourites(1));
     QCOMPARE(rows.textOf(QStringLiteral("TITLE")), QStringLiteral("Sunday"));
     QCOMPARE(rows.textOf(QStringLiteral("Id")), QStringLiteral("5"));
 }
@@ -335,7 +334,7 @@ void TestDatabase::typedTextRoundTrips()
     const Values asText = {BoundValue::text(typed)};
     m_db->runWithValues(Statements::insertUser(), {text("other"), text("pw")});
     m_db->runWithValues(Statements::insertUser(), {BoundValue::text(typed), text("pw")});
-    m_db->runWithValues(Statements::updateQuestion(QStringLiteral("2")), asText);
+    m_db->runWithValues(Statements::updateQuestion(2), asText);
 
     RowSet user = m_db->fetchRows(Statements::userByName(), asText);
     QCOMPARE(user.rowCount(), 1);
@@ -372,7 +371,7 @@ void TestDatabase::textIsStoredAsSingleBytes()
         m_db->fetchRows(QStringLiteral("SELECT hex(content) AS h FROM t_diary")).textOf(QStringLiteral("h")),
         QStringLiteral("4BE4736520"
                        "80"));
-    RowSet entry = m_db->fetchRows(Statements::entryOfDay(45000, QStringLiteral("1")));
+    RowSet entry = m_db->fetchRows(Statements::entryOfDay(45000, 1));
     QCOMPARE(entry.textOf(QStringLiteral("title")), title);
     QCOMPARE(entry.textOf(QStringLiteral("daycolor")), QStringLiteral("-16777211"));
     QCOMPARE(entry.bytesOf(QStringLiteral("title")), Cp1252::encode(title));
@@ -386,11 +385,11 @@ void TestDatabase::pictureFoundByQuotedDay()
     QCOMPARE(
         m_db->fetchRows(QStringLiteral("SELECT typeof(key) AS t FROM t_pics")).textOf(QStringLiteral("t")),
         QStringLiteral("text"));
-    RowSet rows = m_db->fetchRows(Statements::pictureOfDay(45123, QStringLiteral("7")));
+    RowSet rows = m_db->fetchRows(Statements::pictureOfDay(45123, 7));
     QCOMPARE(rows.rowCount(), 1);
     QCOMPARE(rows.blobOf(QStringLiteral("data")), jpeg);
-    QCOMPARE(m_db->fetchRows(Statements::pictureOfDay(45123, QStringLiteral("8"))).rowCount(), 0);
-    QCOMPARE(m_db->fetchRows(Statements::pictureOfDay(4512, QStringLiteral("7"))).rowCount(), 0);
+    QCOMPARE(m_db->fetchRows(Statements::pictureOfDay(45123, 8)).rowCount(), 0);
+    QCOMPARE(m_db->fetchRows(Statements::pictureOfDay(4512, 7)).rowCount(), 0);
 }
 
 void TestDatabase::blobReadings()
@@ -486,7 +485,7 @@ void TestDatabase::catalogueRunsOnRealSchema_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<Values>("values");
-    const QString user = QStringLiteral("1");
+    const qint64 user = 1;
     const auto i = BoundValue::integer;
     const Values none;
     QTest::newRow("1") << Statements::countUsers() << none;

@@ -1,5 +1,4 @@
 #include "FileSizeLimit.h"
-#include "common/Globals.h"
 #include "transfer/FileOps.h"
 
 #include <QCoreApplication>
@@ -65,6 +64,7 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString programFolder() const { return path(QStringLiteral("program/")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_savedConfigHome;
@@ -76,13 +76,11 @@ void TestFileOps::init()
     QVERIFY(m_dir->isValid());
     m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toLocal8Bit());
-    Globals::setProgramFolder(path(QStringLiteral("program/")));
 }
 
 void TestFileOps::cleanup()
 {
     qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
-    Globals::reset();
 }
 
 void TestFileOps::listFolder_data()
@@ -262,11 +260,11 @@ void TestFileOps::enableWritesEntryForThisProgram()
     const QString entry = path(QStringLiteral("config/autostart/kelvana.desktop"));
     QCOMPARE(AutostartEntryPath(), entry);
 
-    EnableAutostart();
+    EnableAutostart(programFolder());
 
     const QString text = QString::fromUtf8(readFile(entry));
-    QCOMPARE(text, AutostartEntryText(QCoreApplication::applicationFilePath(), Globals::programFolder()));
-    QVERIFY(text.contains(QStringLiteral("\nPath=") + Globals::programFolder() + u'\n'));
+    QCOMPARE(text, AutostartEntryText(QCoreApplication::applicationFilePath(), programFolder()));
+    QVERIFY(text.contains(QStringLiteral("\nPath=") + programFolder() + u'\n'));
 }
 
 void TestFileOps::enableLeavesExistingEntry()
@@ -274,21 +272,21 @@ void TestFileOps::enableLeavesExistingEntry()
     QVERIFY(QDir().mkpath(path(QStringLiteral("config/autostart"))));
     writeFile(AutostartEntryPath(), "[Desktop Entry]\nHidden=true\n");
 
-    EnableAutostart();
+    EnableAutostart(programFolder());
 
     QCOMPARE(readFile(AutostartEntryPath()), QByteArray("[Desktop Entry]\nHidden=true\n"));
 }
 
 void TestFileOps::disableThenEnableCreatesEntryAgain()
 {
-    EnableAutostart();
+    EnableAutostart(programFolder());
     QVERIFY(QFile::exists(AutostartEntryPath()));
 
     DisableAutostart();
     QVERIFY(!QFile::exists(AutostartEntryPath()));
     DisableAutostart(); // nothing left to remove
 
-    EnableAutostart();
+    EnableAutostart(programFolder());
     QVERIFY(QFile::exists(AutostartEntryPath()));
 }
 

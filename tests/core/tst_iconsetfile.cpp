@@ -1,5 +1,4 @@
 #include "common/AppError.h"
-#include "common/Globals.h"
 #include "diary/IconSets.h"
 #include "diary/ImageList.h"
 

@@ -1,4 +1,3 @@
-#include "common/Globals.h"
 #include "common/MessageText.h"
 
 #include <QFile>
@@ -32,12 +31,12 @@ private:
 void TestMessageText::init()
 {
     QVERIFY(m_dir.isValid());
-    Globals::reset();
+    SetActiveLanguageScript(QString());
 }
 
 void TestMessageText::cleanup()
 {
-    Globals::reset();
+    SetActiveLanguageScript(QString());
 }
 
 QString TestMessageText::writeScript(const QString& name, const QByteArray& content)
@@ -59,13 +58,13 @@ void TestMessageText::noScriptGivesDefaults()
 
 void TestMessageText::missingScriptGivesDefaults()
 {
-    Globals::setLanguageScript(m_dir.filePath(QStringLiteral("Missing.lng")));
+    SetActiveLanguageScript(m_dir.filePath(QStringLiteral("Missing.lng")));
     QCOMPARE(Message(QStringLiteral("NoMatch")), QStringLiteral("Sorry no match."));
 }
 
 void TestMessageText::emptyValueGivesEmptyText()
 {
-    Globals::setLanguageScript(writeScript(QStringLiteral("Empty.lng"), "[Messages]\r\nRUSure=\r\n"));
+    SetActiveLanguageScript(writeScript(QStringLiteral("Empty.lng"), "[Messages]\r\nRUSure=\r\n"));
     QVERIFY(Message(QStringLiteral("RUSure")).isEmpty());
     QCOMPARE(Message(QStringLiteral("NoMatch")), QStringLiteral("Sorry no match."));
 }
@@ -76,9 +75,9 @@ void TestMessageText::scriptIsReadAfreshEachCall()
         writeScript(QStringLiteral("German.lng"), "[Messages]\r\nRUSure=Sind Sie sicher?\r\n");
     const QString french =
         writeScript(QStringLiteral("French.lng"), "[messages]\r\nrusure=\xCAtes-vous s\xFBr ?\r\n");
-    Globals::setLanguageScript(german);
+    SetActiveLanguageScript(german);
     QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Sind Sie sicher?"));
-    Globals::setLanguageScript(french);
+    SetActiveLanguageScript(french);
     QCOMPARE(Message(QStringLiteral("RUSure")), QString::fromUtf8("Êtes-vous sûr ?"));
     writeScript(QStringLiteral("French.lng"), "[Messages]\r\nRUSure=Vraiment ?\r\n");
     QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Vraiment ?"));
@@ -86,7 +85,7 @@ void TestMessageText::scriptIsReadAfreshEachCall()
 
 void TestMessageText::twoArgumentFormDefaultsToKey()
 {
-    Globals::setLanguageScript(writeScript(QStringLiteral("German.lng"), "[Captions]\r\nDay=Tag\r\n"));
+    SetActiveLanguageScript(writeScript(QStringLiteral("German.lng"), "[Captions]\r\nDay=Tag\r\n"));
     QCOMPARE(MessageText(QStringLiteral("Captions"), QStringLiteral("Day")), QStringLiteral("Tag"));
     QCOMPARE(MessageText(QStringLiteral("Captions"), QStringLiteral("Date")), QStringLiteral("Date"));
     QCOMPARE(Message(QStringLiteral("Please enter text:")), QStringLiteral("Please enter text:"));

@@ -2,15 +2,19 @@
 
 #include "common/Cp1252.h"
 #include "common/DialogOptions.h"
-#include "common/Globals.h"
+#include "common/MessageText.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace TestSupport {
 
@@ -72,14 +76,35 @@ Answer inspectThen(std::function<void(QDialog&)> inspect, Answer answer)
     };
 }
 
+void dropFilesOn(QWidget* target, const QList<QUrl>& urls)
+{
+    // File managers offer the addresses as text as well, which text fields would insert.
+    QMimeData data;
+    data.setUrls(urls);
+    QStringList lines;
+    for (const QUrl& url : urls)
+        lines.append(url.toString());
+    data.setText(lines.join(QLatin1Char('\n')));
+    QWindow* window = target->window()->windowHandle();
+    if (!window) {
+        qWarning("dropFilesOn: the window is not shown");
+        return;
+    }
+    const QPoint at = target->mapTo(target->window(), target->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+}
+
 Environment::Environment()
 {
-    Globals::reset();
+    SetActiveLanguageScript(QString());
     DialogOptions() = OptionsType{DefaultStartColor, DefaultEndColor};
     QDir(m_dir.path()).mkpath(QStringLiteral("program/LScripts"));
     QDir(m_dir.path()).mkpath(QStringLiteral("data"));
-    Globals::setProgramFolder(programFolder());
-    Globals::setDataFolder(dataFolder());
     Seam::setTestMode(true);
     Seam::clearLog();
 }
@@ -87,7 +112,7 @@ Environment::Environment()
 Environment::~Environment()
 {
     Seam::clearLog();
-    Globals::reset();
+    SetActiveLanguageScript(QString());
     DialogOptions() = OptionsType{DefaultStartColor, DefaultEndColor};
 }
 
@@ -118,7 +143,7 @@ QString Environment::writeLanguageScript(const QString& fileName, const Script& 
 QString Environment::useLanguageScript(const QString& fileName, const Script& script)
 {
     const QString path = writeLanguageScript(fileName, script);
-    Globals::setLanguageScript(path);
+    SetActiveLanguageScript(path);
     return path;
 }
 

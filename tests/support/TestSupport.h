@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/AppFolders.h"
 #include "widgets/Seam.h"
 
+#include <QList>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QUrl>
 
 // Helpers for tests that drive the program's dialogs through the Seam.
 namespace TestSupport {
@@ -24,6 +27,10 @@ Answer chooseEntry(const QString& text);
 // Runs inspect on the live dialog first, then answer.
 Answer inspectThen(std::function<void(QDialog&)> inspect, Answer answer);
 
+// Drags the files from outside onto `target` (at its centre) and drops them there, through
+// the routing of its window as a drag from the file manager takes it. The window must be shown.
+void dropFilesOn(QWidget* target, const QList<QUrl>& urls);
+
 // A fresh program and data folder in a temporary directory, with the Seam in test mode.
 // Leaves the globals, the dialog options and the Seam log clean behind it.
 class Environment
@@ -37,6 +44,7 @@ public:
     bool isValid() const { return m_dir.isValid(); }
     QString programFolder() const;
     QString dataFolder() const;
+    AppFolders folders() const { return {programFolder(), dataFolder()}; }
 
     // Writes ProgramFolder/LScripts/fileName in Windows-1252 from section -> (key -> value)
     // and returns its path.

@@ -3,10 +3,10 @@
 #include "accounts/PasswordHash.h"
 #include "accounts/UsersPage.h"
 #include "common/Cp1252.h"
-#include "common/Globals.h"
 #include "common/MessageText.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
+#include "storage/Session.h"
 #include "support/TestSupport.h"
 #include "widgets/Seam.h"
 
@@ -134,9 +134,16 @@ private:
     RowSet userRow(const QString& id);
     int rowCount(const QString& table, const QString& userColumn, const QString& userId);
     void typeLogin(const QString& name, const QString& password);
+    // The logged-in user's id as the rows give it; empty before a login.
+    QString currentUserId() const
+    {
+        return m_session.hasUser() ? QString::number(m_session.userId()) : QString();
+    }
+    void setCurrentUserId(const QString& id) { m_session.setUser(id.toLongLong()); }
 
     std::unique_ptr<TestSupport::Environment> m_environment;
     std::unique_ptr<DiaryDatabase> m_database;
+    Session m_session;
     std::unique_ptr<QWidget> m_window;
     LoginPage* m_login = nullptr;
     UsersPage* m_users = nullptr;
@@ -146,11 +153,12 @@ void TestAccounts::init()
 {
     m_environment = std::make_unique<TestSupport::Environment>();
     QVERIFY(m_environment->isValid());
-    m_database = DiaryDatabase::open(Globals::dataFolder() + QStringLiteral("diary.db"));
+    m_session = Session();
+    m_database = DiaryDatabase::open(m_environment->dataFolder() + QStringLiteral("diary.db"));
     m_window = std::make_unique<QWidget>();
     m_window->resize(800, 600);
-    m_login = new LoginPage(*m_database, m_window.get());
-    m_users = new UsersPage(*m_database, m_window.get());
+    m_login = new LoginPage(*m_database, m_session, m_window.get());
+    m_users = new UsersPage(*m_database, m_session, m_window.get());
 }
 
 void TestAccounts::cleanup()
@@ -234,7 +242,7 @@ void TestAccounts::newAccountAsksUntilPasswordIsLongEnough()
                           message("EnterNewPassword"), message("EnterPassword"), message("EnterNewPassword"),
                           message("ForgottenPWQ")}));
     QCOMPARE(loggedIn.count(), 1);
-    const RowSet row = userRow(Globals::currentUserId());
+    const RowSet row = userRow(currentUserId());
     QCOMPARE(row.textOf(QStringLiteral("name")), QStringLiteral("Anna"));
     QVERIFY(PasswordHash::isHashForm(row.bytesOf(QStringLiteral("pw"))));
     QVERIFY(PasswordHash::matches(QStringLiteral("geheim"), row.bytesOf(QStringLiteral("pw"))));
@@ -252,7 +260,7 @@ void TestAccounts::newAccountWithoutQuestion()
 
     QCOMPARE(loggedIn.count(), 1);
     QCOMPARE(Accounts(*m_database).userCount(), 1);
-    QVERIFY(userRow(Globals::currentUserId()).isNull(QStringLiteral("question")));
+    QVERIFY(userRow(currentUserId()).isNull(QStringLiteral("question")));
 }
 
 void TestAccounts::wrongPasswordChangesNothing_data()
@@ -282,7 +290,7 @@ void TestAccounts::wrongPasswordChangesNothing()
 
     QCOMPARE(seenTexts(), QStringList{message("PWIncorrect")});
     QCOMPARE(loggedIn.count(), 0);
-    QCOMPARE(Globals::currentUserId(), QString());
+    QCOMPARE(currentUserId(), QString());
     QCOMPARE(userRow(id).bytesOf(QStringLiteral("pw")), before);
     QCOMPARE(userRow(id).isNull(QStringLiteral("pw")), !stored.has_value());
     QCOMPARE(m_login->userNameField()->text(), QStringLiteral("Anna"));
@@ -312,7 +320,7 @@ void TestAccounts::legacyPasswordIsReplacedByHash()
     m_login->login();
 
     QCOMPARE(loggedIn.count(), 1);
-    QCOMPARE(Globals::currentUserId(), id);
+    QCOMPARE(currentUserId(), id);
     const QByteArray upgraded = userRow(id).bytesOf(QStringLiteral("pw"));
     QVERIFY(upgraded.startsWith("$argon2id$"));
 
@@ -341,7 +349,7 @@ void TestAccounts::namesAreBoundAsTyped()
     m_login->login();
 
     QCOMPARE(loggedIn.count(), 1);
-    QCOMPARE(Globals::currentUserId(), id);
+    QCOMPARE(currentUserId(), id);
     QVERIFY(id != other);
 }
 
@@ -457,7 +465,7 @@ void TestAccounts::questionFieldRefusesCharactersItCannotStore()
         TestSupport::clickButton(QStringLiteral("btnOK"))));
     m_login->login();
     QCOMPARE(offered, QStringLiteral("Katze ?"));
-    QCOMPARE(userRow(Globals::currentUserId()).textOf(QStringLiteral("question")), QStringLiteral("Katze ?"));
+    QCOMPARE(userRow(currentUserId()).textOf(QStringLiteral("question")), QStringLiteral("Katze ?"));
 }
 
 // ---- Users page ----
@@ -467,7 +475,7 @@ void TestAccounts::fillListsOtherUsersOnly()
     addUser(QStringLiteral("Carl"), QByteArray());
     const QString anna = addUser(QStringLiteral("Anna"), QByteArray(), QStringLiteral("Cat?\r\nDog?"));
     addUser(QStringLiteral("Bert"), QByteArray());
-    Globals::setCurrentUserId(anna);
+    setCurrentUserId(anna);
     m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->setText(QStringLiteral("left over"));
     m_users->fill();
 
@@ -483,7 +491,7 @@ void TestAccounts::fillListsOtherUsersOnly()
 void TestAccounts::fillAloneShowsNoOtherUsers()
 {
     auto* others = m_users->findChild<QPlainTextEdit*>(QStringLiteral("memOtherUsers"));
-    Globals::setCurrentUserId(addUser(QStringLiteral("Anna"), QByteArray()));
+    setCurrentUserId(addUser(QStringLiteral("Anna"), QByteArray()));
     addUser(QStringLiteral("Bert"), QByteArray());
     m_users->fill();
     QCOMPARE(others->toPlainText(), QStringLiteral("Bert"));
@@ -498,7 +506,7 @@ void TestAccounts::saveWithEmptyPasswordKeepsIt()
 {
     const QString id = addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
     const QByteArray before = userRow(id).bytesOf(QStringLiteral("pw"));
-    Globals::setCurrentUserId(id);
+    setCurrentUserId(id);
     m_users->fill();
     m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))->setText(QStringLiteral("Annabel"));
     m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"))
@@ -520,7 +528,7 @@ void TestAccounts::saveWithEmptyPasswordKeepsIt()
 void TestAccounts::saveWithNewShortPassword()
 {
     const QString id = addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
-    Globals::setCurrentUserId(id);
+    setCurrentUserId(id);
     m_users->fill();
     m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->setText(QStringLiteral("x"));
     m_users->save();
@@ -536,7 +544,7 @@ void TestAccounts::renameToAnotherUsersNameIsRefused()
 {
     const QString bert = addHashedUser(QStringLiteral("Bert"), QStringLiteral("bert12"));
     const QString anna = addHashedUser(QStringLiteral("Anna"), QStringLiteral("anna12"));
-    Globals::setCurrentUserId(anna);
+    setCurrentUserId(anna);
     m_users->fill();
     m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))->setText(QStringLiteral("Bert"));
     m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->setText(QStringLiteral("new"));
@@ -553,7 +561,7 @@ void TestAccounts::renameKeepingOwnNameIsAllowed()
 {
     addUser(QStringLiteral("anna"), QByteArray());
     const QString id = addUser(QStringLiteral("Anna"), QByteArray());
-    Globals::setCurrentUserId(id);
+    setCurrentUserId(id);
     m_users->fill();
     m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"))->setPlainText(QStringLiteral("Cat?"));
     m_users->save();
@@ -586,7 +594,7 @@ void TestAccounts::deleteRemovesOnlyThisUsersRows()
     addDiaryRows(*m_database, anna);
     addDiaryRows(*m_database, bert);
     addDiaryRows(*m_database, anna);
-    Globals::setCurrentUserId(anna);
+    setCurrentUserId(anna);
     m_users->fill();
     QSignalSpy deleted(m_users, &UsersPage::userDeleted);
     clickYes();
@@ -607,7 +615,7 @@ void TestAccounts::deleteAnsweredNoKeepsEverything()
 {
     const QString anna = addUser(QStringLiteral("Anna"), QByteArray());
     addDiaryRows(*m_database, anna);
-    Globals::setCurrentUserId(anna);
+    setCurrentUserId(anna);
     m_users->fill();
     QSignalSpy deleted(m_users, &UsersPage::userDeleted);
     clickNo();

@@ -7,7 +7,6 @@
 #include "common/ColorValue.h"
 #include "common/Cp1252.h"
 #include "common/DaySerial.h"
-#include "common/Globals.h"
 #include "common/IniFile.h"
 #include "diary/AttributesPanel.h"
 #include "diary/DayEditor.h"
@@ -310,7 +309,7 @@ void TestDayEntry::storeRow(MainWindow& window, const QDate& day, const QString&
     window.database().runWithValues(Statements::insertDiaryEntry(),
                                     {BoundValue::integer(DaySerial::fromDate(day)), BoundValue::text(title),
                                      BoundValue::text(QString::fromLatin1(Scrambler::scramble(rtf))),
-                                     BoundValue::text(Globals::currentUserId()), BoundValue::integer(1),
+                                     BoundValue::integer(window.session().userId()), BoundValue::integer(1),
                                      BoundValue::integer(2), BoundValue::integer(3),
                                      BoundValue::integer(color)});
 }
@@ -376,7 +375,7 @@ void TestDayEntry::typedDaySavedWithCtrlS()
     const RowSet row = rowOf(*window, kToday);
     QCOMPARE(row.rowCount(), 1);
     QCOMPARE(row.textOf(sql("title")), defaultTitleOf(kToday));
-    QCOMPARE(row.textOf(sql("userid")), Globals::currentUserId());
+    QCOMPARE(row.textOf(sql("userid")), QString::number(window->session().userId()));
     const QByteArray rtf = Scrambler::unscramble(row.bytesOf(sql("content")));
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QTextDocument stored;
@@ -752,8 +751,8 @@ void TestDayEntry::droppedRtfFileBecomesTheText()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("{\\rtf1\\ansi plain \\b strong\\b0 }");
     file.close();
-    window->dropFiles({QUrl::fromLocalFile(path)});
     DiaryPage* page = window->diaryPage();
+    dropFilesOn(page->dayText(), {QUrl::fromLocalFile(path)});
     QCOMPARE(page->dayText()->toPlainText(), sql("plain strong"));
     QCOMPARE(shapeOf(*page->dayText()->document()).boldRuns, QStringList{sql("strong")});
     QVERIFY(!page->unsaved());

@@ -1,11 +1,11 @@
 #include "support/TestSupport.h"
 
 #include "common/DaySerial.h"
-#include "common/Globals.h"
 #include "common/Jpeg.h"
 #include "diary/DayPicture.h"
 #include "diary/DayPicturePanel.h"
 #include "storage/DiaryDatabase.h"
+#include "storage/Session.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -87,6 +87,7 @@ private:
     QLabel* titleLine() const { return m_panel->findChild<QLabel*>(QStringLiteral("lblDayPicTitle")); }
 
     std::unique_ptr<Environment> m_env;
+    Session m_session;
     std::unique_ptr<DiaryDatabase> m_database;
     std::unique_ptr<DayPicturePanel> m_panel;
 };
@@ -94,9 +95,9 @@ private:
 void TestDayPicture::init()
 {
     m_env = std::make_unique<Environment>();
-    Globals::setCurrentUserId(QStringLiteral("1"));
+    m_session.setUser(1);
     m_database = DiaryDatabase::open(m_env->dataFolder() + QStringLiteral("diary.db"));
-    m_panel = std::make_unique<DayPicturePanel>(*m_database, nullptr);
+    m_panel = std::make_unique<DayPicturePanel>(*m_database, m_session, m_env->dataFolder(), nullptr);
     m_panel->LoadDayPicture(Day);
 }
 
@@ -332,13 +333,13 @@ void TestDayPicture::titleAndEnlargeDoNothingOnADayWithoutPicture()
 
 void TestDayPicture::anotherUsersPictureIsNotShown()
 {
-    Globals::setCurrentUserId(QStringLiteral("2"));
+    m_session.setUser(2);
     m_panel->LoadDayPicture(Day);
     add(writeJpeg(QStringLiteral("theirs.jpg"), gradient(50, 50)));
     Seam::answerNext(typeAndAccept(QStringLiteral("Theirs")));
     m_panel->btnEnterTitleClick();
 
-    Globals::setCurrentUserId(QStringLiteral("1"));
+    m_session.setUser(1);
     m_panel->LoadDayPicture(Day);
     QCOMPARE(m_panel->pictureId(), 0);
     QVERIFY(m_panel->shownPicture().isNull());

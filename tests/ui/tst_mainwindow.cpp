@@ -2,7 +2,6 @@
 
 #include "accounts/LoginPage.h"
 #include "accounts/UsersPage.h"
-#include "common/Globals.h"
 #include "common/IniFile.h"
 #include "diary/DiaryPage.h"
 #include "diary/DiaryShortcuts.h"
@@ -20,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
@@ -47,9 +47,14 @@ private slots:
     void windowKeepsItsMinimumSize();
     void droppingTwoFilesLoadsOnlyTheFirst();
     void droppedFileOfOtherKindIsIgnored();
+    void droppedFileLoadsWhereverItLands_data();
+    void droppedFileLoadsWhereverItLands();
     void shortcutsRunCtrlAndAltRowsIndependently_data();
     void shortcutsRunCtrlAndAltRowsIndependently();
     void shortcutsOnlyOnTheDiaryPage();
+    void tableKeysNeverReachTheText_data();
+    void tableKeysNeverReachTheText();
+    void shortcutsWorkInAnInactiveWindow();
     void damagedIconFileWarnsAndStartGoesOn();
     void trayModeHidesOnCloseUntilExit();
     void withoutATrayTheWindowIsNeverHidden();
@@ -237,8 +242,8 @@ void TestMainWindow::firstStartAsksForLanguage()
     IniFile ini(dataFolder() + QStringLiteral("diary.ini"));
     QCOMPARE(ini.readString(QStringLiteral("Language"), QStringLiteral("File"), {}),
              QStringLiteral("Deutsch.lng"));
-    QCOMPARE(Globals::monthNames().at(2), QStringLiteral("März"));
-    QCOMPARE(Globals::monthNames().at(1), QStringLiteral("Febrary"));
+    QCOMPARE(window->language().monthNames().at(2), QStringLiteral("März"));
+    QCOMPARE(window->language().monthNames().at(1), QStringLiteral("Febrary"));
 }
 
 void TestMainWindow::exitAsksUnlessOptionTwo_data()
@@ -308,9 +313,41 @@ void TestMainWindow::droppingTwoFilesLoadsOnlyTheFirst()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    window->dropFiles({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    // On the text itself, which would otherwise take the drop and insert the file's address.
+    window->ShowMenuPage(SideMenu::Diary);
+    dropFilesOn(window->diaryPage()->dayText(), {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QString::fromUtf8("Grüße from the first file"));
     QVERIFY(!window->diaryPage()->unsaved());
+}
+
+void TestMainWindow::droppedFileLoadsWhereverItLands_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("body") << QStringLiteral("redDayText");
+    QTest::newRow("title") << QStringLiteral("memDayTitle");
+    QTest::newRow("calendar") << QStringLiteral("calDiary");
+    QTest::newRow("side menu") << QStringLiteral("pnlMenuMain");
+}
+
+void TestMainWindow::droppedFileLoadsWhereverItLands()
+{
+    QFETCH(QString, target);
+    auto window = start();
+    showWithNotice(*window);
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
+    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
+    loginAs(*window, QStringLiteral("Fay"), QStringLiteral("secret1"));
+    const QString path = m_env->dataFolder() + QStringLiteral("note.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("from the file");
+    file.close();
+    const QString titleBefore = window->diaryPage()->dayTitle()->toPlainText();
+
+    dropFilesOn(window->findChild<QWidget*>(target), {QUrl::fromLocalFile(path)});
+
+    QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QStringLiteral("from the file"));
+    QCOMPARE(window->diaryPage()->dayTitle()->toPlainText(), titleBefore);
 }
 
 void TestMainWindow::droppedFileOfOtherKindIsIgnored()
@@ -321,32 +358,37 @@ void TestMainWindow::droppedFileOfOtherKindIsIgnored()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not for the diary");
     file.close();
+    showWithNotice(*window);
     window->diaryPage()->dayText()->setPlainText(QStringLiteral("kept"));
-    window->dropFiles({QUrl::fromLocalFile(doc)});
+    dropFilesOn(window->diaryPage()->dayText(), {QUrl::fromLocalFile(doc)});
     QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QStringLiteral("kept"));
 }
 
+// Save is the real command; the commands that are not built yet have stand-ins.
 void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier)
-                            << QStringList{QStringLiteral("Save")};
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("text");
+    const QString typed = QStringLiteral("x");
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << QStringList{} << true << typed;
     QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                  << QStringList{QStringLiteral("Save")};
-    QTest::newRow("Ctrl+A is italic")
-        << int(Qt::Key_A) << int(Qt::ControlModifier) << QStringList{QStringLiteral("Italic")};
+                                  << QStringList{} << true << typed;
+    QTest::newRow("Ctrl+A is italic") << int(Qt::Key_A) << int(Qt::ControlModifier)
+                                      << QStringList{QStringLiteral("Italic")} << false << typed;
     QTest::newRow("Ctrl+Alt+L") << int(Qt::Key_L) << int(Qt::ControlModifier | Qt::AltModifier)
-                                << QStringList{QStringLiteral("Bullets"), QStringLiteral("AlignLeft")};
+                                << QStringList{QStringLiteral("Bullets"), QStringLiteral("AlignLeft")}
+                                << false << typed;
     QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier)
-                           << QStringList{QStringLiteral("AlignLeft")};
+                           << QStringList{QStringLiteral("AlignLeft")} << false << typed;
     QTest::newRow("Alt+=") << int(Qt::Key_Equal) << int(Qt::AltModifier)
-                           << QStringList{QStringLiteral("FontLarger")};
+                           << QStringList{QStringLiteral("FontLarger")} << false << typed;
     QTest::newRow("Alt+Shift+_") << int(Qt::Key_Underscore) << int(Qt::AltModifier | Qt::ShiftModifier)
-                                 << QStringList{QStringLiteral("FontSmaller")};
-    QTest::newRow("F3") << int(Qt::Key_F3) << 0 << QStringList{QStringLiteral("FindNext")};
-    QTest::newRow("plain L") << int(Qt::Key_L) << 0 << QStringList{};
+                                 << QStringList{QStringLiteral("FontSmaller")} << false << typed;
+    QTest::newRow("F3") << int(Qt::Key_F3) << 0 << QStringList{QStringLiteral("FindNext")} << false << typed;
+    QTest::newRow("plain L") << int(Qt::Key_L) << 0 << QStringList{} << false << QStringLiteral("xl");
 }
 
 void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
@@ -354,12 +396,15 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QStringList, expected);
+    QFETCH(bool, saved);
+    QFETCH(QString, text);
     auto window = start();
-    window->show();
-    window->ShowMenuPage(SideMenu::Diary);
+    showWithNotice(*window);
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
+    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
+    loginAs(*window, QStringLiteral("Fay"), QStringLiteral("secret1"));
     QStringList ran;
     const std::pair<DiaryShortcuts::Command, const char*> commands[] = {
-        {DiaryShortcuts::Command::Save, "Save"},
         {DiaryShortcuts::Command::Italic, "Italic"},
         {DiaryShortcuts::Command::Bullets, "Bullets"},
         {DiaryShortcuts::Command::AlignLeft, "AlignLeft"},
@@ -368,12 +413,89 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
         {DiaryShortcuts::Command::FindNext, "FindNext"},
     };
     for (const auto& [command, name] : commands)
-        window->shortcuts()->setHandler(command, [&ran, name = QString::fromLatin1(name)] { ran << name; });
-    QTextEdit* text = window->diaryPage()->dayText();
-    text->setFocus();
+        window->diaryPage()->shortcuts()->setHandler(
+            command, [&ran, name = QString::fromLatin1(name)] { ran << name; });
+    QTextEdit* body = window->diaryPage()->dayText();
+    body->setFocus();
     QApplication::setActiveWindow(window.get());
-    QTest::keyClick(text, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(body, QStringLiteral("x"));
+    QVERIFY(window->diaryPage()->unsaved());
+
+    QTest::keyClick(body, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
     QCOMPARE(ran, expected);
+    QCOMPARE(!window->diaryPage()->unsaved(), saved);
+    QCOMPARE(body->toPlainText(), text);
+}
+
+// Without a command, a key of the table still belongs to the Diary page: the text
+// controls would delete, type or select with it.
+void TestMainWindow::tableKeysNeverReachTheText_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+K") << int(Qt::Key_K) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier);
+    QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier);
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier);
+    QTest::newRow("Alt+R") << int(Qt::Key_R) << int(Qt::AltModifier);
+    QTest::newRow("Alt+=") << int(Qt::Key_Equal) << int(Qt::AltModifier);
+    QTest::newRow("Alt+-") << int(Qt::Key_Minus) << int(Qt::AltModifier);
+}
+
+void TestMainWindow::tableKeysNeverReachTheText()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto window = start();
+    showWithNotice(*window);
+    window->ShowMenuPage(SideMenu::Diary);
+    QTextEdit* body = window->diaryPage()->dayText();
+    QPlainTextEdit* title = window->diaryPage()->dayTitle();
+    body->setPlainText(QStringLiteral("body text"));
+    title->setPlainText(QStringLiteral("title text"));
+    QApplication::setActiveWindow(window.get());
+
+    body->setFocus();
+    body->moveCursor(QTextCursor::Start);
+    window->diaryPage()->clearUnsaved();
+    QTest::keyClick(body, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(body->toPlainText(), QStringLiteral("body text"));
+    QVERIFY(!body->textCursor().hasSelection());
+
+    title->setFocus();
+    title->moveCursor(QTextCursor::Start);
+    QTest::keyClick(title, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(title->toPlainText(), QStringLiteral("title text"));
+    QVERIFY(!title->textCursor().hasSelection());
+    QVERIFY(!window->diaryPage()->unsaved());
+}
+
+// The keys belong to the window's focused control also while another program is active.
+void TestMainWindow::shortcutsWorkInAnInactiveWindow()
+{
+    auto window = start();
+    showWithNotice(*window);
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
+    Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
+    loginAs(*window, QStringLiteral("Fay"), QStringLiteral("secret1"));
+    int italics = 0;
+    window->diaryPage()->shortcuts()->setHandler(DiaryShortcuts::Command::Italic, [&italics] { ++italics; });
+    QTextEdit* body = window->diaryPage()->dayText();
+    body->setFocus();
+    QTest::keyClicks(body, QStringLiteral("keep me"));
+    body->moveCursor(QTextCursor::Start);
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(!QApplication::focusWidget());
+
+    Seam::answerNext(clickButton(QStringLiteral("btnNo")));
+    QTest::keyClick(body, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier); // the text control's "select all"
+
+    QVERIFY(seen(QStringLiteral("Are you sure?")));
+    QCOMPARE(body->toPlainText(), QStringLiteral("keep me"));
+    QCOMPARE(italics, 1);
+    QVERIFY(!body->textCursor().hasSelection());
 }
 
 void TestMainWindow::shortcutsOnlyOnTheDiaryPage()
@@ -384,7 +506,7 @@ void TestMainWindow::shortcutsOnlyOnTheDiaryPage()
     Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
     loginAs(*window, QStringLiteral("Fay"), QStringLiteral("secret1"));
     int saves = 0;
-    window->shortcuts()->setHandler(DiaryShortcuts::Command::Save, [&saves] { ++saves; });
+    window->diaryPage()->shortcuts()->setHandler(DiaryShortcuts::Command::Save, [&saves] { ++saves; });
     window->ShowMenuPage(SideMenu::Options);
     QTest::keyClick(window->optionsPage(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saves, 0);

@@ -4,8 +4,9 @@
 #include "common/Clock.h"
 #include "common/ColorValue.h"
 #include "common/DaySerial.h"
-#include "common/Globals.h"
+#include "common/Language.h"
 #include "storage/DiaryDatabase.h"
+#include "storage/Session.h"
 #include "storage/Statements.h"
 
 #include <QAccessible>
@@ -56,7 +57,7 @@ QColor paintedBackground(TNewCal& cal, int day)
 
 QString expectedCaption(const QDate& date)
 {
-    return Globals::builtInMonthNames().at(date.month() - 1) + QLatin1Char(' ') +
+    return Language::builtInMonthNames().at(date.month() - 1) + QLatin1Char(' ') +
            QString::number(date.year());
 }
 
@@ -93,6 +94,7 @@ private:
     void verifyShowsMonthOf(const QDate& date);
 
     QTemporaryDir m_dir;
+    Session m_session;
     std::unique_ptr<DiaryDatabase> m_db;
     std::unique_ptr<CalendarBar> m_bar;
 };
@@ -100,15 +102,14 @@ private:
 void TestNavigation::init()
 {
     QVERIFY(m_dir.isValid());
-    Globals::reset();
-    Globals::setCurrentUserId(kUser);
+    m_session.setUser(kUser.toLongLong());
     Clock::setFixedToday(QDate(2024, 3, 10));
     m_db = DiaryDatabase::open(m_dir.filePath(QStringLiteral("diary.db")));
     m_db->runStatement(QStringLiteral("BEGIN"));
     for (QDate date = kSpanStart; date <= kSpanEnd; date = date.addDays(1))
         addEntry(date, userHasEntry(date) ? kUser : kOtherUser, ColorValue::WindowBackground);
     m_db->runStatement(QStringLiteral("COMMIT"));
-    m_bar = std::make_unique<CalendarBar>(*m_db);
+    m_bar = std::make_unique<CalendarBar>(*m_db, m_session);
     m_bar->resize(m_bar->sizeHint());
 }
 
@@ -118,7 +119,6 @@ void TestNavigation::cleanup()
     m_db.reset();
     QFile::remove(m_dir.filePath(QStringLiteral("diary.db")));
     Clock::setFixedToday(QDate());
-    Globals::reset();
 }
 
 void TestNavigation::addEntry(const QDate& date, const QString& userId, qint32 dayColor)

@@ -1,6 +1,8 @@
 #include "common/ColorValue.h"
 #include "common/DialogOptions.h"
 #include "common/IniFile.h"
+#include "common/Language.h"
+#include "diary/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "support/TestSupport.h"
 #include "transfer/FileOps.h"
@@ -98,6 +100,8 @@ private:
 
     std::unique_ptr<TestSupport::Environment> m_env;
     std::unique_ptr<QTemporaryDir> m_config;
+    Language m_language;
+    std::unique_ptr<IconSets> m_sets;
     std::unique_ptr<OptionsPage> m_page;
 };
 
@@ -107,7 +111,8 @@ void TestOptionsPage::init()
     QVERIFY(m_env->isValid());
     m_config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
-    m_page = std::make_unique<OptionsPage>(nullptr);
+    m_sets = std::make_unique<IconSets>();
+    m_page = std::make_unique<OptionsPage>(*m_sets, m_env->folders(), m_language, nullptr);
     m_page->resize(650, 560);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -278,6 +283,7 @@ void TestOptionsPage::languageClickWritesSettingAtOnce()
     QCOMPARE(settings.readString(u"Language"_s, u"File"_s, QString()), u"Deutsch.lng"_s);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.at(0).at(0).toString(), u"Deutsch.lng"_s);
+    QCOMPARE(m_language.script(), m_env->programFolder() + u"LScripts/Deutsch.lng"_s);
 }
 
 // At the settings load a selection has the effect of the user's choice.

@@ -1,6 +1,6 @@
 #include "common/AppError.h"
-#include "common/Globals.h"
 #include "common/IniFile.h"
+#include "common/Language.h"
 #include "diary/AttributesPanel.h"
 #include "diary/IconSelectDialog.h"
 #include "diary/IconSets.h"
@@ -93,8 +93,7 @@ private slots:
     void keyboardOpensDialog_data();
     void keyboardOpensDialog();
     void dialogShowsListCentredOnWindow();
-    void dialogFollowsLanguageSetting_data();
-    void dialogFollowsLanguageSetting();
+    void dialogTranslatesItselfWhenShown();
     void groupCaptionsFollowSetTitles();
     void openedBitmapIsSavedAndLoadedAtRestart();
     void invalidBitmapKeepsPictures();
@@ -103,6 +102,7 @@ private slots:
 private:
     std::unique_ptr<Environment> m_env;
     std::unique_ptr<IconSets> m_sets;
+    Language m_language;
 };
 
 void TestRatings::init()
@@ -222,29 +222,14 @@ void TestRatings::dialogShowsListCentredOnWindow()
     QCOMPARE(PickAttribute(list, 1, child), 1);
 }
 
-void TestRatings::dialogFollowsLanguageSetting_data()
+// The dialog is made for every pick: it shows the language active at that moment.
+void TestRatings::dialogTranslatesItselfWhenShown()
 {
-    QTest::addColumn<QString>("languageFile");
-    QTest::newRow("set") << u"German.lng"_s;
-    QTest::newRow("empty") << QString();
-}
-
-void TestRatings::dialogFollowsLanguageSetting()
-{
-    QFETCH(QString, languageFile);
-    IniFile(m_env->dataFolder() + u"diary.ini"_s).writeString(u"Language"_s, u"File"_s, languageFile);
-    const QString before = Globals::languageScript();
     QStringList translated;
     TFormIconSelect::setFormTranslator([&](QWidget& form) { translated.append(form.objectName()); });
     Seam::answerNext(leaveDialog(Leave::CloseBox, -1));
     PickAttribute(m_sets->list(0), 0);
-    if (languageFile.isEmpty()) {
-        QCOMPARE(Globals::languageScript(), before);
-        QVERIFY(translated.isEmpty());
-    } else {
-        QCOMPARE(Globals::languageScript(), m_env->programFolder() + u"LScripts/German.lng"_s);
-        QCOMPARE(translated, QStringList{u"FormIconSelect"_s});
-    }
+    QCOMPARE(translated, QStringList{u"FormIconSelect"_s});
 }
 
 void TestRatings::groupCaptionsFollowSetTitles()
@@ -266,7 +251,7 @@ void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
     const QString bitmapFile = m_env->dataFolder() + u"quarters.bmp"_s;
     QVERIFY(quarters().save(bitmapFile, "BMP"));
     {
-        OptionsPage page(*m_sets, nullptr);
+        OptionsPage page(*m_sets, m_env->folders(), m_language, nullptr);
         page.show();
         QCOMPARE(page.iconSet(), int(IconSets::Mood));
         QTest::mouseClick(page.findChild<QRadioButton*>(u"rbxIcons1"_s), Qt::LeftButton, {}, QPoint(8, 8));
@@ -297,7 +282,7 @@ void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
     QCOMPARE(loaded.picture(0), ImageList::emptyPicture());
     QVERIFY(restarted.list(IconSets::Mood) == IconSets::builtInList(IconSets::Mood));
 
-    OptionsPage page(restarted, nullptr);
+    OptionsPage page(restarted, m_env->folders(), m_language, nullptr);
     page.setIconSet(IconSets::Weather);
     QCOMPARE(page.findChild<IconPicture*>(u"imgIcon2"_s)->image(), stretchedQuarters());
 }
@@ -309,7 +294,7 @@ void TestRatings::invalidBitmapKeepsPictures()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("this is no bitmap");
     file.close();
-    OptionsPage page(*m_sets, nullptr);
+    OptionsPage page(*m_sets, m_env->folders(), m_language, nullptr);
     auto* picture = page.findChild<IconPicture*>(u"imgIcon3"_s);
     const QImage before = picture->image();
     Seam::answerNext(chooseFile(notBitmap));
@@ -321,7 +306,7 @@ void TestRatings::invalidBitmapKeepsPictures()
 void TestRatings::setChoiceShowsItsTitleAndPictures()
 {
     m_sets->setTitle(IconSets::Health, u"Body"_s);
-    OptionsPage page(*m_sets, nullptr);
+    OptionsPage page(*m_sets, m_env->folders(), m_language, nullptr);
     page.setIconSet(IconSets::Health);
     QCOMPARE(page.findChild<QLineEdit*>(u"edtTitle"_s)->text(), u"Body"_s);
     for (int n = 1; n <= 3; ++n)
