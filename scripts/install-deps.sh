@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config ccache
+    build-essential cmake ninja-build pkg-config ccache clang-format
     qt6-base-dev qt6-base-dev-tools qt6-gtk-platformtheme
     libsqlite3-dev libjpeg-dev libsodium-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core

@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScopedValueRollback>
 
 namespace {
 
@@ -18,13 +17,10 @@ namespace {
 constexpr qint32 clWindow = ColorValue::WindowBackground;
 constexpr qint32 clHighlight = -16777203;
 constexpr qint32 clBtnFace = -16777201;
-constexpr qint32 clBlack = 0x000000;
 
 constexpr int kDayColumns = 7;
-constexpr int kRows = 7;
 constexpr int kFirstYear = 1;
 constexpr int kLastYear = 9999;
-const QChar kLineSeparator(0x00A6); // "¦"
 
 [[noreturn]] void throwDateError()
 {
@@ -54,17 +50,9 @@ void drawTextAt(QPainter& painter, int x, int y, const QString& text)
     painter.drawText(x, y + painter.fontMetrics().ascent(), text);
 }
 
-// The exclusive right and bottom edges that the grid's coordinates are written in.
-int rightOf(const QRect& rect)
-{
-    return rect.x() + rect.width();
-}
-
 } // namespace
 
-TNewCal::TNewCal(QWidget* parent)
-    : QWidget(parent), m_specialFont(font()), m_weekDayFont(font()), m_selectedColor(clHighlight),
-      m_fixedColor(clBtnFace)
+TNewCal::TNewCal(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -104,7 +92,6 @@ void TNewCal::SetDatePart(Part part, int value)
     if (!isStorableDate(date))
         throwDateError();
     m_date = date;
-    m_useCurrentDate = false;
     UpdateGrid();
     NotifyChange();
 }
@@ -148,7 +135,6 @@ int TNewCal::MonthLength(int year, int month) const
 
 void TNewCal::UpdateGrid()
 {
-    const QScopedValueRollback<bool> updating(m_updating, true);
     const int offset = (weekdayFromSunday(QDate(Year(), Month(), 1)) - m_startOfWeek + 7) % 7;
     // The 1st always lies in week row 1, so a 1st in the last day column gives -5.
     m_firstCellDay = offset == 0 ? -5 : 2 - offset;
@@ -213,28 +199,10 @@ QString TNewCal::FixedCellText(int col, int row) const
     return IsWeekNumberCell(col, row) ? WeekNumberText(row) : CellText(col, row);
 }
 
-void TNewCal::SetCalendarType(TCalendarType type)
-{
-    m_calendarType = type;
-    update();
-}
-
 void TNewCal::SetShowWeekNumber(bool show)
 {
     m_fixedCols = show ? 1 : 0;
     UpdateGrid();
-}
-
-void TNewCal::SetSpecialFont(const QFont& font)
-{
-    m_specialFont = font;
-    update();
-}
-
-void TNewCal::SetWeekDayFont(const QFont& font)
-{
-    m_weekDayFont = font;
-    update();
 }
 
 void TNewCal::SetStartOfWeek(TDayOfWeek day)
@@ -248,38 +216,14 @@ void TNewCal::SetStartOfWeek(TDayOfWeek day)
     UpdateGrid();
 }
 
-void TNewCal::SetDrawSelection(bool draw)
+qint32 TNewCal::SelectedColor()
 {
-    m_drawSelection = draw;
-    update();
+    return clHighlight;
 }
 
-void TNewCal::SetWordWrap(bool wrap)
+qint32 TNewCal::FixedColor()
 {
-    m_wordWrap = wrap;
-    update();
-}
-
-void TNewCal::SetSelectedColor(qint32 color)
-{
-    m_selectedColor = color;
-    UpdateGrid();
-}
-
-void TNewCal::SetUseCurrentDate(bool use)
-{
-    const bool wasOff = !m_useCurrentDate;
-    m_useCurrentDate = use;
-    if (use && wasOff) {
-        m_date = Clock::today();
-        UpdateGrid();
-    }
-}
-
-void TNewCal::SetFixedColor(qint32 color)
-{
-    m_fixedColor = color;
-    update();
+    return clBtnFace;
 }
 
 void TNewCal::SetOnShowDate(TAttribEvent handler)
@@ -325,7 +269,7 @@ QPoint TNewCal::CellAt(const QPoint& pos) const
 
 bool TNewCal::CanSelectCell(int col, int row) const
 {
-    return (m_updating || !m_readOnly) && IsDayCell(col, row) && !CellText(col, row).isEmpty();
+    return IsDayCell(col, row) && !CellText(col, row).isEmpty();
 }
 
 void TNewCal::SelectByUser(int col, int row)
@@ -456,10 +400,10 @@ void TNewCal::DrawCell(QPainter& painter, int col, int row, const QRect& rect)
 {
     painter.save();
     painter.setClipRect(rect);
-    if (m_calendarType == TCalendarType::ctSpecial)
-        DrawSpecialCell(painter, col, row, rect);
+    if (IsDayCell(col, row))
+        DrawDayCell(painter, col, row, rect);
     else
-        DrawStandardCell(painter, col, row, rect);
+        DrawFixedCell(painter, FixedCellText(col, row), rect);
     if (hasFocus() && IsSelected(col, row))
         DrawFocus(painter, rect);
     painter.restore();
@@ -474,154 +418,40 @@ QFont TNewCal::StyledFont(QFont font, TFontStyles styles) const
     return font;
 }
 
-void TNewCal::DrawFixedCell(QPainter& painter, const QString& text, const QFont& font, const QRect& rect)
+void TNewCal::DrawFixedCell(QPainter& painter, const QString& text, const QRect& rect)
 {
-    painter.fillRect(rect, ColorValue::toColor(m_fixedColor));
-    painter.setFont(font);
+    painter.fillRect(rect, ColorValue::toColor(FixedColor()));
+    painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics = painter.fontMetrics();
     drawTextAt(painter, rect.x() + (rect.width() - metrics.horizontalAdvance(text)) / 2,
                rect.y() + (rect.height() - metrics.height()) / 2, text);
 }
 
-void TNewCal::DrawStandardCell(QPainter& painter, int col, int row, const QRect& rect)
+void TNewCal::DrawDayCell(QPainter& painter, int col, int row, const QRect& rect)
 {
-    if (!IsDayCell(col, row)) {
-        DrawFixedCell(painter, FixedCellText(col, row), font(), rect);
-        return;
-    }
     const QString text = CellText(col, row);
-    m_dayAttribs.BackColor = clWindow;
-    m_dayAttribs.FontStyle = {};
+    TDayAttribs looks{clWindow, {}};
     if (m_onShowDate && !text.isEmpty())
-        m_onShowDate(*this, text.toInt(), m_dayAttribs);
-    QColor back = ColorValue::toColor(m_dayAttribs.BackColor);
+        m_onShowDate(*this, text.toInt(), looks);
+    QColor back = ColorValue::toColor(looks.BackColor);
     QColor fore = Qt::black;
-    if (m_drawSelection && IsSelected(col, row)) {
-        back = ColorValue::toColor(m_selectedColor);
+    if (IsSelected(col, row)) {
+        back = ColorValue::toColor(SelectedColor());
         fore = Qt::white;
     }
     painter.fillRect(rect, back);
-    painter.setFont(StyledFont(font(), m_dayAttribs.FontStyle));
+    painter.setFont(StyledFont(font(), looks.FontStyle));
     painter.setPen(fore);
     const QFontMetrics metrics = painter.fontMetrics();
     drawTextAt(painter, rect.x() + (rect.width() - metrics.horizontalAdvance(text)) / 2,
                rect.y() + (rect.height() - metrics.height()) / 2, text);
 }
 
-void TNewCal::DrawSpecialCell(QPainter& painter, int col, int row, const QRect& rect)
-{
-    m_dayAttribs = TDayAttribs{clBlack, clBlack, QString(), clWindow, QString(), {}};
-    if (!IsDayCell(col, row)) {
-        DrawFixedCell(painter, FixedCellText(col, row), m_weekDayFont, rect);
-        return;
-    }
-    QString text = CellText(col, row);
-    if (text.isEmpty()) {
-        painter.fillRect(rect, ColorValue::toColor(clWindow));
-    } else {
-        if (text.size() == 1)
-            text.prepend(QStringLiteral("  "));
-        DrawSpecialDay(painter, text, rect);
-    }
-    if (m_drawSelection && IsSelected(col, row))
-        DrawSelectionFrame(painter, rect);
-    if (text.isEmpty())
-        return;
-    // The day-number box goes over the frame so the number stays readable.
-    QFont numberFont = StyledFont(font(), m_dayAttribs.FontStyle);
-    numberFont.setPointSize(8);
-    painter.setFont(numberFont);
-    const QString number = m_dayAttribs.FontStyle.testFlag(fsBold) ? text : text + QLatin1Char(' ');
-    const QFontMetrics metrics = painter.fontMetrics();
-    painter.fillRect(QRect(rect.topLeft(), QSize(metrics.horizontalAdvance(number), metrics.height())),
-                     ColorValue::toColor(m_dayAttribs.NumberColor));
-    painter.setPen(ColorValue::toColor(clWindow));
-    drawTextAt(painter, rect.x(), rect.y(), number);
-}
-
-void TNewCal::DrawSpecialDay(QPainter& painter, QString text, const QRect& rect)
-{
-    if (m_onShowDate) {
-        m_onShowDate(*this, text.trimmed().toInt(), m_dayAttribs);
-        if (!m_dayAttribs.Lines.isEmpty())
-            m_dayAttribs.Lines += kLineSeparator;
-    }
-    QFont small = font();
-    small.setPointSize(8);
-    const QFontMetrics smallMetrics(small, this);
-    const int lineHeight = smallMetrics.height();
-    const int numberWidth = smallMetrics.horizontalAdvance(text);
-    painter.fillRect(rect, ColorValue::toColor(m_dayAttribs.BackColor));
-    if (!m_dayAttribs.Caption.isEmpty()) {
-        // The caption sits beside the number on a window-coloured strip of its own.
-        painter.setFont(m_specialFont);
-        const QFontMetrics metrics = painter.fontMetrics();
-        const QRect strip(rect.x() + numberWidth + 4, rect.y() + 2,
-                          metrics.horizontalAdvance(m_dayAttribs.Caption), metrics.height());
-        painter.fillRect(strip, ColorValue::toColor(clWindow));
-        painter.setPen(palette().color(QPalette::WindowText));
-        drawTextAt(painter, strip.x(), strip.y(), m_dayAttribs.Caption);
-    }
-    DrawSpecialLines(painter, rect, lineHeight);
-}
-
-void TNewCal::DrawSpecialLines(QPainter& painter, const QRect& rect, int lineHeight)
-{
-    if (m_dayAttribs.Lines.isEmpty())
-        return;
-    painter.setFont(font());
-    painter.setPen(ColorValue::toColor(m_dayAttribs.TextColor));
-    QStringList parts = m_dayAttribs.Lines.split(kLineSeparator);
-    parts.removeLast(); // what follows the last separator is no line
-    for (int i = 0; i < parts.size(); ++i) {
-        const QRect lineRect(QPoint(rect.x(), rect.y() + (i + 1) * lineHeight), rect.bottomRight());
-        if (m_wordWrap) {
-            DrawWrappedPart(painter, parts[i], lineRect);
-        } else {
-            painter.save();
-            painter.setClipRect(lineRect, Qt::IntersectClip);
-            drawTextAt(painter, rect.x() + 3, lineRect.y(), parts[i]);
-            painter.restore();
-        }
-    }
-}
-
-void TNewCal::DrawWrappedPart(QPainter& painter, const QString& part, const QRect& lineRect)
-{
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int left = lineRect.x() + 3;
-    int x = left;
-    int y = lineRect.y();
-    for (qsizetype start = 0; start < part.size();) {
-        const qsizetype blank = part.indexOf(QLatin1Char(' '), start);
-        const qsizetype end = blank < 0 ? part.size() : blank + 1;
-        const QString word = part.mid(start, end - start);
-        const int wordWidth = metrics.horizontalAdvance(word);
-        if (x + wordWidth > rightOf(lineRect)) {
-            y += metrics.height();
-            x = left;
-        }
-        drawTextAt(painter, x, y, word);
-        x += wordWidth;
-        start = end;
-    }
-}
-
-void TNewCal::DrawSelectionFrame(QPainter& painter, const QRect& rect)
-{
-    painter.setPen(ColorValue::toColor(m_selectedColor));
-    painter.setBrush(Qt::NoBrush);
-    for (int inset = 0; inset < 3; ++inset)
-        painter.drawRect(rect.adjusted(inset, inset, -inset - 1, -inset - 1));
-}
-
 void TNewCal::DrawFocus(QPainter& painter, const QRect& rect)
 {
     // Drawn whenever the control has focus, so keyboard users always see where they are.
-    const bool onHighlight = m_drawSelection && m_calendarType == TCalendarType::ctStandard;
-    painter.setPen(
-        QPen(onHighlight ? QColor(Qt::white) : ColorValue::toColor(m_selectedColor), 1, Qt::DotLine));
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(3, 3, -4, -4));
 }

@@ -12,22 +12,15 @@ class QPainter;
 // A weekday: 0 = Sunday, 1 = Monday, ... 6 = Saturday.
 using TDayOfWeek = int;
 
-enum class TCalendarType { ctStandard = 0, ctSpecial = 1 };
-
 enum TFontStyle { fsBold = 1 << 0, fsItalic = 1 << 1, fsUnderline = 1 << 2, fsStrikeOut = 1 << 3 };
 Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
 
-// The looks of one day cell, filled by the owner while the grid paints. Colours are
-// ColorValues. The control keeps one of these and reuses it for every cell: fields that
-// the layout does not reset keep what the previous cell left in them.
+// The looks of one day cell, filled by the owner while the grid paints. BackColor is a
+// ColorValue. Both fields are reset before each cell.
 struct TDayAttribs
 {
-    qint32 TextColor = 0;
-    qint32 NumberColor = 0;
-    QString Lines; // lines separated by "¦"
     qint32 BackColor = 0;
-    QString Caption;
     TFontStyles FontStyle;
 };
 
@@ -73,28 +66,13 @@ public:
     QString WeekNumberText(int row) const;
     int FirstCellDay() const { return m_firstCellDay; }
 
-    TCalendarType CalendarType() const { return m_calendarType; }
-    void SetCalendarType(TCalendarType type);
     bool ShowWeekNumber() const { return m_fixedCols == 1; }
     void SetShowWeekNumber(bool show);
-    QFont SpecialFont() const { return m_specialFont; }
-    void SetSpecialFont(const QFont& font);
-    QFont WeekDayFont() const { return m_weekDayFont; }
-    void SetWeekDayFont(const QFont& font);
     TDayOfWeek StartOfWeek() const { return m_startOfWeek; }
     void SetStartOfWeek(TDayOfWeek day);
-    bool DrawSelection() const { return m_drawSelection; }
-    void SetDrawSelection(bool draw);
-    bool WordWrap() const { return m_wordWrap; }
-    void SetWordWrap(bool wrap);
-    qint32 SelectedColor() const { return m_selectedColor; }
-    void SetSelectedColor(qint32 color);
-    bool UseCurrentDate() const { return m_useCurrentDate; }
-    void SetUseCurrentDate(bool use);
-    bool ReadOnly() const { return m_readOnly; }
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    qint32 FixedColor() const { return m_fixedColor; }
-    void SetFixedColor(qint32 color);
+    // The ColorValues of the selected day and of the header and week-number cells.
+    static qint32 SelectedColor();
+    static qint32 FixedColor();
     const TAttribEvent& OnShowDate() const { return m_onShowDate; }
     void SetOnShowDate(TAttribEvent handler);
 
@@ -109,8 +87,8 @@ public:
     int CurrentCol() const { return m_currentCol; }
     int CurrentRow() const { return m_currentRow; }
     QRect CellRect(int col, int row) const;
-    // The user may move the selection only onto a day of the shown month, and not at all
-    // when read-only; moves made in code are always allowed.
+    // The user may move the selection only onto a day of the shown month; moves made in
+    // code are always allowed.
     bool CanSelectCell(int col, int row) const;
 
     // The selected date as read out to assistive technology.
@@ -138,7 +116,6 @@ protected:
 private:
     enum class Part { Year, Month, Day };
     void SetDatePart(Part part, int value);
-    void StoreDate(const QDate& date);
     void StepMonth(int direction);
     bool MoveCurrentCell(int col, int row);
     void SelectByUser(int col, int row);
@@ -151,33 +128,17 @@ private:
     void UpdateAccessibleText();
 
     void DrawCell(QPainter& painter, int col, int row, const QRect& rect);
-    void DrawStandardCell(QPainter& painter, int col, int row, const QRect& rect);
-    void DrawSpecialCell(QPainter& painter, int col, int row, const QRect& rect);
-    void DrawFixedCell(QPainter& painter, const QString& text, const QFont& font, const QRect& rect);
-    void DrawSpecialDay(QPainter& painter, QString text, const QRect& rect);
-    void DrawSpecialLines(QPainter& painter, const QRect& rect, int lineHeight);
-    void DrawWrappedPart(QPainter& painter, const QString& part, const QRect& lineRect);
-    void DrawSelectionFrame(QPainter& painter, const QRect& rect);
+    void DrawDayCell(QPainter& painter, int col, int row, const QRect& rect);
+    void DrawFixedCell(QPainter& painter, const QString& text, const QRect& rect);
     void DrawFocus(QPainter& painter, const QRect& rect);
     QFont StyledFont(QFont font, TFontStyles styles) const;
 
     QDate m_date;
     int m_firstCellDay = 1;
-    bool m_updating = false;
     int m_fixedCols = 0;
     int m_currentCol = 0;
     int m_currentRow = 1;
 
-    TCalendarType m_calendarType = TCalendarType::ctStandard;
-    QFont m_specialFont;
-    QFont m_weekDayFont;
     TDayOfWeek m_startOfWeek = 0;
-    bool m_drawSelection = true;
-    bool m_wordWrap = false;
-    qint32 m_selectedColor;
-    bool m_useCurrentDate = true;
-    bool m_readOnly = false;
-    qint32 m_fixedColor;
     TAttribEvent m_onShowDate;
-    TDayAttribs m_dayAttribs;
 };

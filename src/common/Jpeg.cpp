@@ -166,7 +166,7 @@ qsizetype expectedJpegSize(JDIMENSION width, JDIMENSION height)
 void openSource(jpeg_decompress_struct& info, const QByteArray& bytes)
 {
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 (unsigned long)bytes.size());
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
 }
 

@@ -31,11 +31,6 @@ public:
 
     IconPicture* picture(Set set) const { return m_pictures[set]; }
 
-public slots:
-    void imgMoodClick() { pictureClick(Mood); }
-    void imgWeatherClick() { pictureClick(Weather); }
-    void imgHealthClick() { pictureClick(Health); }
-
 signals:
     // The user chose a rating (also the same one again): the day has unsaved changes.
     void picked(AttributesPanel::Set set);

@@ -105,8 +105,6 @@ private slots:
     void catalogueRunsOnRealSchema();
 
 private:
-    std::unique_ptr<DiaryDatabase> openFresh();
-
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
     std::unique_ptr<DiaryDatabase> m_db;

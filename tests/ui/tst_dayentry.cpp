@@ -159,7 +159,7 @@ public:
 private:
     void exec(const QByteArray& statement)
     {
-        QCOMPARE(sqlite3_exec(m_db, statement, nullptr, nullptr, nullptr), 0);
+        QCOMPARE(sqlite3_exec(m_db, statement.constData(), nullptr, nullptr, nullptr), 0);
     }
 
     sqlite3* m_db = nullptr;

@@ -65,10 +65,9 @@ private slots:
     void monthStepping_data();
     void monthStepping();
     void steppingPastTheLastYearRaises();
-    void useCurrentDate();
+    void startsOnToday();
     void clicks_data();
     void clicks();
-    void readOnlyStillFollowsCode();
     void keyboard_data();
     void keyboard();
     void weekNumbersKeepSelectionAndNarrowColumns();
@@ -267,7 +266,6 @@ void TestNewCal::setters()
     QCOMPARE(m_cal->Date(), expected);
     const bool changed = expected != start;
     QCOMPARE(changes.count(), changed ? 1 : 0);
-    QCOMPARE(m_cal->UseCurrentDate(), !changed);
     QCOMPARE(m_cal->CellText(m_cal->CurrentCol(), m_cal->CurrentRow()), QString::number(expected.day()));
 }
 
@@ -286,7 +284,7 @@ void TestNewCal::impossibleDateKeepsEverything()
         {QDate(2024, 2, 29), Part::Year, 10000},
     };
     for (const Case& c : cases) {
-        m_cal->SetDate(c.start); // UseCurrentDate stays on through SetDate
+        m_cal->SetDate(c.start);
         const QPoint cell(m_cal->CurrentCol(), m_cal->CurrentRow());
         QSignalSpy changes(m_cal.get(), &TNewCal::OnChange);
         try {
@@ -297,7 +295,6 @@ void TestNewCal::impossibleDateKeepsEverything()
         }
         QCOMPARE(m_cal->Date(), c.start);
         QCOMPARE(QPoint(m_cal->CurrentCol(), m_cal->CurrentRow()), cell);
-        QVERIFY(m_cal->UseCurrentDate());
         QCOMPARE(changes.count(), 0);
     }
 }
@@ -332,7 +329,6 @@ void TestNewCal::monthStepping()
 
     QCOMPARE(m_cal->Date(), expected);
     QCOMPARE(changes.count(), 1);
-    QVERIFY(m_cal->UseCurrentDate());
     QCOMPARE(m_cal->CellText(m_cal->CurrentCol(), m_cal->CurrentRow()), QString::number(expected.day()));
 }
 
@@ -345,46 +341,34 @@ void TestNewCal::steppingPastTheLastYearRaises()
     }
 }
 
-void TestNewCal::useCurrentDate()
+void TestNewCal::startsOnToday()
 {
     QCOMPARE(m_cal->Date(), kToday);
-    QVERIFY(m_cal->UseCurrentDate());
-    m_cal->SetDay(20);
-    QVERIFY(!m_cal->UseCurrentDate());
-
-    QSignalSpy changes(m_cal.get(), &TNewCal::OnChange);
-    m_cal->SetUseCurrentDate(true);
-    QCOMPARE(m_cal->Date(), kToday);
     QCOMPARE(m_cal->CellText(m_cal->CurrentCol(), m_cal->CurrentRow()), QStringLiteral("10"));
-    QCOMPARE(changes.count(), 0);
 }
 
 void TestNewCal::clicks_data()
 {
-    QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QPoint>("cell");
     QTest::addColumn<QDate>("expected");
 
     // 10 March 2024 with week numbers and a Monday start: the 1st, a Friday, is in column 5.
     const QDate today = kToday;
-    QTest::newRow("day") << false << QPoint(2, 3) << QDate(2024, 3, 12);
-    QTest::newRow("selected day") << false << QPoint(7, 2) << today;
-    QTest::newRow("empty cell before the 1st") << false << QPoint(1, 1) << today;
-    QTest::newRow("empty cell after the 31st") << false << QPoint(2, 6) << today;
-    QTest::newRow("header") << false << QPoint(3, 0) << today;
-    QTest::newRow("week number") << false << QPoint(0, 3) << today;
-    QTest::newRow("read-only day") << true << QPoint(2, 3) << today;
+    QTest::newRow("day") << QPoint(2, 3) << QDate(2024, 3, 12);
+    QTest::newRow("selected day") << QPoint(7, 2) << today;
+    QTest::newRow("empty cell before the 1st") << QPoint(1, 1) << today;
+    QTest::newRow("empty cell after the 31st") << QPoint(2, 6) << today;
+    QTest::newRow("header") << QPoint(3, 0) << today;
+    QTest::newRow("week number") << QPoint(0, 3) << today;
 }
 
 void TestNewCal::clicks()
 {
-    QFETCH(bool, readOnly);
     QFETCH(QPoint, cell);
     QFETCH(QDate, expected);
 
     m_cal->SetShowWeekNumber(true);
     m_cal->SetStartOfWeek(1);
-    m_cal->SetReadOnly(readOnly);
     QSignalSpy changes(m_cal.get(), &TNewCal::OnChange);
     QTest::mouseClick(m_cal.get(), Qt::LeftButton, {}, centreOf(*m_cal, cell.x(), cell.y()));
 
@@ -393,51 +377,35 @@ void TestNewCal::clicks()
     QCOMPARE(m_cal->CellText(m_cal->CurrentCol(), m_cal->CurrentRow()), QString::number(expected.day()));
 }
 
-void TestNewCal::readOnlyStillFollowsCode()
-{
-    m_cal->SetReadOnly(true);
-    m_cal->SetDate(QDate(2024, 5, 17));
-    QCOMPARE(m_cal->CellText(m_cal->CurrentCol(), m_cal->CurrentRow()), QStringLiteral("17"));
-    m_cal->MonthForward();
-    QCOMPARE(m_cal->Date(), QDate(2024, 6, 17));
-    QCOMPARE(m_cal->CellText(m_cal->CurrentCol(), m_cal->CurrentRow()), QStringLiteral("17"));
-}
-
 void TestNewCal::keyboard_data()
 {
     QTest::addColumn<QDate>("start");
-    QTest::addColumn<bool>("readOnly");
     QTest::addColumn<int>("key");
     QTest::addColumn<QDate>("expected");
 
     const QDate may15(2024, 5, 15);
-    QTest::newRow("right") << may15 << false << int(Qt::Key_Right) << QDate(2024, 5, 16);
-    QTest::newRow("left") << may15 << false << int(Qt::Key_Left) << QDate(2024, 5, 14);
-    QTest::newRow("up") << may15 << false << int(Qt::Key_Up) << QDate(2024, 5, 8);
-    QTest::newRow("down") << may15 << false << int(Qt::Key_Down) << QDate(2024, 5, 22);
-    QTest::newRow("home") << may15 << false << int(Qt::Key_Home) << QDate(2024, 5, 1);
-    QTest::newRow("end") << may15 << false << int(Qt::Key_End) << QDate(2024, 5, 31);
+    QTest::newRow("right") << may15 << int(Qt::Key_Right) << QDate(2024, 5, 16);
+    QTest::newRow("left") << may15 << int(Qt::Key_Left) << QDate(2024, 5, 14);
+    QTest::newRow("up") << may15 << int(Qt::Key_Up) << QDate(2024, 5, 8);
+    QTest::newRow("down") << may15 << int(Qt::Key_Down) << QDate(2024, 5, 22);
+    QTest::newRow("home") << may15 << int(Qt::Key_Home) << QDate(2024, 5, 1);
+    QTest::newRow("end") << may15 << int(Qt::Key_End) << QDate(2024, 5, 31);
     // Saturday 18 May is in the last column of a Sunday-start grid; Right goes on to Sunday.
     QTest::newRow("right wraps to the next week")
-        << QDate(2024, 5, 18) << false << int(Qt::Key_Right) << QDate(2024, 5, 19);
-    QTest::newRow("left stops at the 1st")
-        << QDate(2024, 5, 1) << false << int(Qt::Key_Left) << QDate(2024, 5, 1);
-    QTest::newRow("up stops in the first week")
-        << QDate(2024, 5, 4) << false << int(Qt::Key_Up) << QDate(2024, 5, 4);
+        << QDate(2024, 5, 18) << int(Qt::Key_Right) << QDate(2024, 5, 19);
+    QTest::newRow("left stops at the 1st") << QDate(2024, 5, 1) << int(Qt::Key_Left) << QDate(2024, 5, 1);
+    QTest::newRow("up stops in the first week") << QDate(2024, 5, 4) << int(Qt::Key_Up) << QDate(2024, 5, 4);
     QTest::newRow("down stops in the last week")
-        << QDate(2024, 5, 27) << false << int(Qt::Key_Down) << QDate(2024, 5, 27);
-    QTest::newRow("read-only") << may15 << true << int(Qt::Key_Right) << may15;
+        << QDate(2024, 5, 27) << int(Qt::Key_Down) << QDate(2024, 5, 27);
 }
 
 void TestNewCal::keyboard()
 {
     QFETCH(QDate, start);
-    QFETCH(bool, readOnly);
     QFETCH(int, key);
     QFETCH(QDate, expected);
 
     m_cal->SetDate(start);
-    m_cal->SetReadOnly(readOnly);
     QSignalSpy changes(m_cal.get(), &TNewCal::OnChange);
     QTest::keyClick(m_cal.get(), Qt::Key(key));
 
@@ -498,9 +466,6 @@ void TestNewCal::standardLooks()
     // The day after a coloured day starts again from the window colour.
     QCOMPARE(pixelInCell(image, *m_cal, 3, 2), ColorValue::toColor(ColorValue::WindowBackground));
     QCOMPARE(pixelInCell(image, *m_cal, 1, 0), ColorValue::toColor(m_cal->FixedColor()));
-
-    m_cal->SetDrawSelection(false);
-    QCOMPARE(pixelInCell(m_cal->grab().toImage(), *m_cal, 0, 3), red);
 }
 
 void TestNewCal::accessibleDescription()
