@@ -6,7 +6,7 @@ int main(int argc, char* argv[])
     Application app(argc, argv);
     MainWindow window;
     if (!window.started())
-        return 1;
+        return window.handedOver() ? 0 : 1;
     window.showAtStart();
     return app.exec();
 }

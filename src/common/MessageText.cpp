@@ -49,6 +49,8 @@ constexpr CatalogueEntry Catalogue[] = {
      "The data files have been restored successfully. You need to restart the program now."},
     {"FileNotFound", "File %s not found!"},
     {"EnterText", "Please enter text (F3 = repeat search):"},
+    {"DiaryInUse", "Another copy of the program is using the diary in %s, but it does not answer. Close that "
+                   "copy, or end it if it hangs, then start the program again."},
 };
 
 const QHash<QString, QString>& catalogue()

@@ -3,6 +3,7 @@
 #include "accounts/LoginPage.h"
 #include "accounts/UsersPage.h"
 #include "calendar/CalendarBar.h"
+#include "common/AppError.h"
 #include "common/ColorValue.h"
 #include "common/MessageText.h"
 #include "diary/DiaryPage.h"
@@ -15,6 +16,7 @@
 #include "shell/FrameStrip.h"
 #include "shell/PageArea.h"
 #include "shell/SideMenu.h"
+#include "shell/SingleInstance.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowSettings.h"
 #include "storage/DiaryDatabase.h"
@@ -22,6 +24,7 @@
 #include "widgets/Dialogs.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -154,6 +157,8 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
     const Startup::Folders found = folders ? *folders : Startup::Folders::ofThisProgram();
     m_folders.program = found.program;
     m_folders.data = Startup::resolveDataFolder(found.program, found.userDocuments, found.commonDocuments);
+    if (!claimDataFolder())
+        return false;
     Startup::keepDataPrivate(m_folders.data);
     const Startup::PendingRestore restore = Startup::completePendingRestore(m_folders.data);
     m_database = DiaryDatabase::open(m_folders.data + QStringLiteral("diary.db"));
@@ -167,6 +172,39 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
     if (const QString refused = restore.message(); !refused.isEmpty())
         MessageDialog(refused, QString(), QStringLiteral("w"));
     return true;
+}
+
+// Before anything in the data folder is read or changed: a second copy leaves the diary of
+// the running one alone.
+bool MainWindow::claimDataFolder()
+{
+    m_instance = std::make_unique<SingleInstance>(m_folders.data);
+    switch (m_instance->claim()) {
+    case SingleInstance::Claim::Running:
+        connect(m_instance.get(), &SingleInstance::frontRequested, this, &MainWindow::bringToFront);
+        return true;
+    case SingleInstance::Claim::HandedOver:
+        m_handedOver = true;
+        return false;
+    case SingleInstance::Claim::Unanswered:
+        break;
+    }
+    throw AppError(
+        FillPlaceholder(Message(QStringLiteral("DiaryInUse")), QDir::toNativeSeparators(m_folders.data)));
+}
+
+// Also from tray mode; a dialog open at the time stays above the window. While the start still
+// asks its questions, only the question comes forward.
+void MainWindow::bringToFront()
+{
+    if (m_started) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        m_trayIcon->restoreWindow();
+    }
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 void MainWindow::showAtStart()
@@ -307,6 +345,7 @@ void MainWindow::finishClose()
     if (m_database)
         Application::guard([this] { m_settings->save(); });
     m_database.reset();
+    m_instance.reset(); // a next start may run at once
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -23,6 +23,7 @@ class LoginPage;
 class OptionsPage;
 class PageArea;
 class SideMenu;
+class SingleInstance;
 class TrayIcon;
 class UsersPage;
 class WindowSettings;
@@ -41,6 +42,8 @@ public:
 
     // False when a start-up step failed; the user has been told why.
     bool started() const { return m_started; }
+    // True when another copy runs on the same data folder and was brought to the front instead.
+    bool handedOver() const { return m_handedOver; }
     // Shows the window, or only the tray icon when the program starts in the tray.
     void showAtStart();
 
@@ -78,6 +81,8 @@ private:
     void wireOptionsPage();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
+    bool claimDataFolder();
+    void bringToFront();
     void onLoggedIn();
     void onMenuEntry(int entry);
     void finishClose();
@@ -85,6 +90,7 @@ private:
     void checkForUsers();
     QList<QWidget*> pagesBehindLogin() const;
 
+    std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<DiaryDatabase> m_database;
     Session m_session;
     AppFolders m_folders;
@@ -110,6 +116,7 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     bool m_closeConfirmed = false;
     bool m_started = false;
+    bool m_handedOver = false;
     bool m_checkedUsersOnce = false;
     bool m_leftForAnotherProgram = false;
     bool m_closed = false;

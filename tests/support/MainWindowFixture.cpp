@@ -48,13 +48,16 @@ void MainWindowFixture::copyShippedResources()
     }
 }
 
+Startup::Folders MainWindowFixture::folders() const
+{
+    return {m_environment.programFolder(), m_environment.dataFolder() + QStringLiteral("documents"),
+            m_environment.dataFolder() + QStringLiteral("common")};
+}
+
 MainWindow* MainWindowFixture::start()
 {
     m_window.reset();
-    const Startup::Folders folders{m_environment.programFolder(),
-                                   m_environment.dataFolder() + QStringLiteral("documents"),
-                                   m_environment.dataFolder() + QStringLiteral("common")};
-    m_window = std::make_unique<MainWindow>(folders);
+    m_window = std::make_unique<MainWindow>(folders());
     return m_window.get();
 }
 

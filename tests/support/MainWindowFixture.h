@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/Startup.h"
 #include "support/TestSupport.h"
 
 #include <memory>
@@ -22,6 +23,8 @@ public:
     Environment& environment() { return m_environment; }
     // Where the window keeps diary.db, diary.ini and the icon files.
     QString dataFolder() const;
+    // The folders every window of the fixture starts on.
+    Startup::Folders folders() const;
     // Writes one value of diary.ini, for the next start to read.
     void writeSetting(const QString& section, const QString& key, const QString& value);
     // Copies the shipped language scripts and frame pictures into the program folder.
