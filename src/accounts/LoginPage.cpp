@@ -6,6 +6,7 @@
 #include "common/MessageText.h"
 #include "common/StorableText.h"
 #include "storage/Session.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
 #include "widgets/MaskedField.h"
 #include "widgets/StorableInput.h"
@@ -94,8 +95,8 @@ void LoginPage::buildControls()
 
     connect(m_userName, &QLineEdit::textChanged, this,
             [this](const QString& name) { m_login->setEnabled(!name.isEmpty()); });
-    connect(m_login, &QPushButton::clicked, this, &LoginPage::login);
-    connect(forgotten, &QPushButton::clicked, this, &LoginPage::showQuestion);
+    connect(m_login, &QPushButton::clicked, this, guarded(this, &LoginPage::login));
+    connect(forgotten, &QPushButton::clicked, this, guarded(this, &LoginPage::showQuestion));
     connect(exit, &QPushButton::clicked, this, &LoginPage::exitRequested);
 }
 
@@ -104,7 +105,7 @@ bool LoginPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_password && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            login();
+            runAction([this] { login(); });
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include "accounts/CenterBox.h"
 #include "common/MessageText.h"
 #include "storage/Session.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
 #include "widgets/MaskedField.h"
 #include "widgets/StorableInput.h"
@@ -97,8 +98,8 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
 
     connect(m_name, &QLineEdit::textChanged, this,
             [this](const QString& name) { m_save->setEnabled(!name.isEmpty()); });
-    connect(m_save, &QPushButton::clicked, this, &UsersPage::save);
-    connect(remove, &QPushButton::clicked, this, &UsersPage::deleteUser);
+    connect(m_save, &QPushButton::clicked, this, guarded(this, &UsersPage::save));
+    connect(remove, &QPushButton::clicked, this, guarded(this, &UsersPage::deleteUser));
     return group;
 }
 

@@ -7,6 +7,7 @@
 #include "common/DaySerial.h"
 #include "common/Language.h"
 #include "storage/Session.h"
+#include "widgets/ActionGuard.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -41,7 +42,7 @@ CalendarBar::CalendarBar(DiaryDatabase& database, const Session& session, QWidge
     m_calDiary->SetOnShowDate([this](TNewCal& sender, int dayNum, TDayAttribs& dayAttribs) {
         calDiaryShowDate(sender, dayNum, dayAttribs);
     });
-    connect(m_calDiary, &TNewCal::OnChange, this, &CalendarBar::calDiaryChange);
+    connect(m_calDiary, &TNewCal::OnChange, this, guarded(this, &CalendarBar::calDiaryChange));
     registerCalendar(m_calDiary);
 
     auto* groupLayout = new QVBoxLayout(group);
@@ -64,7 +65,7 @@ QToolButton* CalendarBar::addButton(const QString& name, const QString& text, co
         button->setToolTip(hint);
     else
         NameByHint(button, hint); // a glyph means nothing when read aloud
-    connect(button, &QToolButton::clicked, this, [this, move] { MoveCalendar(move); });
+    connect(button, &QToolButton::clicked, this, guarded([this, move] { MoveCalendar(move); }));
     return button;
 }
 

@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/ColorValue.h"
 #include "common/MessageText.h"
+#include "widgets/ActionGuard.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -325,7 +326,7 @@ void TNewCal::mousePressEvent(QMouseEvent* event)
     }
     const QPoint cell = CellAt(event->position().toPoint());
     if (cell.x() >= 0)
-        SelectByUser(cell.x(), cell.y());
+        runAction([this, cell] { SelectByUser(cell.x(), cell.y()); });
 }
 
 void TNewCal::keyPressEvent(QKeyEvent* event)
@@ -357,7 +358,7 @@ void TNewCal::keyPressEvent(QKeyEvent* event)
     // The keys move within the shown month; the month is changed by the owner's buttons.
     if (day >= 1 && day <= ShownMonthLength()) {
         const QPoint cell = CellOfDay(day);
-        SelectByUser(cell.x(), cell.y());
+        runAction([this, cell] { SelectByUser(cell.x(), cell.y()); });
     }
     event->accept();
 }

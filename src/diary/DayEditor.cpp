@@ -14,6 +14,7 @@
 #include "storage/Scrambler.h"
 #include "storage/Session.h"
 #include "storage/Statements.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Seam.h"
 #include "widgets/WaitCursor.h"
@@ -125,7 +126,7 @@ bool DayEditor::eventFilter(QObject* watched, QEvent* event)
         auto* drop = static_cast<QDropEvent*>(event);
         drop->acceptProposedAction();
         if (event->type() == QEvent::Drop)
-            dropFiles(drop->mimeData()->urls());
+            runAction([this, drop] { dropFiles(drop->mimeData()->urls()); });
         return true;
     }
     if (watched == m_controls.body && event->type() == QEvent::KeyPress && m_controls.body->isReadOnly() &&

@@ -10,6 +10,7 @@
 #include "storage/DiaryDatabase.h"
 #include "storage/Session.h"
 #include "storage/Statements.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Seam.h"
 #include "widgets/WaitCursor.h"
@@ -103,13 +104,13 @@ DayPicturePanel::DayPicturePanel(DiaryDatabase& database, const Session& session
     layout->setColumnStretch(2, 1);
 
     connect(findChild<QToolButton*>(QStringLiteral("btnAddPicOfDay")), &QToolButton::clicked, this,
-            &DayPicturePanel::btnAddPicOfDayClick);
+            guarded(this, &DayPicturePanel::btnAddPicOfDayClick));
     connect(findChild<QToolButton*>(QStringLiteral("btnEnterTitle")), &QToolButton::clicked, this,
-            &DayPicturePanel::btnEnterTitleClick);
+            guarded(this, &DayPicturePanel::btnEnterTitleClick));
     connect(findChild<QToolButton*>(QStringLiteral("btnEnlargePic")), &QToolButton::clicked, this,
-            &DayPicturePanel::btnEnlargePicClick);
+            guarded(this, &DayPicturePanel::btnEnlargePicClick));
     connect(findChild<QToolButton*>(QStringLiteral("btnDelPicOfDay")), &QToolButton::clicked, this,
-            &DayPicturePanel::btnDelPicOfDayClick);
+            guarded(this, &DayPicturePanel::btnDelPicOfDayClick));
 }
 
 QToolButton* DayPicturePanel::addButton(const QString& name, const QString& themeIcon, int fallbackIcon,

@@ -7,6 +7,7 @@
 #include "diary/DayPicturePanel.h"
 #include "diary/DiaryShortcuts.h"
 #include "diary/EntryLists.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/StorableInput.h"
 #include "widgets/WidgetTools.h"
 
@@ -209,20 +210,25 @@ QWidget* DiaryPage::buildEditButtons()
 
 void DiaryPage::wireCommands()
 {
-    connect(m_save, &QToolButton::clicked, m_editor, &DayEditor::btnSaveClick);
-    connect(m_delete, &QToolButton::clicked, m_editor, &DayEditor::btnDeleteClick);
-    connect(m_color, &QToolButton::clicked, m_editor, &DayEditor::btnColorClick);
-    connect(m_addToFavourites, &QToolButton::clicked, m_entryLists, &EntryLists::btnAddToFavouritesClick);
-    connect(m_delBookmark, &QToolButton::clicked, m_entryLists, &EntryLists::btnDelBookmarkClick);
-    connect(m_editor, &DayEditor::monthListNeeded, m_entryLists, &EntryLists::FillMonthList);
-    connect(m_editor, &DayEditor::favouritesChanged, m_entryLists, &EntryLists::FillFavourites);
+    connect(m_save, &QToolButton::clicked, m_editor, guarded(m_editor, &DayEditor::btnSaveClick));
+    connect(m_delete, &QToolButton::clicked, m_editor, guarded(m_editor, &DayEditor::btnDeleteClick));
+    connect(m_color, &QToolButton::clicked, m_editor, guarded(m_editor, &DayEditor::btnColorClick));
+    connect(m_addToFavourites, &QToolButton::clicked, m_entryLists,
+            guarded(m_entryLists, &EntryLists::btnAddToFavouritesClick));
+    connect(m_delBookmark, &QToolButton::clicked, m_entryLists,
+            guarded(m_entryLists, &EntryLists::btnDelBookmarkClick));
+    connect(m_editor, &DayEditor::monthListNeeded, m_entryLists,
+            guarded(m_entryLists, &EntryLists::FillMonthList));
+    connect(m_editor, &DayEditor::favouritesChanged, m_entryLists,
+            guarded(m_entryLists, &EntryLists::FillFavourites));
 }
 
 void DiaryPage::wireCalendar()
 {
-    connect(m_calendarBar, &CalendarBar::dayChanged, m_editor, &DayEditor::LoadDay);
-    connect(m_calendarBar, &CalendarBar::reloadDay, m_editor, &DayEditor::LoadDay);
-    connect(m_calendarBar, &CalendarBar::monthListNeeded, m_entryLists, &EntryLists::FillMonthList);
+    connect(m_calendarBar, &CalendarBar::dayChanged, m_editor, guarded(m_editor, &DayEditor::LoadDay));
+    connect(m_calendarBar, &CalendarBar::reloadDay, m_editor, guarded(m_editor, &DayEditor::LoadDay));
+    connect(m_calendarBar, &CalendarBar::monthListNeeded, m_entryLists,
+            guarded(m_entryLists, &EntryLists::FillMonthList));
 }
 
 void DiaryPage::wireShortcuts()

@@ -1,4 +1,5 @@
 #include "diary/DiaryShortcuts.h"
+#include "widgets/ActionGuard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -116,7 +117,7 @@ bool DiaryShortcuts::eventFilter(QObject* watched, QEvent* event)
     for (Command command : commands) {
         auto handler = m_handlers.find(command);
         if (handler != m_handlers.end() && handler->second)
-            handler->second();
+            runAction(handler->second);
     }
     return !commands.isEmpty();
 }

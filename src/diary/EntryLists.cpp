@@ -8,6 +8,7 @@
 #include "storage/DiaryDatabase.h"
 #include "storage/Session.h"
 #include "storage/Statements.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
 
 #include <QListWidget>
@@ -35,8 +36,8 @@ EntryLists::EntryLists(DiaryDatabase& database, const Session& session, DayEdito
 
 void EntryLists::openOnClick(QListWidget* list)
 {
-    connect(list, &QListWidget::itemClicked, this, [this, list] { OpenListedEntry(list); });
-    connect(list, &QListWidget::itemActivated, this, [this, list] { OpenListedEntry(list); });
+    connect(list, &QListWidget::itemClicked, this, guarded([this, list] { OpenListedEntry(list); }));
+    connect(list, &QListWidget::itemActivated, this, guarded([this, list] { OpenListedEntry(list); }));
 }
 
 void EntryLists::FillMonthList()

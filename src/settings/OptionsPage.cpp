@@ -9,6 +9,7 @@
 #include "diary/IconSets.h"
 #include "settings/SettingsFile.h"
 #include "transfer/FileOps.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/Seam.h"
 #include "widgets/StorableInput.h"
@@ -179,11 +180,12 @@ QGroupBox* OptionsPage::buildGeneralOptions()
     m_generalOptions->setFixedHeight(m_generalOptions->sizeHintForRow(0) * GeneralOptionCount +
                                      2 * m_generalOptions->frameWidth() + 4);
     // A press on the tick box toggles the tick without making the entry current.
-    connect(m_generalOptions, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        m_generalOptions->setCurrentItem(item);
-        lbxGeneralOptionsClick();
-    });
-    connect(m_generalOptions, &GeneralOptionsList::tickedByKey, this, &OptionsPage::lbxGeneralOptionsClick);
+    connect(m_generalOptions, &QListWidget::itemClicked, this, guarded([this](QListWidgetItem* item) {
+                m_generalOptions->setCurrentItem(item);
+                lbxGeneralOptionsClick();
+            }));
+    connect(m_generalOptions, &GeneralOptionsList::tickedByKey, this,
+            guarded(this, &OptionsPage::lbxGeneralOptionsClick));
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(m_generalOptions);
     return box;
@@ -194,7 +196,7 @@ QGroupBox* OptionsPage::buildMenuColor()
     auto* box = groupBox(QStringLiteral("gbxMenuColor"), QStringLiteral("Menu color"), this);
     m_menuColor = new ColorSwatch(QStringLiteral("shpMenuColor"), ClickToChange, box);
     m_menuColor->setColorValue(DefaultMenuColor);
-    connect(m_menuColor, &ColorSwatch::pressed, this, &OptionsPage::shpMenuColorMouseDown);
+    connect(m_menuColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpMenuColorMouseDown));
     auto* layout = new QHBoxLayout(box);
     layout->addWidget(m_menuColor);
     layout->addStretch(1);
@@ -214,7 +216,7 @@ QWidget* OptionsPage::buildFirstWeekDay()
                               QStringLiteral("Freitag"), QStringLiteral("Samstag")});
     m_firstWeekDay->setCurrentIndex(0);
     label->setBuddy(m_firstWeekDay);
-    connect(m_firstWeekDay, &QComboBox::activated, this, &OptionsPage::cmbFirstWeekDayClick);
+    connect(m_firstWeekDay, &QComboBox::activated, this, guarded(this, &OptionsPage::cmbFirstWeekDayClick));
     auto* layout = new QHBoxLayout(row);
     layout->addWidget(label);
     layout->addWidget(m_firstWeekDay, 1);
@@ -237,14 +239,14 @@ QGroupBox* OptionsPage::buildFramePattern()
     panelLayout->addWidget(m_customPicture);
 
     m_openPattern = openButton(QStringLiteral("btnOpenPattern"), m_framePattern);
-    connect(m_openPattern, &QToolButton::clicked, this, &OptionsPage::btnOpenPatternClick);
+    connect(m_openPattern, &QToolButton::clicked, this, guarded(this, &OptionsPage::btnOpenPatternClick));
 
     auto* row = new QHBoxLayout;
     row->addWidget(m_customPanel);
     row->addWidget(m_openPattern, 0, Qt::AlignBottom);
     row->addStretch(1);
     m_framePattern->contentLayout()->addLayout(row);
-    connect(m_framePattern, &RadioGroup::clicked, this, &OptionsPage::rbxFramePatternClick);
+    connect(m_framePattern, &RadioGroup::clicked, this, guarded(this, &OptionsPage::rbxFramePatternClick));
     m_framePattern->setIndex(Automatic);
     return m_framePattern;
 }
@@ -255,8 +257,8 @@ QGroupBox* OptionsPage::buildMessageDialog()
     m_startColor = new ColorSwatch(QStringLiteral("shpStartColor"), ClickToChange, box);
     m_endColor = new ColorSwatch(QStringLiteral("shpEndColor"), ClickToChange, box);
     setMessageColors(DefaultStartColor, DefaultEndColor);
-    connect(m_startColor, &ColorSwatch::pressed, this, &OptionsPage::shpStartColorMouseDown);
-    connect(m_endColor, &ColorSwatch::pressed, this, &OptionsPage::shpEndColorMouseDown);
+    connect(m_startColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpStartColorMouseDown));
+    connect(m_endColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpEndColorMouseDown));
     auto* layout = new QHBoxLayout(box);
     layout->addWidget(m_startColor);
     layout->addWidget(m_endColor);
@@ -271,8 +273,8 @@ QGroupBox* OptionsPage::buildLanguage()
     m_languages->setObjectName(QStringLiteral("lbxLanguages"));
     m_languages->setAccessibleName(box->title());
     m_languages->setFixedHeight(110);
-    connect(m_languages, &QListWidget::itemClicked, this, &OptionsPage::lbxLanguagesClick);
-    connect(m_languages, &QListWidget::itemActivated, this, &OptionsPage::lbxLanguagesClick);
+    connect(m_languages, &QListWidget::itemClicked, this, guarded(this, &OptionsPage::lbxLanguagesClick));
+    connect(m_languages, &QListWidget::itemActivated, this, guarded(this, &OptionsPage::lbxLanguagesClick));
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(m_languages);
     return box;
@@ -294,7 +296,7 @@ QGroupBox* OptionsPage::buildIcons()
     m_saveIcon = new QPushButton(QStringLiteral("Save"), m_icons);
     m_saveIcon->setObjectName(QStringLiteral("btnSaveIcon"));
     m_saveIcon->setToolTip(QStringLiteral("Save data"));
-    connect(m_saveIcon, &QPushButton::clicked, this, &OptionsPage::btnSaveIconClick);
+    connect(m_saveIcon, &QPushButton::clicked, this, guarded(this, &OptionsPage::btnSaveIconClick));
 
     // The title sits beside the set buttons, so that the group stays low enough for the page.
     if (auto* buttonRow = qobject_cast<QHBoxLayout*>(m_icons->contentLayout()->itemAt(0)->layout()))
@@ -304,7 +306,7 @@ QGroupBox* OptionsPage::buildIcons()
     row->addStretch(1);
     row->addWidget(m_saveIcon, 0, Qt::AlignBottom);
     m_icons->contentLayout()->addLayout(row);
-    connect(m_icons, &RadioGroup::clicked, this, &OptionsPage::rbxIconsClick);
+    connect(m_icons, &RadioGroup::clicked, this, guarded(this, &OptionsPage::rbxIconsClick));
     m_icons->setIndex(IconSets::Mood);
     return m_icons;
 }
@@ -317,7 +319,7 @@ QGroupBox* OptionsPage::buildIconPictures(QWidget* parent)
         auto* picture = new IconPicture(QStringLiteral("imgIcon%1").arg(n), QString(), box);
         picture->setAccessibleName(box->title() + QLatin1Char(' ') + QString::number(n));
         auto* open = openButton(QStringLiteral("btnOpenIcon%1").arg(n), box);
-        connect(open, &QToolButton::clicked, this, [this, n] { btnOpenIcon1Click(n); });
+        connect(open, &QToolButton::clicked, this, guarded([this, n] { btnOpenIcon1Click(n); }));
         layout->addWidget(picture);
         layout->addWidget(open);
         m_iconPictures[n - 1] = picture;

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <functional>
 
-// The application object: titles the program "Kelvana" and is the one place where an
-// action's AppError (or any other exception) is caught and shown in an error box
-// titled "Kelvana". The program keeps running.
+// The application object: titles the program "Kelvana". Actions show their own errors
+// where they start (see widgets/ActionGuard.h); an exception that still reaches event
+// delivery is caught here as a last resort and shown the same way.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -14,9 +14,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The error box; goes through the Seam like every dialog.
+    // The error box of ActionGuard.
     static void showError(const QString& message);
-    // Runs an action outside event delivery (start-up steps, tests) with the same handling.
-    // Returns false when the action raised an error.
+    // runAction of ActionGuard: returns false when the action raised an error.
     static bool guard(const std::function<void()>& action);
 };

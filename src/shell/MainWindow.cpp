@@ -21,6 +21,7 @@
 #include "shell/WindowSettings.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Startup.h"
+#include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
 
 #include <QCloseEvent>
@@ -87,7 +88,7 @@ void MainWindow::buildWindow()
     m_center->hide();
     m_trayIcon = new TrayIcon(this, this);
     connect(m_sideMenu, &SideMenu::entryActivated, this,
-            [this](SideMenu::Entry entry) { onMenuEntry(entry); });
+            guarded([this](SideMenu::Entry entry) { onMenuEntry(entry); }));
 }
 
 // The pages work on the database, so they are placed once it is open.
@@ -107,33 +108,33 @@ void MainWindow::buildPages()
         m_pageArea->addPage(page);
     m_loginPage->show();
 
-    connect(m_loginPage, &LoginPage::loggedIn, this, &MainWindow::onLoggedIn);
-    connect(m_loginPage, &LoginPage::exitRequested, this, [this] {
-        m_closeConfirmed = true;
-        close();
-    });
-    connect(m_usersPage, &UsersPage::userDeleted, this, [this] { logout(true); });
+    connect(m_loginPage, &LoginPage::loggedIn, this, guarded(this, &MainWindow::onLoggedIn));
+    connect(m_loginPage, &LoginPage::exitRequested, this, guarded([this] {
+                m_closeConfirmed = true;
+                close();
+            }));
+    connect(m_usersPage, &UsersPage::userDeleted, this, guarded([this] { logout(true); }));
     m_diaryPage->setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
     wireOptionsPage();
 }
 
 void MainWindow::wireOptionsPage()
 {
-    connect(m_optionsPage, &OptionsPage::generalOptionClicked, this, [this] {
-        m_trayIcon->setEnabled(m_optionsPage->generalOption(OptionsPage::MinimizeToTray));
-        m_diaryPage->calendarBar()->setShowWeekNumbers(
-            m_optionsPage->generalOption(OptionsPage::FiscalWeeks));
-    });
+    connect(m_optionsPage, &OptionsPage::generalOptionClicked, this, guarded([this] {
+                m_trayIcon->setEnabled(m_optionsPage->generalOption(OptionsPage::MinimizeToTray));
+                m_diaryPage->calendarBar()->setShowWeekNumbers(
+                    m_optionsPage->generalOption(OptionsPage::FiscalWeeks));
+            }));
     connect(m_optionsPage, &OptionsPage::firstWeekDayChanged, this,
-            [this](int day) { m_diaryPage->calendarBar()->setFirstDayOfWeek(day); });
+            guarded([this](int day) { m_diaryPage->calendarBar()->setFirstDayOfWeek(day); }));
     connect(m_optionsPage, &OptionsPage::managementBarPosChanged, this,
-            [this](int side) { m_diaryPage->setCalendarSide(side); });
+            guarded([this](int side) { m_diaryPage->setCalendarSide(side); }));
     connect(m_optionsPage, &OptionsPage::menuColorChanged, this,
-            [this](qint32 color) { m_sideMenu->setMenuColor(ColorValue::toColor(color)); });
+            guarded([this](qint32 color) { m_sideMenu->setMenuColor(ColorValue::toColor(color)); }));
     connect(m_optionsPage, &OptionsPage::menuPositionChanged, this,
-            [this](int side) { placeSideMenu(side == OptionsPage::Right); });
+            guarded([this](int side) { placeSideMenu(side == OptionsPage::Right); }));
     connect(m_optionsPage, &OptionsPage::customPatternChanged, this,
-            [this](const QString& file) { m_pattern->setPath(file); });
+            guarded([this](const QString& file) { m_pattern->setPath(file); }));
 }
 
 void MainWindow::placeSideMenu(bool right)
