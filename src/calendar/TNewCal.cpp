@@ -25,8 +25,7 @@ constexpr int kLastYear = 9999;
 
 [[noreturn]] void throwDateError()
 {
-    throw AppError(
-        MessageText(QStringLiteral("Messages"), QStringLiteral("Invalid argument to date encode")));
+    throw AppError(Message(QStringLiteral("Invalid argument to date encode")));
 }
 
 bool isStorableDate(const QDate& date)

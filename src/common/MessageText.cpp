@@ -49,6 +49,30 @@ constexpr CatalogueEntry Catalogue[] = {
      "The data files have been restored successfully. You need to restart the program now."},
     {"FileNotFound", "File %s not found!"},
     {"EnterText", "Please enter text (F3 = repeat search):"},
+    {"RestoreRefused",
+     "The backup %s was not put in place of your diary. Your diary stays as it was, and the "
+     "backup was left where it is: move or rename it to stop this message."},
+    {"RestoreNotMoved", "The backup %s could not be put in place of your diary. Your diary stays as it was, "
+                        "and the backup was left where it is."},
+    {"BackupNotAFile", "It is not a file."},
+    {"BackupEmpty", "It is empty."},
+    {"BackupUnreadable", "It cannot be read."},
+    {"BackupNotADatabase", "It is not a diary database."},
+    {"BackupDamaged", "The database in it is damaged."},
+    {"BackupNotADiary", "The database in it holds no diary."},
+    {"CannotOpenFile", "Cannot open file \"%s\"."},
+    {"IconSetDamaged", "The icon file %s cannot be read. The built-in pictures are used instead."},
+    {"PictureError", "The file \"%s\" is not a BMP or JPEG picture, or it is damaged. The picture of the day "
+                     "was not changed."},
+    {"TitleNotStorable",
+     "The title contains characters that cannot be stored. They have been left out; please "
+     "check the title."},
+    {"TranslationError", "Error in Translation script!"},
+    {"Unable to write to %s", "Unable to write to %s"},
+    {"Bitmap image is not valid", "Bitmap image is not valid"},
+    {"Invalid argument to date encode", "Invalid argument to date encode"},
+    {"An unexpected error occurred.", "An unexpected error occurred."},
+    {"RTFInsertStream: Error inserting stream", "RTFInsertStream: Error inserting stream"},
     {"DiaryInUse", "Another copy of the program is using the diary in %s, but it does not answer. Close that "
                    "copy, or end it if it hangs, then start the program again."},
 };
@@ -87,7 +111,7 @@ QString MessageText(const QString& section, const QString& key, const QString& d
     const QString script = ActiveLanguageScript();
     if (script.isEmpty())
         return defaultText;
-    return IniFile(script).readString(section, key, defaultText);
+    return IniFile(script, IniFile::Encoding::Cp1252OrUtf8).readString(section, key, defaultText);
 }
 
 QString MessageText(const QString& section, const QString& key)
@@ -104,6 +128,14 @@ QString Message(const QString& key)
 QString BuiltInMessage(const QString& key)
 {
     return catalogue().value(key);
+}
+
+QStringList MessageKeys()
+{
+    QStringList keys;
+    for (const CatalogueEntry& entry : Catalogue)
+        keys.append(QString::fromUtf8(entry.key));
+    return keys;
 }
 
 // One pass from left to right: "%%" is a percent sign, the first "%s" takes the argument,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The language script that every message text is read from; empty for the built-in texts.
 // The program has one active language at a time; Language sets it.
@@ -18,6 +19,8 @@ QString MessageText(const QString& section, const QString& key);
 QString Message(const QString& key);
 // The built-in English text of a catalogue key (empty for unknown keys).
 QString BuiltInMessage(const QString& key);
+// Every key of the catalogue; a complete language script has all of them.
+QStringList MessageKeys();
 // Fills the one "%s" of a translated text as printf would ("%%" is a percent sign); a text
 // without "%s" is shown without the argument, and any other placeholder stays as written.
 QString FillPlaceholder(const QString& text, const QString& argument);

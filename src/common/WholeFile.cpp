@@ -28,6 +28,5 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes)
 void writeWholeFileOrFail(const QString& path, const QByteArray& bytes)
 {
     if (!writeWholeFile(path, bytes))
-        throw AppError(FillPlaceholder(
-            MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), path));
+        throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), path));
 }

@@ -506,11 +506,8 @@ void DayEditor::loadDroppedFile(const QString& path)
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(
-            FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("CannotOpenFile"),
-                                        QStringLiteral("Cannot open file \"%s\".")),
-                            path) +
-            QLatin1Char(' ') + file.errorString());
+        throw AppError(FillPlaceholder(Message(QStringLiteral("CannotOpenFile")), path) + QLatin1Char(' ') +
+                       file.errorString());
     const QByteArray bytes = file.readAll();
     if (bytes.startsWith("{\\rtf")) {
         replaceBodyWithRtf(bytes);

@@ -12,6 +12,7 @@
 #include "storage/Statements.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FormTranslation.h"
 #include "widgets/Seam.h"
 #include "widgets/WaitCursor.h"
 
@@ -32,11 +33,6 @@ constexpr int PictureWidth = 145;
 constexpr int PictureHeight = 80;
 constexpr int ButtonSize = 22;
 
-QString messages()
-{
-    return QStringLiteral("Messages");
-}
-
 // The visible text names the two kinds; the pattern list behind it, which
 // HideNameFilterDetails keeps out of sight, is what filters the folder.
 QString pictureFilter()
@@ -49,18 +45,13 @@ QString pictureFilter()
 
 void showPictureError(const QString& file)
 {
-    const QString text = MessageText(messages(), QStringLiteral("PictureError"),
-                                     QStringLiteral("The file \"%s\" is not a BMP or JPEG picture, or it is "
-                                                    "damaged. The picture of the day was not changed."));
+    const QString text = Message(QStringLiteral("PictureError"));
     MessageDialog(FillPlaceholder(text, QDir::toNativeSeparators(file)), QString(), QStringLiteral("w"));
 }
 
 void showTitleNotStorable()
 {
-    MessageDialog(MessageText(messages(), QStringLiteral("TitleNotStorable"),
-                              QStringLiteral("The title contains characters that cannot be stored. They "
-                                             "have been left out; please check the title.")),
-                  QString(), QStringLiteral("w"));
+    MessageDialog(Message(QStringLiteral("TitleNotStorable")), QString(), QStringLiteral("w"));
 }
 
 } // namespace
@@ -72,6 +63,7 @@ DayPicturePanel::DayPicturePanel(DiaryDatabase& database, const Session& session
 {
     setObjectName(QStringLiteral("gbxDayPicture"));
     m_title->setObjectName(QStringLiteral("lblDayPicTitle"));
+    MarkAsShowingData(*m_title);
     // A title is shown as typed, never read as markup.
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);

@@ -297,8 +297,5 @@ void IconSets::save(int set, const QString& dataFolder) const
 
 QString DamagedIconSetMessage(const QString& file)
 {
-    return FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("IconSetDamaged"),
-                                       QStringLiteral("The icon file %s cannot be read. The built-in "
-                                                      "pictures are used instead.")),
-                           file);
+    return FillPlaceholder(Message(QStringLiteral("IconSetDamaged")), file);
 }

@@ -70,6 +70,5 @@ void InsertRtfAtSelection(QTextCursor& cursor, const QByteArray& rtf)
     if (rtf.isEmpty())
         return;
     if (!Rtf::insertAtCursor(rtf, cursor))
-        throw AppError(MessageText(QStringLiteral("Messages"),
-                                   QStringLiteral("RTFInsertStream: Error inserting stream")));
+        throw AppError(Message(QStringLiteral("RTFInsertStream: Error inserting stream")));
 }

@@ -115,10 +115,16 @@ StoredSettings readSettings(const IniFile& ini, const SettingsDefaults& defaults
                                                  QStringLiteral("Default color"), s.textfieldDefaultColor);
     readWindow(ini, defaults, s);
     s.menuColor = readNumber<qint32>(ini, QStringLiteral("Menu"), QStringLiteral("Color"), s.menuColor);
-    for (int set = 0; set < int(s.iconTitles.size()); ++set)
-        s.iconTitles[set] =
-            ini.readString(iconSection(set), QStringLiteral("Title"), defaults.iconTitles[set]);
+    s.iconTitles = readIconTitles(ini, defaults.iconTitles);
     return s;
+}
+
+std::array<QString, 3> readIconTitles(const IniFile& ini, const std::array<QString, 3>& defaults)
+{
+    std::array<QString, 3> titles;
+    for (int set = 0; set < int(titles.size()); ++set)
+        titles[set] = ini.readString(iconSection(set), QStringLiteral("Title"), defaults[set]);
+    return titles;
 }
 
 void writeSettings(IniFile& ini, const StoredSettings& s)
@@ -171,6 +177,5 @@ void SaveJpegFile(const QImage& picture, const QString& file)
 {
     const QByteArray jpeg = Jpeg::encode(picture);
     if (jpeg.isEmpty() || !writeWholeFile(file, jpeg))
-        throw AppError(FillPlaceholder(
-            MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), file));
+        throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), file));
 }

@@ -79,23 +79,20 @@ QString keptDatabaseName(const QString& dataFolder)
 QString reasonText(BackupCheck::Verdict verdict)
 {
     using Verdict = BackupCheck::Verdict;
-    const auto text = [](const char* key, const char* english) {
-        return MessageText(QStringLiteral("Messages"), QString::fromLatin1(key),
-                           QString::fromLatin1(english));
-    };
+    const auto text = [](const char* key) { return Message(QString::fromLatin1(key)); };
     switch (verdict) {
     case Verdict::NotAFile:
-        return text("BackupNotAFile", "It is not a file.");
+        return text("BackupNotAFile");
     case Verdict::Empty:
-        return text("BackupEmpty", "It is empty.");
+        return text("BackupEmpty");
     case Verdict::Unreadable:
-        return text("BackupUnreadable", "It cannot be read.");
+        return text("BackupUnreadable");
     case Verdict::NotADatabase:
-        return text("BackupNotADatabase", "It is not a diary database.");
+        return text("BackupNotADatabase");
     case Verdict::Damaged:
-        return text("BackupDamaged", "The database in it is damaged.");
+        return text("BackupDamaged");
     case Verdict::NotADiary:
-        return text("BackupNotADiary", "The database in it holds no diary.");
+        return text("BackupNotADiary");
     case Verdict::Diary:
         break;
     }
@@ -183,19 +180,10 @@ QString PendingRestore::message() const
     const QString file = QDir::toNativeSeparators(backup);
     switch (result) {
     case Result::Refused:
-        return FillPlaceholder(
-                   MessageText(QStringLiteral("Messages"), QStringLiteral("RestoreRefused"),
-                               QStringLiteral("The backup %s was not put in place of your diary. "
-                                              "Your diary stays as it was, and the backup was left "
-                                              "where it is: move or rename it to stop this message.")),
-                   file) +
-               QStringLiteral("\n\n") + reasonText(verdict);
+        return FillPlaceholder(Message(QStringLiteral("RestoreRefused")), file) + QStringLiteral("\n\n") +
+               reasonText(verdict);
     case Result::NotMoved:
-        return FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("RestoreNotMoved"),
-                                           QStringLiteral("The backup %s could not be put in place of your "
-                                                          "diary. Your diary stays as it was, and the backup "
-                                                          "was left where it is.")),
-                               file);
+        return FillPlaceholder(Message(QStringLiteral("RestoreNotMoved")), file);
     case Result::NonePending:
     case Result::Restored:
         break;

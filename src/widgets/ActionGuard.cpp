@@ -19,8 +19,7 @@ bool runAction(const std::function<void()>& action)
     } catch (const std::exception& error) {
         showActionError(QString::fromUtf8(error.what()));
     } catch (...) {
-        showActionError(
-            MessageText(QStringLiteral("Messages"), QStringLiteral("An unexpected error occurred.")));
+        showActionError(Message(QStringLiteral("An unexpected error occurred.")));
     }
     return false;
 }
