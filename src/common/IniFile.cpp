@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -61,6 +64,30 @@ std::pair<qsizetype, qsizetype> trimmedRange(const QByteArray& bytes, qsizetype 
 QString decodedRange(const QByteArray& bytes, std::pair<qsizetype, qsizetype> range)
 {
     return Cp1252::decode(bytes.mid(range.first, range.second - range.first));
+}
+
+const QByteArray Utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool isUtf8Text(const QByteArray& bytes)
+{
+    if (bytes.startsWith(Utf8Mark))
+        return true;
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+    if (!beyondAscii)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// A UTF-8 file is turned into the Windows-1252 bytes that the line scanner reads; letters
+// that Windows-1252 lacks cannot be shown by the program's texts anyway.
+QByteArray asCp1252(const QByteArray& bytes, IniFile::Encoding encoding)
+{
+    if (encoding != IniFile::Encoding::Cp1252OrUtf8 || !isUtf8Text(bytes))
+        return bytes;
+    QByteArray text = bytes.startsWith(Utf8Mark) ? bytes.mid(Utf8Mark.size()) : bytes;
+    return Cp1252::encode(QString::fromUtf8(text));
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -172,8 +199,7 @@ QByteArray withKeySet(QByteArray bytes, const QString& section, const QString& k
 
 [[noreturn]] void failWrite(const QString& path)
 {
-    throw AppError(FillPlaceholder(
-        MessageText(QStringLiteral("Messages"), QStringLiteral("Unable to write to %s")), path));
+    throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), path));
 }
 
 std::optional<qint64> parseInteger(const QString& text)
@@ -196,17 +222,43 @@ std::optional<qint64> parseInteger(const QString& text)
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path, Encoding encoding) : m_path(std::move(path)), m_encoding(encoding) {}
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const auto bytes = readAllBytes(m_path);
-    if (!bytes)
+    const auto read = readAllBytes(m_path);
+    if (!read)
         return defaultValue;
-    const Location location = locate(*bytes, section, key);
+    const QByteArray bytes = asCp1252(*read, m_encoding);
+    const Location location = locate(bytes, section, key);
     if (!location.value)
         return defaultValue;
-    return decodedRange(*bytes, *location.value).left(MaxTextLength);
+    return decodedRange(bytes, *location.value).left(MaxTextLength);
+}
+
+QHash<QString, QString> IniFile::readSection(const QString& section) const
+{
+    QHash<QString, QString> values;
+    const auto read = readAllBytes(m_path);
+    if (!read)
+        return values;
+    const QByteArray bytes = asCp1252(*read, m_encoding);
+    bool inSection = false;
+    for (const Line& line : splitLines(bytes)) {
+        if (const auto name = sectionName(bytes, line)) {
+            inSection = sameName(*name, section);
+            continue;
+        }
+        const auto [from, to] = trimmedRange(bytes, line.start, line.end);
+        const qsizetype equals = bytes.indexOf('=', from);
+        if (!inSection || equals < 0 || equals >= to)
+            continue;
+        const QString key = decodedRange(bytes, trimmedRange(bytes, from, equals)).toLower();
+        if (!values.contains(key))
+            values.insert(key,
+                          decodedRange(bytes, trimmedRange(bytes, equals + 1, line.end)).left(MaxTextLength));
+    }
+    return values;
 }
 
 qint64 IniFile::readInteger(const QString& section, const QString& key, qint64 defaultValue) const

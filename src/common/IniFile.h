@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // Access to an INI-format text file (diary.ini, the language scripts), single-byte
@@ -19,13 +20,21 @@
 class IniFile
 {
 public:
-    explicit IniFile(QString path);
+    // How the file's bytes become text. Language scripts may also come as UTF-8, as editors
+    // on this desktop save them: a script that starts with the UTF-8 mark, or whose bytes are
+    // UTF-8 with at least one letter beyond ASCII, is read as UTF-8. Nothing else is.
+    enum class Encoding { Cp1252, Cp1252OrUtf8 };
+
+    explicit IniFile(QString path, Encoding encoding = Encoding::Cp1252);
 
     const QString& path() const { return m_path; }
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
     qint64 readInteger(const QString& section, const QString& key, qint64 defaultValue) const;
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+    // Every key of a section at once, by key name in lower case (names match without regard
+    // to case); the first of two equal keys wins, as for readString.
+    QHash<QString, QString> readSection(const QString& section) const;
 
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, qint64 value);
@@ -33,4 +42,5 @@ public:
 
 private:
     QString m_path;
+    Encoding m_encoding;
 };
