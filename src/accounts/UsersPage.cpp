@@ -8,6 +8,7 @@
 #include "storage/Session.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FormTranslation.h"
 #include "widgets/MaskedField.h"
 #include "widgets/StorableInput.h"
 
@@ -75,6 +76,7 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
     MaskWithAsterisks(m_password);
     m_question = new StorableTextEdit(group);
     m_question->setObjectName(QStringLiteral("memUQuestion"));
+    MarkAsShowingData(*m_question);
     showLines(m_question, QuestionLines);
     m_save = addPictureButton(group, QStringLiteral("btnUSave"), QStyle::SP_DialogSaveButton,
                               QStringLiteral("Save user data"));
@@ -109,6 +111,7 @@ QWidget* UsersPage::buildOtherUsersGroup(QWidget* box)
     group->setObjectName(QStringLiteral("gbxOtherUsers"));
     m_otherUsers = new QPlainTextEdit(group);
     m_otherUsers->setObjectName(QStringLiteral("memOtherUsers"));
+    MarkAsShowingData(*m_otherUsers);
     m_otherUsers->setReadOnly(true);
     showLines(m_otherUsers, OtherUserLines);
     auto* layout = new QVBoxLayout(group);

@@ -8,6 +8,7 @@
 #include "common/Language.h"
 #include "storage/Session.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/FormTranslation.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -31,6 +32,7 @@ CalendarBar::CalendarBar(DiaryDatabase& database, const Session& session, QWidge
     m_btnMonthYear = addButton(QStringLiteral("btnMonthYear"), QString(),
                                QStringLiteral("Click to return to current date"), CalendarMove::Today);
     m_btnMonthYear->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    MarkAsShowingData(*m_btnMonthYear);
     buttons->addWidget(m_btnMonthYear);
     buttons->addWidget(addButton(QStringLiteral("btnNextMonth"), QString(QChar(0x203A)),
                                  QStringLiteral("Next month"), CalendarMove::NextMonth));

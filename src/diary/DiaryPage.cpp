@@ -8,6 +8,7 @@
 #include "diary/DiaryShortcuts.h"
 #include "diary/EntryLists.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/FormTranslation.h"
 #include "widgets/StorableInput.h"
 #include "widgets/WidgetTools.h"
 
@@ -118,6 +119,7 @@ QWidget* DiaryPage::buildAttributesTab(IconSets& iconSets)
     auto* group = new QGroupBox(QStringLiteral("Entries of month"), tab);
     group->setObjectName(QStringLiteral("gbxEntryList"));
     m_entryList = entryListBox(QStringLiteral("lbxEntryList"), group);
+    MarkAsShowingData(*m_entryList);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(2, 2, 2, 2);
     groupLayout->addWidget(m_entryList);
@@ -135,6 +137,7 @@ QWidget* DiaryPage::buildFavouritesTab()
     auto* tab = new QWidget(this);
     tab->setObjectName(QStringLiteral("tabFavourites"));
     m_bookmarks = entryListBox(QStringLiteral("lbxBookmarks"), tab);
+    MarkAsShowingData(*m_bookmarks);
     m_delBookmark = pictureButton(QStringLiteral("btnDelBookmark"), QStringLiteral("Delete bookmark"),
                                   CommandGlyph::RemoveFavourite, tab);
     auto* layout = new QHBoxLayout(tab);
@@ -151,6 +154,7 @@ QWidget* DiaryPage::buildEditor()
     column->setObjectName(QStringLiteral("pnlDayEditor"));
     m_dayTitle = new StorableTextEdit(column);
     m_dayTitle->setObjectName(QStringLiteral("memDayTitle"));
+    MarkAsShowingData(*m_dayTitle);
     m_dayTitle->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_dayTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_dayTitle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -168,6 +172,7 @@ QWidget* DiaryPage::buildEditor()
 
     m_dayText = new QTextEdit(column);
     m_dayText->setObjectName(QStringLiteral("redDayText"));
+    MarkAsShowingData(*m_dayText);
     m_dayText->setAcceptRichText(true);
     m_dayText->setTabChangesFocus(false);
     // A word longer than the line (a web address) is broken rather than running off the page.

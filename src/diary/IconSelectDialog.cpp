@@ -1,6 +1,7 @@
 #include "diary/IconSelectDialog.h"
 
 #include "diary/ImageList.h"
+#include "widgets/FormTranslation.h"
 #include "widgets/Seam.h"
 
 #include <QGridLayout>
@@ -16,11 +17,7 @@ namespace {
 constexpr int ClientWidth = 220;
 constexpr int ClientHeight = 210;
 
-TFormIconSelect::FormTranslator& formTranslator()
-{
-    static TFormIconSelect::FormTranslator translator;
-    return translator;
-}
+const char* const ChoiceNames[ImageList::Count] = {"Nothing", "Good", "Medium", "Bad"};
 
 } // namespace
 
@@ -94,12 +91,11 @@ TFormIconSelect::TFormIconSelect(const ImageList& list, int current, QWidget* pa
     box->setObjectName(QStringLiteral("gbxSelectIcon"));
     auto* rows = new QGridLayout(box);
     rows->setColumnStretch(1, 1);
-    const char* names[ImageList::Count] = {"Nothing", "Good", "Medium", "Bad"};
     for (int index = 0; index < ImageList::Count; ++index) {
         auto* picture =
             new IconPicture(QStringLiteral("imgIcon%1").arg(index), QStringLiteral("Click to select"), box);
-        auto* radio = new QRadioButton(QString::fromLatin1(names[index]), box);
-        radio->setObjectName(QStringLiteral("rbt") + QString::fromLatin1(names[index]));
+        auto* radio = new QRadioButton(QString::fromLatin1(ChoiceNames[index]), box);
+        radio->setObjectName(QStringLiteral("rbt") + QString::fromLatin1(ChoiceNames[index]));
         radio->setChecked(index == current);
         picture->setClickable(true);
         picture->setAccessibleName(radio->text());
@@ -113,11 +109,6 @@ TFormIconSelect::TFormIconSelect(const ImageList& list, int current, QWidget* pa
     layout->addWidget(box);
 }
 
-void TFormIconSelect::setFormTranslator(FormTranslator translator)
-{
-    formTranslator() = std::move(translator);
-}
-
 void TFormIconSelect::choose(int index)
 {
     m_choice = index;
@@ -129,8 +120,12 @@ void TFormIconSelect::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     centreOnMainWindow();
     // The dialog is made anew for every pick, so it always shows the active language.
-    if (formTranslator())
-        formTranslator()(*this);
+    TranslateForm(*this);
+    for (int index = 0; index < 4; ++index) {
+        auto* radio =
+            findChild<QRadioButton*>(QStringLiteral("rbt") + QString::fromLatin1(ChoiceNames[index]));
+        findChild<IconPicture*>(QStringLiteral("imgIcon%1").arg(index))->setAccessibleName(radio->text());
+    }
 }
 
 void TFormIconSelect::centreOnMainWindow()

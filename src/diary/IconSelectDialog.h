@@ -48,11 +48,6 @@ public:
 
     int choice() const { return m_choice; }
 
-    // Applies the active language script to a window's own texts. The dialog calls it on
-    // itself each time it shows.
-    using FormTranslator = std::function<void(QWidget& form)>;
-    static void setFormTranslator(FormTranslator translator);
-
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -11,6 +11,7 @@
 #include "transfer/FileOps.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ColorSwatch.h"
+#include "widgets/FormTranslation.h"
 #include "widgets/Seam.h"
 #include "widgets/StorableInput.h"
 #include "widgets/WidgetTools.h"
@@ -76,35 +77,6 @@ QString patternFilter()
 }
 
 } // namespace
-
-RadioGroup::RadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this)), m_layout(new QVBoxLayout(this))
-{
-    setObjectName(name);
-    auto* row = new QHBoxLayout;
-    for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items.at(i), this);
-        button->setObjectName(name + QString::number(i));
-        m_buttons->addButton(button, i);
-        row->addWidget(button);
-    }
-    row->addStretch(1);
-    m_layout->addLayout(row);
-    connect(m_buttons, &QButtonGroup::idClicked, this, &RadioGroup::clicked);
-}
-
-int RadioGroup::index() const
-{
-    return m_buttons->checkedId();
-}
-
-void RadioGroup::setIndex(int index)
-{
-    if (QAbstractButton* button = m_buttons->button(index)) {
-        button->setChecked(true);
-        emit clicked(index);
-    }
-}
 
 void GeneralOptionsList::keyPressEvent(QKeyEvent* event)
 {
@@ -271,6 +243,7 @@ QGroupBox* OptionsPage::buildLanguage()
     auto* box = groupBox(QStringLiteral("gbxLanguage"), QStringLiteral("Language"), this);
     m_languages = new QListWidget(box);
     m_languages->setObjectName(QStringLiteral("lbxLanguages"));
+    MarkAsShowingData(*m_languages);
     m_languages->setAccessibleName(box->title());
     m_languages->setFixedHeight(110);
     connect(m_languages, &QListWidget::itemClicked, this, guarded(this, &OptionsPage::lbxLanguagesClick));
@@ -504,6 +477,7 @@ void OptionsPage::lbxLanguagesClick()
     IniFile settings(m_folders.settingsFile());
     writeLanguageFile(settings, item->text());
     m_language.setScript(m_folders.languageScript(item->text()));
+    TranslateForm(*window());
     emit languageChosen(item->text());
 }
 
@@ -540,7 +514,7 @@ void OptionsPage::btnOpenIcon1Click(int picture)
         return;
     const QImage bitmap(dialog.selectedFiles().constFirst(), "BMP");
     if (bitmap.isNull())
-        throw AppError(MessageText(QStringLiteral("Messages"), QStringLiteral("Bitmap image is not valid")));
+        throw AppError(Message(QStringLiteral("Bitmap image is not valid")));
     IconPicture* control = m_iconPictures[picture - 1];
     QImage drawn = control->image();
     QPainter painter(&drawn);

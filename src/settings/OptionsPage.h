@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AppFolders.h"
+#include "widgets/RadioGroup.h"
 
 #include <QGroupBox>
 #include <QListWidget>
@@ -18,28 +19,6 @@ class QFrame;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
-
-// A radio group (rbx): a group box whose radio buttons, named <group>0, <group>1, ...,
-// are its items in order. clicked() reports the user's choice and every setIndex().
-class RadioGroup : public QGroupBox
-{
-    Q_OBJECT
-public:
-    RadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent);
-
-    int index() const;
-    // Selects the item and runs the click handler, as the user's choice would.
-    void setIndex(int index);
-    // The buttons sit in the first row; more controls can go below them.
-    QVBoxLayout* contentLayout() const { return m_layout; }
-
-signals:
-    void clicked(int index);
-
-private:
-    QButtonGroup* m_buttons;
-    QVBoxLayout* m_layout;
-};
 
 // The check list lbxGeneralOptions. A tick toggled with Space counts as a click, so that
 // keyboard users reach the same handler as mouse users.

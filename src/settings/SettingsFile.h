@@ -67,6 +67,10 @@ struct StoredSettings
 // and choices outside their range (sides, frame mode, first day of week) give the defaults.
 StoredSettings readSettings(const IniFile& ini, const SettingsDefaults& defaults);
 
+// "Icon1" ... "Icon3" / "Title"; the defaults are the translated captions of the three groups,
+// known only once the window is translated.
+std::array<QString, 3> readIconTitles(const IniFile& ini, const std::array<QString, 3>& defaults);
+
 // Writes the keys of a close in their fixed order. A failed write raises AppError
 // "Unable to write to %s" and leaves the keys after it unwritten.
 void writeSettings(IniFile& ini, const StoredSettings& settings);

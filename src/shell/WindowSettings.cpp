@@ -8,6 +8,7 @@
 #include "common/DialogOptions.h"
 #include "common/IniFile.h"
 #include "common/Language.h"
+#include "diary/AttributesPanel.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/IconSets.h"
@@ -18,6 +19,7 @@
 #include "transfer/FileOps.h"
 #include "widgets/CommaList.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FormTranslation.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -144,14 +146,20 @@ void WindowSettings::applyWindowGeometry()
         window.resize(s.windowWidth, s.windowHeight);
 }
 
-// The script, then what the window takes from it once: month names, icon set titles and
-// dialog captions.
+// The script and the window's texts, then what the window takes from the script once:
+// month names, icon set titles and dialog captions.
 void WindowSettings::applyLanguage()
 {
     Language& language = *m_to.language;
     language.setScript(m_folders.languageScript(m_settings.languageFile));
+    TranslateForm(*m_to.window);
     language.takeStartTexts();
     m_to.diaryPage->calendarBar()->setMonthNames(language.monthNames());
+    const AttributesPanel& groups = *m_to.diaryPage->attributesPanel();
+    std::array<QString, 3> translated;
+    for (int set = 0; set < 3; ++set)
+        translated[set] = groups.caption(AttributesPanel::Set(set)).trimmed();
+    m_settings.iconTitles = readIconTitles(IniFile(m_folders.settingsFile()), translated);
     for (int set = 0; set < 3; ++set)
         m_to.iconSets->setTitle(IconSets::Set(set), m_settings.iconTitles[set]);
 }

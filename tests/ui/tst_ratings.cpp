@@ -118,7 +118,6 @@ void TestRatings::init()
 void TestRatings::cleanup()
 {
     VERIFY_ALL_ANSWERS_USED();
-    TFormIconSelect::setFormTranslator({});
     m_sets.reset();
     m_env.reset();
 }
@@ -229,11 +228,25 @@ void TestRatings::dialogShowsListCentredOnWindow()
 // The dialog is made for every pick: it shows the language active at that moment.
 void TestRatings::dialogTranslatesItselfWhenShown()
 {
-    QStringList translated;
-    TFormIconSelect::setFormTranslator([&](QWidget& form) { translated.append(form.objectName()); });
-    Seam::answerNext(leaveDialog(Leave::CloseBox, -1));
+    m_env->useLanguageScript(QStringLiteral("German.lng"),
+                             {{QStringLiteral("FormIconSelect"),
+                               {{QStringLiteral("Caption"), QStringLiteral("Symbol")},
+                                {QStringLiteral("rbtGood.Caption"), QStringLiteral("Gut")},
+                                {QStringLiteral("imgIcon1.Hint"), QStringLiteral("Zum Wählen klicken")}}}});
+    QString title;
+    QString good;
+    QString pictureName;
+    Seam::answerNext([&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        good = dialog.findChild<QRadioButton*>(QStringLiteral("rbtGood"))->text();
+        auto* picture = dialog.findChild<IconPicture*>(QStringLiteral("imgIcon1"));
+        pictureName = picture->accessibleName() + QLatin1Char('/') + picture->toolTip();
+        dialog.reject();
+    });
     PickAttribute(m_sets->list(0), 0);
-    QCOMPARE(translated, QStringList{QStringLiteral("FormIconSelect")});
+    QCOMPARE(title, QStringLiteral("Symbol"));
+    QCOMPARE(good, QStringLiteral("Gut"));
+    QCOMPARE(pictureName, QStringLiteral("Gut/Zum Wählen klicken"));
 }
 
 void TestRatings::groupCaptionsFollowSetTitles()

@@ -1,0 +1,341 @@
+#include "support/MainWindowFixture.h"
+
+#include "common/Clock.h"
+#include "common/DialogOptions.h"
+#include "common/IniFile.h"
+#include "common/MessageText.h"
+#include "diary/IconSelectDialog.h"
+#include "diary/IconSets.h"
+#include "settings/OptionsPage.h"
+#include "shell/MainWindow.h"
+#include "shell/SideMenu.h"
+#include "widgets/FormTranslation.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+
+const QString TranslationError = QStringLiteral("Error in Translation script!");
+const QStringList ShippedScripts{QStringLiteral("English.lng"), QStringLiteral("German.lng"),
+                                 QStringLiteral("French.lng"), QStringLiteral("Spanish.lng")};
+
+template <typename T> T* control(QWidget* window, const QString& name)
+{
+    auto* found = window->findChild<T*>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+QString groupTitle(QWidget* window, const QString& name)
+{
+    return control<QGroupBox>(window, name)->title();
+}
+
+QString radioText(QWidget* window, const QString& name)
+{
+    return control<QRadioButton>(window, name)->text();
+}
+
+QString shippedScript(const QString& fileName)
+{
+    return QStringLiteral(KELVANA_RESOURCES) + QStringLiteral("/LScripts/") + fileName;
+}
+
+} // namespace
+
+// The interface languages: the form translation on the real window and the shipped scripts.
+class TestLanguages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void translatesControlsByName();
+    void shortListStopsTheTranslationThere();
+    void switchKeepsTextsTheNewScriptLacks();
+    void fileThatIsNoScriptChangesNothing_data();
+    void fileThatIsNoScriptChangesNothing();
+    void utf8ScriptIsReadAsUtf8();
+    void defaultTitleFollowsLanguage_data();
+    void defaultTitleFollowsLanguage();
+    void shippedScriptIsComplete_data();
+    void shippedScriptIsComplete();
+
+private:
+    // Logs in and shows the Options page through the side menu, as the user gets there.
+    void openOptionsPage();
+    // Clicks the entry of the language list that reads fileName.
+    void chooseLanguage(const QString& fileName);
+
+    std::unique_ptr<MainWindowFixture> m_fixture;
+};
+
+void TestLanguages::init()
+{
+    Clock::setFixedToday(QDate(2026, 12, 15)); // a Tuesday
+    m_fixture = std::make_unique<MainWindowFixture>();
+}
+
+void TestLanguages::cleanup()
+{
+    VERIFY_ALL_ANSWERS_USED();
+    m_fixture.reset();
+    Clock::setFixedToday(QDate());
+}
+
+void TestLanguages::openOptionsPage()
+{
+    m_fixture->createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
+    MainWindow* window = m_fixture->window();
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuOptions")), Qt::LeftButton);
+    QVERIFY(window->optionsPage()->isVisible());
+    Seam::clearLog(); // the dialogs of the login
+}
+
+void TestLanguages::chooseLanguage(const QString& fileName)
+{
+    auto* list = control<QListWidget>(m_fixture->window(), QStringLiteral("lbxLanguages"));
+    const QList<QListWidgetItem*> found = list->findItems(fileName, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+void TestLanguages::translatesControlsByName()
+{
+    m_fixture->environment().writeLanguageScript(
+        QStringLiteral("English.lng"),
+        {{QStringLiteral("FormMain"),
+          {{QStringLiteral("Caption"), QStringLiteral("My diary")},
+           {QStringLiteral("gbxDate.Caption"), QStringLiteral("Day")},
+           {QStringLiteral("btnLastYear.Hint"), QStringLiteral("Back a year")},
+           {QStringLiteral("tabFavourites.Caption"), QStringLiteral("Marked")},
+           {QStringLiteral("lblUserName.Caption"), QStringLiteral("Name")},
+           {QStringLiteral("rbxMenuPosition.Items"), QStringLiteral("West,East,North")},
+           {QStringLiteral("cmbFirstWeekDay.Items"), QStringLiteral("Su,Mo,Tu,We,Th,Fr,Sa")},
+           {QStringLiteral("lbxGeneralOptions.Caption"), QString()}}}});
+    m_fixture->writeSetting(QStringLiteral("Calendar"), QStringLiteral("First day of week"),
+                            QStringLiteral("1"));
+    MainWindow* window = m_fixture->start();
+
+    QCOMPARE(window->windowTitle(), QStringLiteral("My diary"));
+    QCOMPARE(groupTitle(window, QStringLiteral("gbxDate")), QStringLiteral(" Day "));
+    auto* lastYear = control<QAbstractButton>(window, QStringLiteral("btnLastYear"));
+    QCOMPARE(lastYear->toolTip(), QStringLiteral("Back a year"));
+    QCOMPARE(lastYear->accessibleName(), QStringLiteral("Back a year"));
+    auto* tabs = control<QTabWidget>(window, QStringLiteral("pgcDiaryLists"));
+    QCOMPARE(tabs->tabText(tabs->indexOf(control<QWidget>(window, QStringLiteral("tabFavourites")))),
+             QStringLiteral("Marked"));
+    QCOMPARE(control<QLabel>(window, QStringLiteral("lblUserName"))->text(), QStringLiteral("Name"));
+    QCOMPARE(radioText(window, QStringLiteral("rbxMenuPosition0")), QStringLiteral("West"));
+    QCOMPARE(radioText(window, QStringLiteral("rbxMenuPosition1")), QStringLiteral("East"));
+    auto* firstDay = control<QComboBox>(window, QStringLiteral("cmbFirstWeekDay"));
+    QCOMPARE(firstDay->count(), 7);
+    QCOMPARE(firstDay->currentIndex(), 1);
+    QCOMPARE(firstDay->currentText(), QStringLiteral("Mo"));
+}
+
+// The controls before the faulty one are translated, the ones after it keep their texts.
+void TestLanguages::shortListStopsTheTranslationThere()
+{
+    m_fixture->environment().writeLanguageScript(
+        QStringLiteral("English.lng"),
+        {{QStringLiteral("FormMain"),
+          {{QStringLiteral("Caption"), QStringLiteral("My diary")},
+           {QStringLiteral("gbxDate.Caption"), QStringLiteral("Day")},
+           {QStringLiteral("rbxMenuPosition.Items"), QStringLiteral("West")},
+           {QStringLiteral("rbxManagementBarPos.Caption"), QStringLiteral("Calendar side")},
+           {QStringLiteral("gbxOtherUsers.Caption"), QStringLiteral("Others")}}}});
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    MainWindow* window = m_fixture->start();
+
+    QCOMPARE(seenTexts(), QStringList{TranslationError});
+    QCOMPARE(window->windowTitle(), QStringLiteral("My diary"));
+    QCOMPARE(groupTitle(window, QStringLiteral("gbxDate")), QStringLiteral(" Day "));
+    QCOMPARE(radioText(window, QStringLiteral("rbxMenuPosition0")), QStringLiteral("West"));
+    QCOMPARE(radioText(window, QStringLiteral("rbxMenuPosition1")), QStringLiteral("Right"));
+    QCOMPARE(groupTitle(window, QStringLiteral("rbxManagementBarPos")),
+             QStringLiteral("Managment bar position"));
+    QCOMPARE(groupTitle(window, QStringLiteral("gbxOtherUsers")), QStringLiteral("Other users"));
+}
+
+// Only the window's texts and the messages change at once; what was taken at the start stays.
+void TestLanguages::switchKeepsTextsTheNewScriptLacks()
+{
+    m_fixture->copyShippedResources();
+    m_fixture->environment().writeLanguageScript(
+        QStringLiteral("Partial.lng"),
+        {{QStringLiteral("FormMain"), {{QStringLiteral("gbxOtherUsers.Caption"), QStringLiteral("Andere")}}},
+         {QStringLiteral("Messages"), {{QStringLiteral("RUSure"), QStringLiteral("Sicher?")}}},
+         {QStringLiteral("Captions"), {{QStringLiteral("Yes"), QStringLiteral("Ja")}}}});
+    m_fixture->startShown();
+    openOptionsPage();
+    MainWindow* window = m_fixture->window();
+    QCOMPARE(groupTitle(window, QStringLiteral("rbxManagementBarPos")),
+             QStringLiteral(" Calendar bar position "));
+
+    chooseLanguage(QStringLiteral("Partial.lng"));
+
+    QCOMPARE(groupTitle(window, QStringLiteral("gbxOtherUsers")), QStringLiteral(" Andere "));
+    QCOMPARE(groupTitle(window, QStringLiteral("rbxManagementBarPos")),
+             QStringLiteral(" Calendar bar position "));
+    QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Sicher?"));
+    QCOMPARE(DialogOptions().YesCaption, QStringLiteral("Yes"));
+    const IniFile settings(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
+    QCOMPARE(settings.readString(QStringLiteral("Language"), QStringLiteral("File"), QString()),
+             QStringLiteral("Partial.lng"));
+}
+
+void TestLanguages::fileThatIsNoScriptChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 24);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("other sections only") << QByteArray("[Fonts]\r\nName=Arial\r\n");
+    QTest::newRow("keys of unknown controls") << QByteArray("[FormMain]\r\nbtnNothing.Caption=X\r\n"
+                                                            "gbxNowhere.Items=a,b\r\n");
+    QTest::newRow("lines without sections") << QByteArray("gbxOtherUsers.Caption=X\r\n= \r\n[\r\n");
+}
+
+void TestLanguages::fileThatIsNoScriptChangesNothing()
+{
+    QFETCH(QByteArray, content);
+    m_fixture->copyShippedResources();
+    writeFile(m_fixture->environment().programFolder() + QStringLiteral("LScripts/Other.txt"), content);
+    m_fixture->startShown();
+    openOptionsPage();
+    MainWindow* window = m_fixture->window();
+    const QList<FormText> before = FormTexts(*window);
+
+    chooseLanguage(QStringLiteral("Other.txt"));
+    QCOMPARE(seenTexts(), QStringList());
+    QCOMPARE(FormTexts(*window).size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        QCOMPARE(FormTexts(*window).at(i).text, before.at(i).text);
+
+    // The list still works.
+    chooseLanguage(QStringLiteral("German.lng"));
+    QCOMPARE(window->optionsPage()->weekDayNames().value(2), QStringLiteral("Dienstag"));
+}
+
+// Editors on this desktop save UTF-8; such a script shows its letters, not their bytes.
+void TestLanguages::utf8ScriptIsReadAsUtf8()
+{
+    const QString german = QStringLiteral("Größe für Übersicht");
+    QByteArray script = "[FormMain]\r\ngbxOtherUsers.Caption=" + german.toUtf8() + "\r\n";
+    writeFile(m_fixture->environment().programFolder() + QStringLiteral("LScripts/English.lng"),
+              "\xEF\xBB\xBF" + script);
+    MainWindow* window = m_fixture->start();
+    QCOMPARE(groupTitle(window, QStringLiteral("gbxOtherUsers")),
+             QLatin1Char(' ') + german + QLatin1Char(' '));
+}
+
+void TestLanguages::defaultTitleFollowsLanguage_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("weekDay");
+    QTest::newRow("English") << QStringLiteral("English.lng") << QStringLiteral("Tuesday, ");
+    QTest::newRow("German") << QStringLiteral("German.lng") << QStringLiteral("Dienstag, ");
+    QTest::newRow("French") << QStringLiteral("French.lng") << QStringLiteral("Mardi, ");
+    QTest::newRow("Spanish") << QStringLiteral("Spanish.lng") << QStringLiteral("Martes, ");
+}
+
+void TestLanguages::defaultTitleFollowsLanguage()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, weekDay);
+    m_fixture->copyShippedResources();
+    m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"), script);
+    m_fixture->startShown();
+    m_fixture->createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
+    const QString title =
+        control<QPlainTextEdit>(m_fixture->window(), QStringLiteral("memDayTitle"))->toPlainText();
+    QVERIFY2(title.startsWith(weekDay), qPrintable(title));
+}
+
+void TestLanguages::shippedScriptIsComplete_data()
+{
+    QTest::addColumn<QString>("fileName");
+    for (const QString& fileName : ShippedScripts)
+        QTest::newRow(qPrintable(fileName)) << fileName;
+}
+
+// Every text the window and the icon dialog show, every message, caption and month has its
+// key in every shipped script, and a script translates the whole window without an error.
+void TestLanguages::shippedScriptIsComplete()
+{
+    QFETCH(QString, fileName);
+    const QString path = shippedScript(fileName);
+    const QByteArray bytes = readFile(path);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY2(!bytes.contains("\xEF\xBB\xBF") && bytes.count("\r\n") == bytes.count('\n'),
+             "a script is Windows-1252 with CRLF line ends");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes);
+    Q_UNUSED(decoded);
+    QVERIFY2(utf8.hasError() || !std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }),
+             "the script is UTF-8, not Windows-1252");
+
+    const IniFile script(path);
+    MainWindow* window = m_fixture->start();
+    IconSets sets;
+    TFormIconSelect dialog(sets.list(0), 0, nullptr);
+    QStringList missing;
+    const auto checkForm = [&](QWidget& form) {
+        const QHash<QString, QString> values = script.readSection(form.objectName());
+        for (const FormText& text : FormTexts(form)) {
+            const QString value = values.value(text.key.toLower());
+            if (value.isEmpty())
+                missing.append(form.objectName() + QLatin1Char('/') + text.key);
+            else if (text.key.endsWith(QLatin1String(".Items")))
+                QCOMPARE(value.count(QLatin1Char(',')), text.text.count(QLatin1Char(',')));
+        }
+    };
+    checkForm(*window);
+    checkForm(dialog);
+    const QHash<QString, QString> messages = script.readSection(QStringLiteral("Messages"));
+    for (const QString& key : MessageKeys()) {
+        const QString value = messages.value(key.toLower());
+        if (value.isEmpty())
+            missing.append(QStringLiteral("Messages/") + key);
+        const qsizetype placeholders = BuiltInMessage(key).count(QStringLiteral("%s"));
+        QVERIFY2(value.count(QStringLiteral("%s")) == placeholders, qPrintable(key));
+        QVERIFY2(!value.contains(QRegularExpression(QStringLiteral("%[^s%]"))), qPrintable(key));
+    }
+    const QHash<QString, QString> captions = script.readSection(QStringLiteral("Captions"));
+    for (const char* key :
+         {"OK", "Cancel", "Yes", "No", "Information", "Confirmation", "Warning", "Input", "Day", "Date",
+          "Content", "Bitmap files,", "JPEG files", "Bitmap files", "Files,"}) {
+        if (captions.value(QString::fromLatin1(key).toLower()).isEmpty())
+            missing.append(QStringLiteral("Captions/") + QString::fromLatin1(key));
+    }
+    for (int month = 1; month <= 12; ++month) {
+        if (script.readString(QStringLiteral("MonthNames"), QStringLiteral("Month%1").arg(month), QString())
+                .isEmpty())
+            missing.append(QStringLiteral("MonthNames/Month%1").arg(month));
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+
+    SetActiveLanguageScript(path);
+    QVERIFY(TranslateForm(*window));
+    QVERIFY(TranslateForm(dialog));
+    QCOMPARE(seenTexts(), QStringList());
+}
+
+QTEST_MAIN(TestLanguages)
+#include "tst_languages.moc"
