@@ -78,6 +78,17 @@ QString patternFilter()
 
 } // namespace
 
+QSize GeneralOptionsList::minimumSizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return {sizeHintForColumn(0) + frame + 4, sizeHintForRow(0) * count() + frame + 4};
+}
+
+QSize GeneralOptionsList::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
 void GeneralOptionsList::keyPressEvent(QKeyEvent* event)
 {
     QListWidget::keyPressEvent(event);
@@ -91,14 +102,13 @@ OptionsPage::OptionsPage(IconSets& iconSets, const AppFolders& folders, Language
     setObjectName(QStringLiteral("pnlOptions"));
     auto* center = new QWidget(this);
     center->setObjectName(QStringLiteral("pnlOptionsCenter"));
-    center->setFixedSize(CenterWidth, CenterHeight);
     // Room is left at the foot of both columns for the icon, backup and portable groups.
     auto* columns = new QHBoxLayout(center);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(ColumnSpacing);
     columns->addWidget(buildLeftColumn(), 1);
     columns->addWidget(buildRightColumn(), 1);
-    KeepCentered(this, center);
+    KeepCenteredAtLeast(this, center, QSize(CenterWidth, CenterHeight));
 }
 
 QWidget* OptionsPage::buildLeftColumn()
@@ -149,8 +159,12 @@ QGroupBox* OptionsPage::buildGeneralOptions()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    m_generalOptions->setFixedHeight(m_generalOptions->sizeHintForRow(0) * GeneralOptionCount +
-                                     2 * m_generalOptions->frameWidth() + 4);
+    m_generalOptions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_generalOptions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_generalOptions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The entries follow the language: the list asks for the room its longest one needs.
+    connect(m_generalOptions->model(), &QAbstractItemModel::dataChanged, m_generalOptions,
+            [this] { m_generalOptions->updateGeometry(); });
     // A press on the tick box toggles the tick without making the entry current.
     connect(m_generalOptions, &QListWidget::itemClicked, this, guarded([this](QListWidgetItem* item) {
                 m_generalOptions->setCurrentItem(item);

@@ -28,6 +28,10 @@ class GeneralOptionsList : public QListWidget
 public:
     using QListWidget::QListWidget;
 
+    // Every entry shows whole, without scrolling.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 signals:
     void tickedByKey();
 

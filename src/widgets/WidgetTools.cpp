@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QObject>
 #include <QWidget>
 
@@ -28,6 +29,36 @@ private:
     QWidget* m_control;
 };
 
+class GrowWithContents : public QObject
+{
+public:
+    GrowWithContents(QWidget* panel, const QSize& designed)
+        : QObject(panel), m_panel(panel), m_designed(designed)
+    {
+    }
+
+    void fit()
+    {
+        const QSize needed =
+            m_panel->layout() ? m_panel->layout()->minimumSize().expandedTo(m_designed) : m_designed;
+        if (m_panel->size() == needed)
+            return;
+        m_panel->setFixedSize(needed);
+        CenterInParent(m_panel);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_panel;
+    QSize m_designed;
+};
+
 class AccessibleNameFromHint : public QObject
 {
 public:
@@ -44,6 +75,14 @@ public:
 };
 
 } // namespace
+
+void KeepCenteredAtLeast(QWidget* parent, QWidget* panel, const QSize& designed)
+{
+    auto* grow = new GrowWithContents(panel, designed);
+    panel->installEventFilter(grow);
+    grow->fit();
+    KeepCentered(parent, panel);
+}
 
 void NameByHint(QWidget* control, const QString& hint)
 {

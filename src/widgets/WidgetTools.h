@@ -1,6 +1,7 @@
 #pragma once
 
 class QLabel;
+class QSize;
 class QString;
 class QWidget;
 
@@ -10,6 +11,10 @@ void CenterInParent(QWidget* control);
 
 // Keeps `control` centred in `parent` whenever the parent changes size.
 void KeepCentered(QWidget* parent, QWidget* control);
+
+// Keeps a panel of a designed size centred in `parent`, and lets it grow when its contents need
+// more room, as longer texts of another language do.
+void KeepCenteredAtLeast(QWidget* parent, QWidget* panel, const QSize& designed);
 
 // A picture-only control means nothing when read aloud: it is named by its hint, also after
 // a language script replaces the hint.
