@@ -53,6 +53,11 @@ QString AttributesPanel::caption(Set set) const
     return m_iconSets.title(set);
 }
 
+QString AttributesPanel::shownCaption(Set set) const
+{
+    return m_groups[set]->title().trimmed();
+}
+
 void AttributesPanel::setCaption(Set set, const QString& caption)
 {
     m_iconSets.setTitle(set, caption);

@@ -28,6 +28,8 @@ public:
     // The caption of the set's group, which is the set's title.
     QString caption(Set set) const;
     void setCaption(Set set, const QString& caption);
+    // What the group shows now, which a language script may have replaced.
+    QString shownCaption(Set set) const;
 
     IconPicture* picture(Set set) const { return m_pictures[set]; }
 

@@ -117,8 +117,9 @@ void WindowSettings::load()
         MessageDialog(DamagedIconSetMessage(damaged), QString(), QStringLiteral("w"));
 
     applyWindowGeometry();
-    options.setIconSet(IconSets::Mood);
     applyLanguage();
+    // After the language: the title box shows the set's title as this start made it.
+    options.setIconSet(IconSets::Mood);
 }
 
 void WindowSettings::applyFramePattern(const QStringList& patternPictures)
@@ -158,7 +159,7 @@ void WindowSettings::applyLanguage()
     const AttributesPanel& groups = *m_to.diaryPage->attributesPanel();
     std::array<QString, 3> translated;
     for (int set = 0; set < 3; ++set)
-        translated[set] = groups.caption(AttributesPanel::Set(set)).trimmed();
+        translated[set] = groups.shownCaption(AttributesPanel::Set(set));
     m_settings.iconTitles = readIconTitles(IniFile(m_folders.settingsFile()), translated);
     for (int set = 0; set < 3; ++set)
         m_to.iconSets->setTitle(IconSets::Set(set), m_settings.iconTitles[set]);

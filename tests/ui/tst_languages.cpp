@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,6 +74,7 @@ private slots:
     void utf8ScriptIsReadAsUtf8();
     void defaultTitleFollowsLanguage_data();
     void defaultTitleFollowsLanguage();
+    void iconTitlesStartAsTranslatedCaptions();
     void shippedScriptIsComplete_data();
     void shippedScriptIsComplete();
 
@@ -266,6 +268,28 @@ void TestLanguages::defaultTitleFollowsLanguage()
     const QString title =
         control<QPlainTextEdit>(m_fixture->window(), QStringLiteral("memDayTitle"))->toPlainText();
     QVERIFY2(title.startsWith(weekDay), qPrintable(title));
+}
+
+// Until the user names them, the three rating sets are titled in the language of the start.
+void TestLanguages::iconTitlesStartAsTranslatedCaptions()
+{
+    m_fixture->copyShippedResources();
+    m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("German.lng"));
+    MainWindow* window = m_fixture->start();
+    QCOMPARE(window->iconSets().title(IconSets::Mood), QStringLiteral("Stimmung"));
+    QCOMPARE(groupTitle(window, QStringLiteral("gbxWeather")).trimmed(), QStringLiteral("Wetter"));
+    QCOMPARE(control<QLineEdit>(window, QStringLiteral("edtTitle"))->text(), QStringLiteral("Stimmung"));
+    window->show();
+    window->close();
+    const IniFile settings(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
+    QCOMPARE(settings.readString(QStringLiteral("Icon3"), QStringLiteral("Title"), QString()),
+             QStringLiteral("Gesundheit"));
+
+    // A title stored earlier stays, whatever the language.
+    m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"),
+                            QStringLiteral("English.lng"));
+    window = m_fixture->start();
+    QCOMPARE(window->iconSets().title(IconSets::Health), QStringLiteral("Gesundheit"));
 }
 
 void TestLanguages::shippedScriptIsComplete_data()
