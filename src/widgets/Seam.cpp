@@ -2,9 +2,13 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -16,6 +20,9 @@ struct TestState
     QList<Seam::SeenDialog> seen;
     QList<Seam::SeenDialog> unanswered;
     QList<QUrl> urls;
+    QList<Seam::PrintJob> printJobs;
+    bool printerPresent = true;
+    QString printerFile;
 };
 
 TestState& state()
@@ -85,6 +92,44 @@ bool Seam::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+bool Seam::print(QTextDocument& document, const QString& jobName)
+{
+    if (state().on) {
+        state().printJobs.append({jobName, document.toPlainText()});
+        if (!state().printerFile.isEmpty())
+            printToPdf(document, jobName, state().printerFile);
+        return state().printerPresent;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(jobName);
+    document.print(&printer);
+    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
+
+bool Seam::printToPdf(QTextDocument& document, const QString& jobName, const QString& file)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setDocName(jobName);
+    document.print(&printer);
+    return printer.printerState() != QPrinter::Error && QFileInfo(file).size() > 0;
+}
+
+const QList<Seam::PrintJob>& Seam::printJobs()
+{
+    return state().printJobs;
+}
+
+void Seam::setTestPrinter(bool present, const QString& pdfFile)
+{
+    state().printerPresent = present;
+    state().printerFile = pdfFile;
+}
+
 void Seam::setTestMode(bool on)
 {
     state().on = on;
@@ -120,4 +165,7 @@ void Seam::clearLog()
     state().seen.clear();
     state().unanswered.clear();
     state().urls.clear();
+    state().printJobs.clear();
+    state().printerPresent = true;
+    state().printerFile.clear();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDialog;
+class QTextDocument;
 
 // Everything that would wait for the user or leave the process passes through here:
 // modal dialogs and choosers, the shell's "open". Tests switch on test mode and answer
@@ -19,6 +20,12 @@ public:
     static void show(QDialog& dialog);
     // The shell's "open" of a file or web address.
     static bool openUrl(const QUrl& url);
+    // Prints a document as one job named jobName on the default printer, without a dialog,
+    // page by page over the printable area. False when the system has no printer or the
+    // job failed.
+    static bool print(QTextDocument& document, const QString& jobName);
+    // Writes a document as a PDF file the way print() lays it out; false when it cannot.
+    static bool printToPdf(QTextDocument& document, const QString& jobName, const QString& file);
 
     // --- for tests ---
     struct SeenDialog
@@ -38,6 +45,15 @@ public:
     static const QList<SeenDialog>& seenDialogs();
     static const QList<SeenDialog>& unansweredDialogs();
     static const QList<QUrl>& openedUrls();
+    // In test mode print() uses no printer: it records the job and, when a file is set,
+    // writes it there as PDF. It reports a printer unless told there is none.
+    struct PrintJob
+    {
+        QString name;
+        QString text; // the document's plain text
+    };
+    static const QList<PrintJob>& printJobs();
+    static void setTestPrinter(bool present, const QString& pdfFile = QString());
     // Forgets the logs and any answers still queued.
     static void clearLog();
 };
