@@ -73,6 +73,7 @@ constexpr CatalogueEntry Catalogue[] = {
     {"Invalid argument to date encode", "Invalid argument to date encode"},
     {"An unexpected error occurred.", "An unexpected error occurred."},
     {"RTFInsertStream: Error inserting stream", "RTFInsertStream: Error inserting stream"},
+    {"NotADiaryFile", "The file %s cannot replace your diary."},
     {"DiaryInUse", "Another copy of the program is using the diary in %s, but it does not answer. Close that "
                    "copy, or end it if it hangs, then start the program again."},
 };

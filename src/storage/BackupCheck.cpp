@@ -1,5 +1,7 @@
 #include "storage/BackupCheck.h"
 
+#include "common/MessageText.h"
+
 #include "storage/SqliteStatement.h"
 #include "storage/Statements.h"
 
@@ -66,6 +68,28 @@ Verdict examine(const QString& path)
     if (integrity != Verdict::Diary)
         return integrity;
     return holdsDiaryTables(connection) ? Verdict::Diary : Verdict::NotADiary;
+}
+
+QString reason(Verdict verdict)
+{
+    const auto text = [](const char* key) { return Message(QString::fromLatin1(key)); };
+    switch (verdict) {
+    case Verdict::NotAFile:
+        return text("BackupNotAFile");
+    case Verdict::Empty:
+        return text("BackupEmpty");
+    case Verdict::Unreadable:
+        return text("BackupUnreadable");
+    case Verdict::NotADatabase:
+        return text("BackupNotADatabase");
+    case Verdict::Damaged:
+        return text("BackupDamaged");
+    case Verdict::NotADiary:
+        return text("BackupNotADiary");
+    case Verdict::Diary:
+        break;
+    }
+    return {};
 }
 
 } // namespace BackupCheck

@@ -19,5 +19,7 @@ enum class Verdict {
 
 // Reads the file without changing it.
 Verdict examine(const QString& path);
+// Why a file was refused, in the user's words (empty for Diary).
+QString reason(Verdict verdict);
 
 } // namespace BackupCheck

@@ -2,12 +2,18 @@
 
 #include "common/AppError.h"
 #include "common/Cp1252.h"
+#include "common/MessageText.h"
+#include "storage/BackupCheck.h"
 #include "storage/SqliteStatement.h"
 #include "storage/Statements.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -239,6 +245,73 @@ void DiaryDatabase::addLookupIndexes()
         } catch (const AppError&) {
         }
     }
+}
+
+namespace {
+
+// A second connection for the online backup, closed whatever happens.
+struct OtherConnection
+{
+    sqlite3* handle = nullptr;
+    ~OtherConnection() { sqlite3_close_v2(handle); }
+};
+
+// Copies every page of `from` into `to` in one step, under the destination's write lock.
+int copyPages(sqlite3* to, sqlite3* from)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (backup == nullptr)
+        return sqlite3_errcode(to);
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    return stepped == SQLITE_DONE ? finished : stepped;
+}
+
+[[noreturn]] void failToWrite(const QString& file, const QString& reason)
+{
+    throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), file) +
+                   QStringLiteral(" (") + reason + QLatin1Char(')'));
+}
+
+} // namespace
+
+void DiaryDatabase::saveCopyTo(const QString& file)
+{
+    const QString part = file + QStringLiteral(".part");
+    QFile::remove(part);
+    int copied = SQLITE_OK;
+    {
+        OtherConnection target;
+        copied = sqlite3_open_v2(part.toUtf8().constData(), &target.handle,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (copied == SQLITE_OK)
+            copied = copyPages(target.handle, m_connection);
+    }
+    if (copied != SQLITE_OK) {
+        QFile::remove(part);
+        failToWrite(file, QString::fromUtf8(sqlite3_errstr(copied)));
+    }
+    // rename() replaces the earlier file in one step; a crash leaves the old one or the new one.
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        QFile::remove(part);
+        failToWrite(file, reason);
+    }
+}
+
+void DiaryDatabase::replaceContentFrom(const QString& file)
+{
+    const BackupCheck::Verdict verdict = BackupCheck::examine(file);
+    if (verdict != BackupCheck::Verdict::Diary)
+        throw AppError(FillPlaceholder(Message(QStringLiteral("NotADiaryFile")), file) + QLatin1Char(' ') +
+                       BackupCheck::reason(verdict));
+    OtherConnection source;
+    int result = sqlite3_open_v2(file.toUtf8().constData(), &source.handle, SQLITE_OPEN_READONLY, nullptr);
+    if (result == SQLITE_OK)
+        result = copyPages(m_connection, source.handle);
+    if (result != SQLITE_OK)
+        failToWrite(m_path, QString::fromUtf8(sqlite3_errstr(result)));
+    prepareSchema();
 }
 
 void DiaryDatabase::close()

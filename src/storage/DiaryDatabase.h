@@ -66,6 +66,15 @@ public:
     // Closes the connection at the end of the program; the object must not be used after it.
     void close();
 
+    // Writes a consistent copy of the open database to `file` (SQLite's online backup), under a
+    // temporary name that takes the final one only when the copy is whole. An earlier file of
+    // that name is replaced. Raises AppError "Unable to write to %s" with the engine's reason.
+    void saveCopyTo(const QString& file);
+    // Replaces the content of the open database by that of the diary database `file`, in one
+    // transaction: the connection stays open and the diary is either the old or the new one.
+    // A file that is no undamaged diary is refused (AppError) and nothing changes.
+    void replaceContentFrom(const QString& file);
+
     bool tableExists(const QString& tableName);
     void runStatement(const QString& statement);
     void runWithValues(const QString& statement, const std::vector<BoundValue>& values);

@@ -76,29 +76,6 @@ QString keptDatabaseName(const QString& dataFolder)
     return name;
 }
 
-QString reasonText(BackupCheck::Verdict verdict)
-{
-    using Verdict = BackupCheck::Verdict;
-    const auto text = [](const char* key) { return Message(QString::fromLatin1(key)); };
-    switch (verdict) {
-    case Verdict::NotAFile:
-        return text("BackupNotAFile");
-    case Verdict::Empty:
-        return text("BackupEmpty");
-    case Verdict::Unreadable:
-        return text("BackupUnreadable");
-    case Verdict::NotADatabase:
-        return text("BackupNotADatabase");
-    case Verdict::Damaged:
-        return text("BackupDamaged");
-    case Verdict::NotADiary:
-        return text("BackupNotADiary");
-    case Verdict::Diary:
-        break;
-    }
-    return {};
-}
-
 QString standardFolder(QStandardPaths::StandardLocation location)
 {
     const QString folder = QStandardPaths::writableLocation(location);
@@ -181,7 +158,7 @@ QString PendingRestore::message() const
     switch (result) {
     case Result::Refused:
         return FillPlaceholder(Message(QStringLiteral("RestoreRefused")), file) + QStringLiteral("\n\n") +
-               reasonText(verdict);
+               BackupCheck::reason(verdict);
     case Result::NotMoved:
         return FillPlaceholder(Message(QStringLiteral("RestoreNotMoved")), file);
     case Result::NonePending:
