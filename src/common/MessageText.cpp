@@ -49,6 +49,12 @@ constexpr CatalogueEntry Catalogue[] = {
      "The data files have been restored successfully. You need to restart the program now."},
     {"FileNotFound", "File %s not found!"},
     {"EnterText", "Please enter text (F3 = repeat search):"},
+    {"NotAPicture",
+     "The file \"%s\" is not a supported picture (BMP, JPEG or PNG), or it is damaged. Nothing "
+     "was inserted."},
+    {"EditorNotStarted", "The external editor \"%s\" could not be started."},
+    {"CannotOpenFile", "Cannot open file \"%s\"."},
+    {"LinkNotOpened", "The link \"%s\" could not be opened."},
     {"DiaryInUse", "Another copy of the program is using the diary in %s, but it does not answer. Close that "
                    "copy, or end it if it hangs, then start the program again."},
 };

@@ -247,6 +247,7 @@ void DayEditor::installBody(std::unique_ptr<QTextDocument> document)
     m_controls.body->setDocument(document.release());
     if (setHere)
         delete old;
+    emit bodyInstalled();
 }
 
 // An empty body in the default font. The control's text option goes in before the text:
@@ -506,11 +507,8 @@ void DayEditor::loadDroppedFile(const QString& path)
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(
-            FillPlaceholder(MessageText(QStringLiteral("Messages"), QStringLiteral("CannotOpenFile"),
-                                        QStringLiteral("Cannot open file \"%s\".")),
-                            path) +
-            QLatin1Char(' ') + file.errorString());
+        throw AppError(FillPlaceholder(Message(QStringLiteral("CannotOpenFile")), path) + QLatin1Char(' ') +
+                       file.errorString());
     const QByteArray bytes = file.readAll();
     if (bytes.startsWith("{\\rtf")) {
         replaceBodyWithRtf(bytes);
