@@ -140,8 +140,15 @@ void DayTextEdit::insertFromMimeData(const QMimeData* source)
 void DayTextEdit::insertRtf(const QByteArray& rtf)
 {
     QTextCursor cursor = textCursor();
-    if (Rtf::insertAtCursor(rtf, cursor))
-        setTextCursor(cursor);
+    if (!Rtf::insertAtCursor(rtf, cursor))
+        return;
+    // A copied piece of a line comes back as a piece of a line, not as a paragraph of its own.
+    if (cursor.atBlockStart() && !Rtf::plainText(rtf).endsWith(QLatin1Char('\n'))) {
+        cursor.joinPreviousEditBlock();
+        cursor.deletePreviousChar();
+        cursor.endEditBlock();
+    }
+    setTextCursor(cursor);
     ensureCursorVisible();
 }
 
