@@ -6,6 +6,7 @@
 #include "common/DaySerial.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
+#include "diary/EditorCommands.h"
 #include "diary/IconSets.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
@@ -113,5 +114,41 @@ void BM_SaveCommandLargeBody(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveCommandLargeBody)->Unit(benchmark::kMillisecond);
+
+// The Bold command on the whole large body, with the page repainted; then its undo.
+// Each iteration measures one of the two and puts the other back untimed.
+void BM_BoldWholeLargeBody(benchmark::State& state)
+{
+    LargeDay diary;
+    QTextEdit* body = diary.page->dayText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        body->selectAll(); // the undo leaves no selection
+        state.ResumeTiming();
+        diary.page->commands()->btnBoldClick();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        diary.page->commands()->btnUndoClick();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["bodyChars"] = double(body->document()->characterCount());
+}
+BENCHMARK(BM_BoldWholeLargeBody)->Unit(benchmark::kMillisecond);
+
+void BM_UndoBoldWholeLargeBody(benchmark::State& state)
+{
+    LargeDay diary;
+    for (auto _ : state) {
+        state.PauseTiming();
+        diary.page->dayText()->selectAll();
+        diary.page->commands()->btnBoldClick();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        diary.page->commands()->btnUndoClick();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_UndoBoldWholeLargeBody)->Unit(benchmark::kMillisecond);
 
 } // namespace

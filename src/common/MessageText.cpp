@@ -74,6 +74,11 @@ constexpr CatalogueEntry Catalogue[] = {
     {"An unexpected error occurred.", "An unexpected error occurred."},
     {"RTFInsertStream: Error inserting stream", "RTFInsertStream: Error inserting stream"},
     {"NotADiaryFile", "The file %s cannot replace your diary."},
+    {"NotAPicture",
+     "The file \"%s\" is not a supported picture (BMP, JPEG or PNG), or it is damaged. Nothing "
+     "was inserted."},
+    {"EditorNotStarted", "The external editor \"%s\" could not be started."},
+    {"LinkNotOpened", "The link \"%s\" could not be opened."},
     {"DiaryInUse", "Another copy of the program is using the diary in %s, but it does not answer. Close that "
                    "copy, or end it if it hangs, then start the program again."},
 };

@@ -247,6 +247,7 @@ void DayEditor::installBody(std::unique_ptr<QTextDocument> document)
     m_controls.body->setDocument(document.release());
     if (setHere)
         delete old;
+    emit bodyInstalled();
 }
 
 // An empty body in the default font. The control's text option goes in before the text:

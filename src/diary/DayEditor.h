@@ -118,6 +118,8 @@ signals:
     void bodyReset(const QFont& font);
     // A mouse button was pressed in the body (the font boxes take the selection's font).
     void bodyPressed();
+    // The body shows a new document (each load brings one).
+    void bodyInstalled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

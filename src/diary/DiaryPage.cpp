@@ -5,17 +5,27 @@
 #include "diary/CommandGlyphs.h"
 #include "diary/DayEditor.h"
 #include "diary/DayPicturePanel.h"
+#include "diary/DayTextEdit.h"
 #include "diary/DiaryShortcuts.h"
+#include "diary/EditGlyphs.h"
+#include "diary/EditorCommands.h"
+#include "diary/EditorOptionsPage.h"
 #include "diary/EntryLists.h"
+#include "diary/FormattingBar.h"
+#include "diary/LinkOpening.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/ColorSwatch.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/StorableInput.h"
 #include "widgets/WidgetTools.h"
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontComboBox>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -25,16 +35,21 @@ namespace {
 constexpr int ButtonStripWidth = 44;
 constexpr int CommandButtonSize = 36;
 
-QToolButton* pictureButton(const QString& name, const QString& hint, CommandGlyph glyph, QWidget* parent)
+QToolButton* pictureButton(const QString& name, const QString& hint, const QIcon& icon, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     NameByHint(button, hint);
-    button->setIcon(commandIcon(glyph));
+    button->setIcon(icon);
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(CommandButtonSize, CommandButtonSize);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
+}
+
+QToolButton* pictureButton(const QString& name, const QString& hint, CommandGlyph glyph, QWidget* parent)
+{
+    return pictureButton(name, hint, commandIcon(glyph), parent);
 }
 
 QListWidget* entryListBox(const QString& name, QWidget* parent)
@@ -83,8 +98,14 @@ DiaryPage::DiaryPage(DiaryDatabase& database, const Session& session, IconSets& 
     m_entryLists =
         new EntryLists(database, session, *m_editor, *m_calendarBar, m_entryList, m_bookmarks, this);
     m_shortcuts = new DiaryShortcuts(this, this);
+    m_commands = new EditorCommands(
+        m_dayText, *m_editor, m_formattingBar, m_editorOptions, dataFolder, [this] { return isVisible(); },
+        this);
     wireCommands();
     wireCalendar();
+    wireTextCommands();
+    wireFormattingBar();
+    wireEditorOptions();
     wireShortcuts();
 }
 
@@ -150,11 +171,15 @@ QWidget* DiaryPage::buildFavouritesTab()
 
 QWidget* DiaryPage::buildEditor()
 {
-    auto* column = new QWidget(this);
+    m_editorStack = new QStackedWidget(this);
+    m_editorStack->setObjectName(QStringLiteral("pnlEditorPages"));
+    auto* column = new QWidget(m_editorStack);
     column->setObjectName(QStringLiteral("pnlDayEditor"));
+    m_dayEditorPanel = column;
     m_dayTitle = new StorableTextEdit(column);
     m_dayTitle->setObjectName(QStringLiteral("memDayTitle"));
     MarkAsShowingData(*m_dayTitle);
+    NameByHint(m_dayTitle, QStringLiteral("Title of the day"));
     m_dayTitle->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_dayTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_dayTitle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -170,13 +195,15 @@ QWidget* DiaryPage::buildEditor()
     m_dayTitle->setPalette(titlePalette);
     m_dayTitle->setFixedHeight(QFontMetrics(titleFont).height() + 2 * (m_dayTitle->frameWidth() + 2) + 2);
 
-    m_dayText = new QTextEdit(column);
+    m_dayText = new DayTextEdit(column);
     m_dayText->setObjectName(QStringLiteral("redDayText"));
     MarkAsShowingData(*m_dayText);
+    NameByHint(m_dayText, QStringLiteral("Text of the day"));
     m_dayText->setAcceptRichText(true);
     m_dayText->setTabChangesFocus(false);
     // A word longer than the line (a web address) is broken rather than running off the page.
     m_dayText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_formattingBar = new FormattingBar(column);
 
     auto* textRow = new QHBoxLayout;
     textRow->setSpacing(2);
@@ -188,7 +215,12 @@ QWidget* DiaryPage::buildEditor()
     m_editorLayout->setSpacing(2);
     m_editorLayout->addWidget(m_dayTitle);
     m_editorLayout->addLayout(textRow, 1);
-    return column;
+    insertAboveText(m_formattingBar);
+
+    m_editorOptions = new EditorOptionsPage(m_editorStack);
+    m_editorStack->addWidget(column);
+    m_editorStack->addWidget(m_editorOptions);
+    return m_editorStack;
 }
 
 QWidget* DiaryPage::buildEditButtons()
@@ -210,7 +242,35 @@ QWidget* DiaryPage::buildEditButtons()
     layout->setSpacing(4);
     for (QToolButton* button : {m_save, m_delete, m_color, m_addToFavourites})
         layout->addWidget(button);
+    layout->addWidget(buildTextCommands(buttons));
     return buttons;
+}
+
+QWidget* DiaryPage::buildTextCommands(QWidget* parent)
+{
+    struct Command
+    {
+        const char* name;
+        const char* hint;
+        EditGlyph glyph;
+    };
+    const Command commands[] = {
+        {"btnFindText", "Find text", EditGlyph::Find},
+        {"btnAddImage", "Insert image", EditGlyph::AddImage},
+        {"btnAddObject", "Insert file link", EditGlyph::AddLink},
+        {"btnEdit", "Start external editor", EditGlyph::ExternalEdit},
+        {"btnEditorOptions", "Editor options", EditGlyph::EditorOptions},
+    };
+    auto* panel = new QWidget(parent);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(4);
+    for (const Command& command : commands)
+        layout->addWidget(pictureButton(QLatin1String(command.name), QLatin1String(command.hint),
+                                        editIcon(command.glyph), panel));
+    // It starts without an external editor: the path is chosen anew in every run.
+    panel->findChild<QToolButton*>(QStringLiteral("btnEdit"))->setEnabled(false);
+    return panel;
 }
 
 void DiaryPage::wireCommands()
@@ -236,12 +296,96 @@ void DiaryPage::wireCalendar()
             guarded(m_entryLists, &EntryLists::FillMonthList));
 }
 
+void DiaryPage::wireTextCommands()
+{
+    using Handler = void (EditorCommands::*)();
+    const std::pair<const char*, Handler> buttons[] = {
+        {"btnBold", &EditorCommands::btnBoldClick},
+        {"btnItalic", &EditorCommands::btnItalicClick},
+        {"btnUnderline", &EditorCommands::btnUnderlineClick},
+        {"btnStrike", &EditorCommands::btnStrikeClick},
+        {"btnAlignLeft", &EditorCommands::btnAlignLeftClick},
+        {"btnAlignCenter", &EditorCommands::btnAlignCenterClick},
+        {"btnAlignRight", &EditorCommands::btnAlignRightClick},
+        {"btnList", &EditorCommands::btnListClick},
+        {"btnUndo", &EditorCommands::btnUndoClick},
+        {"btnRedo", &EditorCommands::btnRedoClick},
+        {"btnCut", &EditorCommands::btnCutClick},
+        {"btnCopy", &EditorCommands::btnCopyClick},
+        {"btnPaste", &EditorCommands::btnPasteClick},
+        {"btnSuperscript", &EditorCommands::btnSuperscriptClick},
+        {"btnFindText", &EditorCommands::btnFindTextClick},
+        {"btnAddImage", &EditorCommands::btnAddImageClick},
+        {"btnAddObject", &EditorCommands::btnAddObjectClick},
+        {"btnEdit", &EditorCommands::btnEditClick},
+    };
+    for (const auto& [name, handler] : buttons) {
+        auto* button = findChild<QToolButton*>(QLatin1String(name));
+        connect(button, &QToolButton::clicked, m_commands, guarded(m_commands, handler));
+    }
+    connect(findChild<QToolButton*>(QStringLiteral("btnEditorOptions")), &QToolButton::clicked, this,
+            [this] { showEditorOptions(true); });
+    // After the body has taken the press, so that the boxes show where the caret went.
+    connect(m_editor, &DayEditor::bodyPressed, m_commands,
+            guarded(m_commands, &EditorCommands::redDayTextMouseDown), Qt::QueuedConnection);
+    connect(m_editor, &DayEditor::bodyReset, m_commands, guarded(m_commands, &EditorCommands::showFont));
+    connect(m_editor, &DayEditor::bodyInstalled, m_dayText, &DayTextEdit::followDocument);
+    connect(m_dayText, &DayTextEdit::linkClicked, this, guarded(&redDonationsURLClick));
+}
+
+void DiaryPage::wireFormattingBar()
+{
+    connect(m_formattingBar->customSwatch(), &ColorSwatch::pressed, m_commands,
+            guarded(m_commands, &EditorCommands::shpFCustomMouseDown));
+    for (int index = 0; index < FormattingBar::PresetCount; ++index)
+        connect(m_formattingBar->presetSwatch(index), &ColorSwatch::pressed, m_commands,
+                guarded([this, index] { m_commands->shpColorMouseDown(index); }));
+    connect(m_formattingBar->fontBox(), &QFontComboBox::currentFontChanged, m_commands,
+            guarded([this] { m_commands->cmbFontChange(); }));
+    connect(m_formattingBar->sizeBox(), &QSpinBox::valueChanged, m_commands,
+            guarded([this] { m_commands->speFontSizeChange(); }));
+}
+
+void DiaryPage::wireEditorOptions()
+{
+    auto* edit = findChild<QToolButton*>(QStringLiteral("btnEdit"));
+    connect(m_editorOptions, &EditorOptionsPage::externalEditorChanged, edit,
+            [edit](const QString& path) { edit->setEnabled(!path.isEmpty()); });
+    connect(m_editorOptions, &EditorOptionsPage::defaultFontChanged, m_editor, &DayEditor::setDefaultFont);
+    connect(m_editorOptions, &EditorOptionsPage::exitRequested, this, [this] { showEditorOptions(false); });
+}
+
+void DiaryPage::showEditorOptions(bool shown)
+{
+    m_editorStack->setCurrentWidget(shown ? static_cast<QWidget*>(m_editorOptions) : m_dayEditorPanel);
+}
+
 void DiaryPage::wireShortcuts()
 {
     using Command = DiaryShortcuts::Command;
     m_shortcuts->setHandler(Command::Save, [this] { m_editor->btnSaveClick(); });
     m_shortcuts->setHandler(Command::Delete, [this] { m_editor->btnDeleteClick(); });
     m_shortcuts->setHandler(Command::FieldColor, [this] { m_editor->btnColorClick(); });
+    EditorCommands* commands = m_commands;
+    const std::pair<Command, void (EditorCommands::*)()> textCommands[] = {
+        {Command::FindNext, &EditorCommands::findNext},
+        {Command::Bold, &EditorCommands::btnBoldClick},
+        {Command::Italic, &EditorCommands::btnItalicClick},
+        {Command::Underline, &EditorCommands::btnUnderlineClick},
+        {Command::StrikeOut, &EditorCommands::btnStrikeClick},
+        {Command::Bullets, &EditorCommands::btnListClick},
+        {Command::Superscript, &EditorCommands::btnSuperscriptClick},
+        {Command::FontColor, &EditorCommands::shpFCustomMouseDown},
+        {Command::Find, &EditorCommands::btnFindTextClick},
+        {Command::ExternalEdit, &EditorCommands::btnEditClick},
+        {Command::AlignLeft, &EditorCommands::btnAlignLeftClick},
+        {Command::AlignCenter, &EditorCommands::btnAlignCenterClick},
+        {Command::AlignRight, &EditorCommands::btnAlignRightClick},
+    };
+    for (const auto& [command, handler] : textCommands)
+        m_shortcuts->setHandler(command, [commands, handler] { (commands->*handler)(); });
+    m_shortcuts->setHandler(Command::FontLarger, [commands] { commands->changeFontSize(+1); });
+    m_shortcuts->setHandler(Command::FontSmaller, [commands] { commands->changeFontSize(-1); });
 }
 
 void DiaryPage::fillForUser()
@@ -276,6 +420,11 @@ void DiaryPage::setCalendarSide(int side)
 void DiaryPage::insertAboveText(QWidget* bar)
 {
     m_editorLayout->insertWidget(1, bar);
+}
+
+QTextEdit* DiaryPage::dayText() const
+{
+    return m_dayText;
 }
 
 bool DiaryPage::unsaved() const

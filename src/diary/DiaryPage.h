@@ -10,6 +10,10 @@ class AttributesPanel;
 class CalendarBar;
 class DayEditor;
 class DayPicturePanel;
+class DayTextEdit;
+class EditorCommands;
+class EditorOptionsPage;
+class FormattingBar;
 class DiaryDatabase;
 class DiaryShortcuts;
 class Session;
@@ -19,6 +23,7 @@ class QAbstractButton;
 class QBoxLayout;
 class QListWidget;
 class QPlainTextEdit;
+class QStackedWidget;
 class QTabWidget;
 class QTextEdit;
 class QToolButton;
@@ -46,7 +51,10 @@ public:
     AttributesPanel* attributesPanel() const { return m_attributes; }
     DayPicturePanel* dayPicturePanel() const { return m_dayPicture; }
     QPlainTextEdit* dayTitle() const { return m_dayTitle; }
-    QTextEdit* dayText() const { return m_dayText; }
+    QTextEdit* dayText() const;
+    FormattingBar* formattingBar() const { return m_formattingBar; }
+    EditorOptionsPage* editorOptions() const { return m_editorOptions; }
+    EditorCommands* commands() const { return m_commands; }
     QListWidget* entryList() const { return m_entryList; }
     QListWidget* bookmarks() const { return m_bookmarks; }
     // The tabs under the calendar; the search adds its own.
@@ -80,6 +88,12 @@ private:
     void wireCommands();
     void wireCalendar();
     void wireShortcuts();
+    QWidget* buildTextCommands(QWidget* parent);
+    void wireTextCommands();
+    void wireFormattingBar();
+    void wireEditorOptions();
+    // btnEditorOptionsClick and its way back.
+    void showEditorOptions(bool shown);
 
     DiaryDatabase& m_database;
     const Session& m_session;
@@ -95,7 +109,12 @@ private:
     QToolButton* m_delBookmark = nullptr;
     DayPicturePanel* m_dayPicture = nullptr;
     QPlainTextEdit* m_dayTitle = nullptr;
-    QTextEdit* m_dayText = nullptr;
+    DayTextEdit* m_dayText = nullptr;
+    QStackedWidget* m_editorStack = nullptr;
+    QWidget* m_dayEditorPanel = nullptr;
+    FormattingBar* m_formattingBar = nullptr;
+    EditorOptionsPage* m_editorOptions = nullptr;
+    EditorCommands* m_commands = nullptr;
     QToolButton* m_save = nullptr;
     QToolButton* m_delete = nullptr;
     QToolButton* m_color = nullptr;

@@ -11,6 +11,8 @@
 #include "diary/AttributesPanel.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
+#include "diary/EditorOptionsPage.h"
+#include "diary/FormattingBar.h"
 #include "diary/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "shell/FrameStrip.h"
@@ -103,6 +105,7 @@ void WindowSettings::load()
     }
     options.selectLanguage(m_settings.languageFile);
 
+    m_to.diaryPage->formattingBar()->restoreHeight(s.formattingBarHeight);
     m_to.loginPage->userNameField()->setText(s.lastUser);
     if (m_to.loginPage->userNameField()->text().isEmpty())
         m_to.loginPage->userNameField()->setText(operatingSystemUserName());
@@ -176,8 +179,21 @@ void WindowSettings::applyDefaultBodyFont()
     font.setItalic(s.defaultFontStyle & 2);
     font.setUnderline(s.defaultFontStyle & 4);
     font.setStrikeOut(s.defaultFontStyle & 8);
-    m_to.diaryPage->editor().setDefaultFont(font, ColorValue::toColor(s.defaultFontColor));
+    const QColor color = ColorValue::toColor(s.defaultFontColor);
+    m_to.diaryPage->editor().setDefaultFont(font, color);
+    m_to.diaryPage->editorOptions()->setDefaultFont(font, color);
+    m_to.diaryPage->editorOptions()->setTextfieldColor(s.textfieldDefaultColor);
 }
+
+namespace {
+
+int styleBits(const QFont& font)
+{
+    return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+           (font.strikeOut() ? 8 : 0);
+}
+
+} // namespace
 
 void WindowSettings::save()
 {
@@ -189,6 +205,7 @@ void WindowSettings::save()
     s.patternDate = DaySerial::fromDate(Clock::today());
     s.patternChangeType = options.framePattern();
     s.lastUser = m_to.loginPage->userNameField()->text();
+    s.formattingBarHeight = m_to.diaryPage->formattingBar()->barHeight();
     s.startColor = DialogOptions().StartColor;
     s.endColor = DialogOptions().EndColor;
     s.windowColor = ColorValue::fromColor(window.palette().color(QPalette::Window));
@@ -198,6 +215,13 @@ void WindowSettings::save()
     s.firstDayOfWeek = options.firstWeekDay();
     for (int set = 0; set < 3; ++set)
         s.iconTitles[set] = m_to.iconSets->title(IconSets::Set(set));
+    const EditorOptionsPage& editorOptions = *m_to.diaryPage->editorOptions();
+    const QFont font = editorOptions.defaultFont();
+    s.defaultFontName = font.family();
+    s.defaultFontColor = ColorValue::fromColor(editorOptions.defaultFontColor());
+    s.defaultFontSize = qRound(font.pointSizeF());
+    s.defaultFontStyle = styleBits(font);
+    s.textfieldDefaultColor = editorOptions.textfieldColor();
     const QRect bounds = window.isMaximized() ? window.geometry() : QRect(window.pos(), window.size());
     s.windowLeft = bounds.x();
     s.windowTop = bounds.y();

@@ -375,28 +375,34 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
     QCOMPARE(body->toPlainText(), text);
 }
 
-// Without a command, a key of the table still belongs to the Diary page: the text
-// controls would delete, type or select with it.
+// A key of the table belongs to the Diary page: the text controls would delete, type or
+// select with it. Its command runs instead (Ctrl+K opens the colour chooser, left with Escape).
 void TestMainWindow::tableKeysNeverReachTheText_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Ctrl+K") << int(Qt::Key_K) << int(Qt::ControlModifier);
-    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier);
-    QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier);
-    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier);
-    QTest::newRow("Alt+R") << int(Qt::Key_R) << int(Qt::AltModifier);
-    QTest::newRow("Alt+=") << int(Qt::Key_Equal) << int(Qt::AltModifier);
-    QTest::newRow("Alt+-") << int(Qt::Key_Minus) << int(Qt::AltModifier);
+    QTest::addColumn<bool>("asksForColour");
+    QTest::newRow("Ctrl+K") << int(Qt::Key_K) << int(Qt::ControlModifier) << true;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier) << false;
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << false;
+    QTest::newRow("Alt+R") << int(Qt::Key_R) << int(Qt::AltModifier) << false;
+    QTest::newRow("Alt+=") << int(Qt::Key_Equal) << int(Qt::AltModifier) << false;
+    QTest::newRow("Alt+-") << int(Qt::Key_Minus) << int(Qt::AltModifier) << false;
 }
 
 void TestMainWindow::tableKeysNeverReachTheText()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(bool, asksForColour);
     MainWindow* window = m_fixture->start();
     m_fixture->showAnsweringNotice();
     window->ShowMenuPage(SideMenu::Diary);
+    if (asksForColour) {
+        Seam::answerNext(pressEscape());
+        Seam::answerNext(pressEscape());
+    }
     QTextEdit* body = window->diaryPage()->dayText();
     QPlainTextEdit* title = window->diaryPage()->dayTitle();
     body->setPlainText(QStringLiteral("body text"));
@@ -415,7 +421,6 @@ void TestMainWindow::tableKeysNeverReachTheText()
     QTest::keyClick(title, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(title->toPlainText(), QStringLiteral("title text"));
     QVERIFY(!title->textCursor().hasSelection());
-    QVERIFY(!window->diaryPage()->unsaved());
 }
 
 // The keys belong to the window's focused control also while another program is active.

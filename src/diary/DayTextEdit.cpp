@@ -1,0 +1,304 @@
+#include "diary/DayTextEdit.h"
+
+#include "rtf/Rtf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QUuid>
+
+namespace {
+
+const QStringList& rtfMimeTypes()
+{
+    static const QStringList types{QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                                   QStringLiteral("text/richtext")};
+    return types;
+}
+
+// Web addresses and file links as the rich-text control detects them: a scheme or "www."
+// up to the next blank, without the punctuation that ends a sentence.
+const QRegularExpression& linkPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\b(?:(?:https?|ftp|file|mailto|news):|www\\.)\\S*[^\\s.,;:!?'\")\\]]"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// Marks the links of the text in the way they are shown; the text itself and its undo
+// history stay untouched.
+class LinkMarker : public QSyntaxHighlighter
+{
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        if (!text.contains(QLatin1Char(':')) && !text.contains(QStringLiteral("www."), Qt::CaseInsensitive))
+            return;
+        QTextCharFormat link;
+        link.setForeground(QColor(Qt::blue));
+        link.setFontUnderline(true);
+        for (auto match = linkPattern().globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            setFormat(int(found.capturedStart()), int(found.capturedLength()), link);
+        }
+    }
+};
+
+// A document for pasted HTML that fetches nothing: no remote pictures or style sheets, no
+// local files. Only pictures carried inside the HTML (data: addresses) are read.
+class DetachedDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type != QTextDocument::ImageResource || name.scheme() != QStringLiteral("data"))
+            return {};
+        const QByteArray address = name.toString(QUrl::FullyEncoded).toLatin1();
+        const qsizetype comma = address.indexOf(',');
+        if (comma < 0 || !address.left(comma).endsWith(";base64"))
+            return {};
+        const QImage picture =
+            QImage::fromData(QByteArray::fromBase64(QByteArray::fromPercentEncoding(address.mid(comma + 1))));
+        return picture.isNull() ? QVariant() : QVariant(picture);
+    }
+};
+
+} // namespace
+
+DayTextEdit::DayTextEdit(QWidget* parent) : QTextEdit(parent)
+{
+    viewport()->setMouseTracking(true);
+    followDocument();
+}
+
+void DayTextEdit::followDocument()
+{
+    delete m_links;
+    m_links = new LinkMarker(document());
+}
+
+void DayTextEdit::insertPicture(const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    QImage kept = picture;
+    if (kept.width() > LargestPictureSide || kept.height() > LargestPictureSide)
+        kept = kept.scaled(LargestPictureSide, LargestPictureSide, Qt::KeepAspectRatio,
+                           Qt::SmoothTransformation);
+    const QString name = QStringLiteral("picture:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    document()->addResource(QTextDocument::ImageResource, QUrl(name), kept);
+    QTextImageFormat format;
+    format.setName(name);
+    QSizeF shown = kept.size();
+    const qreal room = viewport()->width() - 2 * document()->documentMargin() - 4;
+    if (room > 16 && shown.width() > room)
+        shown = shown.scaled(room, shown.height(), Qt::KeepAspectRatio);
+    format.setWidth(shown.width());
+    format.setHeight(shown.height());
+    textCursor().insertImage(format);
+}
+
+bool DayTextEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    for (const QString& type : rtfMimeTypes())
+        if (source->hasFormat(type))
+            return true;
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void DayTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    for (const QString& type : rtfMimeTypes()) {
+        const QByteArray rtf = source->data(type);
+        if (rtf.startsWith("{\\rtf")) {
+            insertRtf(rtf);
+            return;
+        }
+    }
+    if (source->hasImage()) {
+        insertPicture(qvariant_cast<QImage>(source->imageData()));
+    } else if (source->hasHtml()) {
+        insertHtml(source->html());
+    } else if (source->hasText()) {
+        insertPlainText(source->text());
+    }
+    ensureCursorVisible();
+}
+
+void DayTextEdit::insertRtf(const QByteArray& rtf)
+{
+    QTextCursor cursor = textCursor();
+    if (!Rtf::insertAtCursor(rtf, cursor))
+        return;
+    // A copied piece of a line comes back as a piece of a line, not as a paragraph of its own.
+    if (cursor.atBlockStart() && !Rtf::plainText(rtf).endsWith(QLatin1Char('\n'))) {
+        cursor.joinPreviousEditBlock();
+        cursor.deletePreviousChar();
+        cursor.endEditBlock();
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+// Through RTF, so that pasted HTML keeps what the diary can store of it, and nothing else.
+void DayTextEdit::insertHtml(const QString& html)
+{
+    DetachedDocument pasted;
+    pasted.setDefaultFont(document()->defaultFont());
+    pasted.setHtml(html);
+    insertRtf(Rtf::write(pasted));
+}
+
+// Copies carry RTF as well, with the pictures: pasted into the day again they stay pictures.
+QMimeData* DayTextEdit::createMimeDataFromSelection() const
+{
+    QMimeData* mime = QTextEdit::createMimeDataFromSelection();
+    QTextDocument selected;
+    selected.setDefaultFont(document()->defaultFont());
+    QTextCursor(&selected).insertFragment(textCursor().selection());
+    for (QTextBlock block = selected.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) {
+                const QUrl name(format.toImageFormat().name());
+                selected.addResource(QTextDocument::ImageResource, name,
+                                     document()->resource(QTextDocument::ImageResource, name));
+            }
+        }
+    mime->setData(QStringLiteral("text/rtf"), Rtf::write(selected));
+    return mime;
+}
+
+QString DayTextEdit::linkAt(const QPoint& viewportPoint) const
+{
+    const QString stored = anchorAt(viewportPoint);
+    if (!stored.isEmpty())
+        return stored;
+    const QPointF inDocument =
+        viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int position = document()->documentLayout()->hitTest(inDocument, Qt::ExactHit);
+    if (position < 0)
+        return {};
+    const QTextBlock block = document()->findBlock(position);
+    const int inBlock = position - block.position();
+    for (auto match = linkPattern().globalMatch(block.text()); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        if (inBlock >= found.capturedStart() && inBlock < found.capturedEnd())
+            return found.captured();
+    }
+    return {};
+}
+
+// Where a picture is drawn, in document coordinates; empty when no picture is at position.
+QRectF DayTextEdit::pictureRect(int position) const
+{
+    if (position < 0)
+        return {};
+    QTextCursor picture(document());
+    picture.setPosition(position);
+    picture.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = picture.charFormat();
+    if (!format.isImageFormat() || picture.selectionStart() != position)
+        return {};
+    const QTextBlock block = document()->findBlock(position);
+    const int inBlock = position - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return {};
+    const QTextImageFormat image = format.toImageFormat();
+    const QPointF blockTop = document()->documentLayout()->blockBoundingRect(block).topLeft();
+    // A picture stands on the baseline of its line.
+    const QPointF topLeft(line.cursorToX(inBlock), line.y() + line.ascent() - image.height());
+    return {blockTop + topLeft, QSizeF(image.width(), image.height())};
+}
+
+int DayTextEdit::pictureCornerAt(const QPoint& viewportPoint) const
+{
+    constexpr qreal Grip = 8;
+    const QPointF inDocument =
+        viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int hit = document()->documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
+    for (int position : {hit - 1, hit}) {
+        const QRectF shown = pictureRect(position);
+        if (!shown.isEmpty() && std::abs(shown.right() - inDocument.x()) <= Grip &&
+            std::abs(shown.bottom() - inDocument.y()) <= Grip)
+            return position;
+    }
+    return -1;
+}
+
+void DayTextEdit::resizePicture(const QPoint& viewportPoint)
+{
+    const QRectF shown = pictureRect(m_resizedPicture);
+    if (shown.isEmpty())
+        return;
+    const qreal right = viewportPoint.x() + horizontalScrollBar()->value();
+    const qreal width = qMax<qreal>(8, right - shown.left());
+    QTextCursor picture(document());
+    picture.setPosition(m_resizedPicture);
+    picture.setPosition(m_resizedPicture + 1, QTextCursor::KeepAnchor);
+    QTextImageFormat format = picture.charFormat().toImageFormat();
+    format.setHeight(shown.height() * width / shown.width());
+    format.setWidth(width);
+    picture.setCharFormat(format);
+}
+
+void DayTextEdit::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedLink.clear();
+    if (event->button() == Qt::LeftButton && !isReadOnly()) {
+        m_resizedPicture = pictureCornerAt(event->position().toPoint());
+        if (m_resizedPicture >= 0) {
+            event->accept();
+            return;
+        }
+    }
+    if (event->button() == Qt::LeftButton)
+        m_pressedLink = linkAt(event->position().toPoint());
+    QTextEdit::mousePressEvent(event);
+}
+
+void DayTextEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (m_resizedPicture >= 0) {
+        resizePicture(at);
+        return;
+    }
+    if (event->buttons() == Qt::NoButton) {
+        if (pictureCornerAt(at) >= 0)
+            viewport()->setCursor(Qt::SizeFDiagCursor);
+        else if (!linkAt(at).isEmpty())
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->setCursor(Qt::IBeamCursor);
+    }
+    QTextEdit::mouseMoveEvent(event);
+}
+
+void DayTextEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_resizedPicture >= 0) {
+        resizePicture(event->position().toPoint());
+        m_resizedPicture = -1;
+        return;
+    }
+    QTextEdit::mouseReleaseEvent(event);
+    const QString link = m_pressedLink;
+    m_pressedLink.clear();
+    if (event->button() == Qt::LeftButton && !link.isEmpty() && !textCursor().hasSelection() &&
+        linkAt(event->position().toPoint()) == link)
+        emit linkClicked(link);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPointer>
+#include <QTextEdit>
+
+class QSyntaxHighlighter;
+
+// The day's text redDayText. Beyond a QTextEdit it
+// - takes pasted text from other programs through the RTF reader: RTF as it comes, HTML
+//   converted without fetching anything it refers to (only pictures carried inside it stay),
+//   a pasted picture as an embedded picture;
+// - shows web addresses and file links in the text as links, without changing the text, and
+//   reports a click on one;
+// - lets the user resize a picture by dragging its lower right corner.
+class DayTextEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit DayTextEdit(QWidget* parent);
+
+    // Inserts a copy of the picture at the caret as part of the text.
+    void insertPicture(const QImage& picture);
+    // The link under a point of the viewport: a stored link or an address in the text.
+    QString linkAt(const QPoint& viewportPoint) const;
+
+    // Pictures are kept at most this many pixels wide and high: the text is stored with its
+    // pictures, and a photograph at full size would make the day too large to load again.
+    static constexpr int LargestPictureSide = 1024;
+
+public slots:
+    // Each day brings a new document; the link marking follows it.
+    void followDocument();
+
+signals:
+    void linkClicked(const QString& link);
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void insertRtf(const QByteArray& rtf);
+    void insertHtml(const QString& html);
+    int pictureCornerAt(const QPoint& viewportPoint) const;
+    QRectF pictureRect(int position) const;
+    void resizePicture(const QPoint& viewportPoint);
+
+    QPointer<QSyntaxHighlighter> m_links; // goes with its document
+    QString m_pressedLink;
+    int m_resizedPicture = -1;
+};

@@ -1,0 +1,212 @@
+#include "diary/EditorOptionsPage.h"
+
+#include "common/ColorValue.h"
+#include "diary/EditGlyphs.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/FormTranslation.h"
+#include "widgets/Seam.h"
+#include "widgets/WidgetTools.h"
+
+#include <QBoxLayout>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+// The colour chooser of the options; tests answer it on the live widget.
+bool chooseColor(QColor& color, QWidget* parent)
+{
+    QColorDialog dialog(color, parent);
+    dialog.setObjectName(QStringLiteral("dlgColor"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog, Seam::testMode());
+    if (Seam::exec(dialog) != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return false;
+    color = dialog.selectedColor();
+    return true;
+}
+
+} // namespace
+
+EditorOptionsPage::EditorOptionsPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pnlEditorOptions"));
+    auto* options = new QGroupBox(QStringLiteral("Options"), this);
+    options->setObjectName(QStringLiteral("gbxEditorOptions"));
+    auto* exit = new QPushButton(QStringLiteral("Exit"), options);
+    exit->setObjectName(QStringLiteral("btnEditorOptionsExit"));
+    exit->setToolTip(QStringLiteral("Back to editor"));
+    exit->setAccessibleName(exit->text());
+    exit->setAccessibleDescription(exit->toolTip());
+    connect(exit, &QPushButton::clicked, this, &EditorOptionsPage::exitRequested);
+
+    auto* layout = new QVBoxLayout(options);
+    layout->addWidget(buildExternalEditor(options));
+    layout->addWidget(buildDefaults(options));
+    layout->addWidget(exit, 0, Qt::AlignRight);
+    options->setFixedWidth(360);
+    options->adjustSize();
+    KeepCentered(this, options);
+    setDefaultFont(QFont(QStringLiteral("Arial"), 10), Qt::black);
+}
+
+QToolButton* EditorOptionsPage::addButton(const QString& name, const QString& hint, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    NameByHint(button, hint);
+    button->setFixedSize(26, 26);
+    return button;
+}
+
+QGroupBox* EditorOptionsPage::buildExternalEditor(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral("External text editor"), parent);
+    group->setObjectName(QStringLiteral("gbxExternalEditor"));
+    m_editorPath = new QLineEdit(group);
+    m_editorPath->setObjectName(QStringLiteral("edtExternalEditor"));
+    m_editorPath->setReadOnly(true);
+    m_editorPath->setAccessibleName(group->title());
+    QToolButton* open =
+        addButton(QStringLiteral("btnExternalEditorOpen"), QStringLiteral("Open file"), group);
+    open->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    QToolButton* clear =
+        addButton(QStringLiteral("btnExternalEditorClear"), QStringLiteral("Delete path"), group);
+    clear->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    connect(open, &QToolButton::clicked, this, guarded(this, &EditorOptionsPage::btnExternalEditorOpenClick));
+    connect(clear, &QToolButton::clicked, this,
+            guarded(this, &EditorOptionsPage::btnExternalEditorClearClick));
+    connect(m_editorPath, &QLineEdit::textChanged, this, &EditorOptionsPage::externalEditorChanged);
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(m_editorPath, 1);
+    layout->addWidget(open);
+    layout->addWidget(clear);
+    return group;
+}
+
+QGroupBox* EditorOptionsPage::buildDefaults(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral("Default settings for new text"), parent);
+    group->setObjectName(QStringLiteral("gbxDefaultSettings"));
+    auto* fontGroup = new QGroupBox(QStringLiteral("Font"), group);
+    fontGroup->setObjectName(QStringLiteral("gbxDefaultFont"));
+    m_fontPanel = new QLabel(fontGroup);
+    m_fontPanel->setObjectName(QStringLiteral("pnlDefaultFont"));
+    MarkAsShowingData(*m_fontPanel); // the font's name
+    m_fontPanel->setFrameShape(QFrame::StyledPanel);
+    m_fontPanel->setAlignment(Qt::AlignCenter);
+    m_fontPanel->setMinimumHeight(36);
+    m_fontPanel->setAutoFillBackground(true);
+    QToolButton* choose =
+        addButton(QStringLiteral("btnDetaultFont"), QStringLiteral("Select font"), fontGroup);
+    choose->setText(QStringLiteral("..."));
+    // Qt's font chooser has no colour: the colour of new text has its own swatch.
+    m_fontColorSwatch =
+        new ColorSwatch(QStringLiteral("shpDefaultFontColor"), QStringLiteral("Font color"), fontGroup);
+    m_fontColorSwatch->setFixedSize(26, 26);
+    connect(choose, &QToolButton::clicked, this, guarded(this, &EditorOptionsPage::btnDetaultFontClick));
+    connect(m_fontColorSwatch, &ColorSwatch::pressed, this,
+            guarded(this, &EditorOptionsPage::shpDefaultFontColorMouseDown));
+    auto* fontLayout = new QHBoxLayout(fontGroup);
+    fontLayout->addWidget(m_fontPanel, 1);
+    fontLayout->addWidget(choose);
+    fontLayout->addWidget(m_fontColorSwatch);
+
+    auto* colorGroup = new QGroupBox(QStringLiteral("Text field color"), group);
+    colorGroup->setObjectName(QStringLiteral("gbxTextfieldColor"));
+    m_textfieldSwatch = new ColorSwatch(QStringLiteral("shpTextfieldDetaultColor"),
+                                        QStringLiteral("Click to change"), colorGroup);
+    m_textfieldSwatch->setColorValue(ColorValue::WindowBackground);
+    connect(m_textfieldSwatch, &ColorSwatch::pressed, this,
+            guarded(this, &EditorOptionsPage::shpTextfieldDetaultColorMouseDown));
+    auto* colorLayout = new QHBoxLayout(colorGroup);
+    colorLayout->addWidget(m_textfieldSwatch);
+    colorLayout->addStretch();
+
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(fontGroup);
+    layout->addWidget(colorGroup);
+    return group;
+}
+
+QString EditorOptionsPage::externalEditor() const
+{
+    return m_editorPath->text();
+}
+
+void EditorOptionsPage::setExternalEditor(const QString& path)
+{
+    m_editorPath->setText(path);
+}
+
+void EditorOptionsPage::setDefaultFont(const QFont& font, const QColor& color)
+{
+    m_font = font;
+    m_fontColor = color;
+    m_fontPanel->setFont(font);
+    m_fontPanel->setText(font.family());
+    QPalette colours = m_fontPanel->palette();
+    colours.setColor(QPalette::WindowText, color);
+    m_fontPanel->setPalette(colours);
+    m_fontColorSwatch->setColorValue(ColorValue::fromColor(color));
+}
+
+qint32 EditorOptionsPage::textfieldColor() const
+{
+    return m_textfieldSwatch->colorValue();
+}
+
+void EditorOptionsPage::setTextfieldColor(qint32 color)
+{
+    m_textfieldSwatch->setColorValue(color);
+}
+
+void EditorOptionsPage::btnExternalEditorOpenClick()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgOpenEditor"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, Seam::testMode());
+    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    setExternalEditor(dialog.selectedFiles().constFirst());
+}
+
+void EditorOptionsPage::btnExternalEditorClearClick()
+{
+    setExternalEditor(QString());
+}
+
+void EditorOptionsPage::btnDetaultFontClick()
+{
+    QFontDialog dialog(m_font, this);
+    dialog.setObjectName(QStringLiteral("dlgFont"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog, Seam::testMode());
+    if (Seam::exec(dialog) != QDialog::Accepted)
+        return;
+    setDefaultFont(dialog.selectedFont(), m_fontColor);
+    emit defaultFontChanged(m_font, m_fontColor);
+}
+
+void EditorOptionsPage::shpDefaultFontColorMouseDown()
+{
+    QColor color = m_fontColor;
+    if (!chooseColor(color, this))
+        return;
+    setDefaultFont(m_font, color);
+    emit defaultFontChanged(m_font, m_fontColor);
+}
+
+void EditorOptionsPage::shpTextfieldDetaultColorMouseDown()
+{
+    QColor color = ColorValue::toColor(textfieldColor());
+    if (chooseColor(color, this))
+        setTextfieldColor(ColorValue::fromColor(color));
+}

@@ -1,0 +1,249 @@
+#include "diary/FormattingBar.h"
+
+#include "diary/EditGlyphs.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/FormTranslation.h"
+#include "widgets/WidgetTools.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ButtonSize = 24;
+
+struct StyleButton
+{
+    const char* name;
+    const char* hint;
+    void (QFont::*set)(bool);
+};
+
+struct GlyphButton
+{
+    const char* name;
+    const char* hint;
+    EditGlyph glyph;
+};
+
+struct Preset
+{
+    const char* hint;
+    qint32 color;
+};
+
+constexpr Preset Presets[FormattingBar::PresetCount] = {
+    {"Red", 255},       {"Orange", 4227327}, {"Yellow", 59624}, {"Green", 32768},
+    {"Blue", 16711680}, {"Purple", 8388736}, {"Black", 0},
+};
+
+QLabel* arrowPicture(const QString& name, bool down, QWidget* parent)
+{
+    auto* arrow = new QLabel(parent);
+    arrow->setObjectName(name);
+    arrow->setPixmap(foldArrow(down));
+    arrow->setCursor(Qt::PointingHandCursor);
+    return arrow;
+}
+
+} // namespace
+
+FormattingBar::FormattingBar(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("pnlRTFTop"));
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(1);
+    layout->addWidget(buildTitle());
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(0);
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(1);
+    rows->addWidget(buildButtons(), 0, Qt::AlignHCenter);
+    rows->addWidget(buildFontGroup(), 0, Qt::AlignHCenter);
+    controls->addStretch();
+    controls->addLayout(rows);
+    controls->addStretch();
+    layout->addLayout(controls);
+    layout->addStretch();
+    applyHeight(OpenHeight);
+}
+
+qint32 FormattingBar::presetColor(int index)
+{
+    return Presets[index].color;
+}
+
+QWidget* FormattingBar::buildTitle()
+{
+    m_title = new QWidget(this);
+    m_title->setObjectName(QStringLiteral("pnlTextFormatTitle"));
+    m_title->setFixedHeight(TitleHeight);
+    m_title->setAutoFillBackground(true);
+    QPalette titleColours = m_title->palette();
+    titleColours.setColor(QPalette::Window, titleColours.color(QPalette::Highlight));
+    titleColours.setColor(QPalette::WindowText, titleColours.color(QPalette::HighlightedText));
+    m_title->setPalette(titleColours);
+    m_title->setCursor(Qt::PointingHandCursor);
+    auto* caption = new QLabel(QStringLiteral("Text formatting"), m_title);
+    caption->setObjectName(QStringLiteral("lblTextFormat"));
+    caption->setAlignment(Qt::AlignCenter);
+    m_downArrows[0] = arrowPicture(QStringLiteral("imgTextFormatDown1"), true, m_title);
+    m_upArrows[0] = arrowPicture(QStringLiteral("imgTextFormatUp1"), false, m_title);
+    m_upArrows[1] = arrowPicture(QStringLiteral("imgTextFormatUp2"), false, m_title);
+    m_downArrows[1] = arrowPicture(QStringLiteral("imgTextFormatDown2"), true, m_title);
+    auto* layout = new QHBoxLayout(m_title);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(m_downArrows[0]);
+    layout->addWidget(m_upArrows[0]);
+    layout->addWidget(caption, 1);
+    layout->addWidget(m_upArrows[1]);
+    layout->addWidget(m_downArrows[1]);
+    for (QWidget* part : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(caption),
+                          static_cast<QWidget*>(m_downArrows[0]), static_cast<QWidget*>(m_downArrows[1]),
+                          static_cast<QWidget*>(m_upArrows[0]), static_cast<QWidget*>(m_upArrows[1])})
+        part->installEventFilter(this);
+    return m_title;
+}
+
+QToolButton* FormattingBar::addButton(const QString& name, const QString& hint, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    NameByHint(button, hint);
+    button->setFixedSize(ButtonSize, ButtonSize);
+    button->setIconSize(QSize(18, 18));
+    button->setAutoRaise(true);
+    // A click leaves the focus in the text; keyboard users reach the buttons with Tab.
+    button->setFocusPolicy(Qt::TabFocus);
+    parent->layout()->addWidget(button);
+    return button;
+}
+
+QWidget* FormattingBar::buildButtons()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlRTFButtons"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    const StyleButton styles[] = {
+        {"btnBold", "Bold", &QFont::setBold},
+        {"btnItalic", "Italic", &QFont::setItalic},
+        {"btnUnderline", "Underline", &QFont::setUnderline},
+        {"btnStrike", "Strikeout", &QFont::setStrikeOut},
+    };
+    for (const StyleButton& style : styles) {
+        QToolButton* button = addButton(QLatin1String(style.name), QLatin1String(style.hint), panel);
+        button->setText(QStringLiteral("ABC"));
+        button->setFixedWidth(ButtonSize + 12);
+        QFont font = button->font();
+        font.setPointSize(7);
+        (font.*style.set)(true);
+        button->setFont(font);
+    }
+    const GlyphButton glyphs[] = {
+        {"btnAlignLeft", "Align left", EditGlyph::AlignLeft},
+        {"btnAlignCenter", "Align center", EditGlyph::AlignCenter},
+        {"btnAlignRight", "Align right", EditGlyph::AlignRight},
+        {"btnList", "Bullet list", EditGlyph::Bullets},
+        {"btnUndo", "Undo", EditGlyph::Undo},
+        {"btnRedo", "Redo", EditGlyph::Redo},
+        {"btnCut", "Cut", EditGlyph::Cut},
+        {"btnCopy", "Copy", EditGlyph::Copy},
+        {"btnPaste", "Paste", EditGlyph::Paste},
+        {"btnSuperscript", "Superscript", EditGlyph::Superscript},
+    };
+    for (const GlyphButton& glyph : glyphs)
+        addButton(QLatin1String(glyph.name), QLatin1String(glyph.hint), panel)
+            ->setIcon(editIcon(glyph.glyph));
+    return panel;
+}
+
+QWidget* FormattingBar::buildFontGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("Font"), this);
+    group->setObjectName(QStringLiteral("gbxFont"));
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(4, 0, 4, 2);
+    layout->setSpacing(2);
+    m_custom = new ColorSwatch(QStringLiteral("shpFCustom"), QStringLiteral("Click to change"), group);
+    m_custom->setFixedSize(30, 20);
+    layout->addWidget(m_custom);
+    layout->addSpacing(4);
+    for (int index = 0; index < PresetCount; ++index) {
+        m_presets[index] = new ColorSwatch(QStringLiteral("shpColor") + QString::number(index + 1),
+                                           QLatin1String(Presets[index].hint), group);
+        m_presets[index]->setColorValue(Presets[index].color);
+        m_presets[index]->setFixedSize(16, 20);
+        layout->addWidget(m_presets[index]);
+    }
+    layout->addSpacing(4);
+    m_fontBox = new QFontComboBox(group);
+    m_fontBox->setObjectName(QStringLiteral("cmbFont"));
+    MarkAsShowingData(*m_fontBox); // the installed fonts
+    NameByHint(m_fontBox, QStringLiteral("Font name"));
+    m_fontBox->setMaximumWidth(150);
+    layout->addWidget(m_fontBox);
+    m_sizeBox = new QSpinBox(group);
+    m_sizeBox->setObjectName(QStringLiteral("speFontSize"));
+    NameByHint(m_sizeBox, QStringLiteral("Font size"));
+    // As large as RTF can store; the value is taken when typing ends, not at every digit.
+    m_sizeBox->setRange(1, 1638);
+    m_sizeBox->setKeyboardTracking(false);
+    layout->addWidget(m_sizeBox);
+    return group;
+}
+
+QToolButton* FormattingBar::button(const QString& name) const
+{
+    return findChild<QToolButton*>(name);
+}
+
+void FormattingBar::showFont(const QString& family, int pointSize)
+{
+    const QSignalBlocker fontBlocker(m_fontBox);
+    const QSignalBlocker sizeBlocker(m_sizeBox);
+    m_fontBox->setCurrentFont(QFont(family));
+    m_sizeBox->setValue(pointSize);
+}
+
+bool FormattingBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        imgTextFormatDown1Click();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void FormattingBar::imgTextFormatDown1Click()
+{
+    applyHeight(m_height == FoldedHeight ? OpenHeight : FoldedHeight);
+}
+
+void FormattingBar::restoreHeight(int storedHeight)
+{
+    if (storedHeight < OpenHeight)
+        imgTextFormatDown1Click();
+}
+
+void FormattingBar::applyHeight(int height)
+{
+    m_height = height;
+    setFixedHeight(height);
+    for (QLabel* arrow : m_downArrows)
+        arrow->setVisible(folded());
+    for (QLabel* arrow : m_upArrows)
+        arrow->setVisible(!folded());
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != m_title)
+            child->setVisible(!folded());
+}
