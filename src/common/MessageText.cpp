@@ -79,6 +79,7 @@ constexpr CatalogueEntry Catalogue[] = {
      "was inserted."},
     {"EditorNotStarted", "The external editor \"%s\" could not be started."},
     {"LinkNotOpened", "The link \"%s\" could not be opened."},
+    {"DataFolderChosen", "This is the folder of your diary itself. Please choose another folder."},
     {"DiaryInUse", "Another copy of the program is using the diary in %s, but it does not answer. Close that "
                    "copy, or end it if it hangs, then start the program again."},
 };

@@ -83,6 +83,9 @@ public:
     void SaveDay();
     // The Save command: save, reload, month list, calendar marks.
     void btnSaveClick();
+    // The diary's content was replaced (a backup, the portable copy): the row shown may be gone
+    // or belong to another day, so a save looks for the day's row again.
+    void databaseReplaced() { m_state.entryId = 0; }
     // The Delete command: after "Are you sure?" the day's row and its favourite go.
     void btnDeleteClick();
     // The day colour command.

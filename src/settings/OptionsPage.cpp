@@ -129,9 +129,16 @@ QWidget* OptionsPage::buildLeftColumn()
     layout->addWidget(m_managementBarPos);
     layout->addWidget(buildFirstWeekDay());
     layout->addStretch(1);
+    m_leftColumn = layout;
     m_menuPosition->setIndex(Left);
     m_managementBarPos->setIndex(Left);
     return column;
+}
+
+void OptionsPage::addToLeftColumn(QWidget* panel)
+{
+    panel->setParent(m_leftColumn->parentWidget());
+    m_leftColumn->insertWidget(m_leftColumn->count() - 1, panel);
 }
 
 QWidget* OptionsPage::buildRightColumn()

@@ -76,6 +76,9 @@ public:
     // Selects the entry equal to fileName without regard to case; false when there is none.
     bool selectLanguage(const QString& fileName);
 
+    // Puts a panel at the foot of the left column (the backup and portable media groups).
+    void addToLeftColumn(QWidget* panel);
+
     // The seven weekday names, Sunday first; they also name the days elsewhere.
     QStringList weekDayNames() const;
     int firstWeekDay() const;
@@ -129,6 +132,7 @@ private:
     bool chooseColor(ColorSwatch* swatch);
 
     GeneralOptionsList* m_generalOptions = nullptr;
+    QVBoxLayout* m_leftColumn = nullptr;
     ColorSwatch* m_menuColor = nullptr;
     ColorSwatch* m_startColor = nullptr;
     ColorSwatch* m_endColor = nullptr;

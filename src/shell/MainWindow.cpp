@@ -6,10 +6,12 @@
 #include "common/AppError.h"
 #include "common/ColorValue.h"
 #include "common/MessageText.h"
+#include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/IconSets.h"
 #include "help/HelpPage.h"
 #include "reports/ListPage.h"
+#include "settings/DataTransferPanel.h"
 #include "settings/OptionsPage.h"
 #include "shell/AboutPage.h"
 #include "shell/Application.h"
@@ -98,6 +100,8 @@ void MainWindow::buildPages()
     m_diaryPage = new DiaryPage(*m_database, m_session, m_iconSets, m_folders.data, m_pageArea);
     m_listPage = new ListPage(m_pageArea);
     m_optionsPage = new OptionsPage(m_iconSets, m_folders, m_language, m_pageArea);
+    m_transferPanel = new DataTransferPanel(*m_database, m_folders, m_optionsPage);
+    m_optionsPage->addToLeftColumn(m_transferPanel);
     m_helpPage = new HelpPage(m_pageArea);
     m_aboutPage = new AboutPage(m_pageArea);
     m_usersPage = new UsersPage(*m_database, m_session, m_pageArea);
@@ -133,6 +137,16 @@ void MainWindow::wireOptionsPage()
             guarded([this](qint32 color) { m_sideMenu->setMenuColor(ColorValue::toColor(color)); }));
     connect(m_optionsPage, &OptionsPage::menuPositionChanged, this,
             guarded([this](int side) { placeSideMenu(side == OptionsPage::Right); }));
+    connect(m_transferPanel, &DataTransferPanel::databaseReplaced, this, guarded([this] {
+                m_diaryPage->editor().databaseReplaced();
+                if (m_session.hasUser())
+                    m_diaryPage->fillForUser();
+            }));
+    connect(m_transferPanel, &DataTransferPanel::restartNeeded, this, [this] {
+        m_closeConfirmed = true;
+        m_trayIcon->setEnabled(false);
+        close();
+    });
     connect(m_optionsPage, &OptionsPage::customPatternChanged, this,
             guarded([this](const QString& file) { m_pattern->setPath(file); }));
 }

@@ -20,6 +20,7 @@ class HelpPage;
 class IconSets;
 class ListPage;
 class LoginPage;
+class DataTransferPanel;
 class OptionsPage;
 class PageArea;
 class SideMenu;
@@ -111,6 +112,7 @@ private:
     ListPage* m_listPage = nullptr;
     UsersPage* m_usersPage = nullptr;
     OptionsPage* m_optionsPage = nullptr;
+    DataTransferPanel* m_transferPanel = nullptr;
     HelpPage* m_helpPage = nullptr;
     AboutPage* m_aboutPage = nullptr;
     TrayIcon* m_trayIcon = nullptr;

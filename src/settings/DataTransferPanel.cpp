@@ -1,0 +1,112 @@
+#include "settings/DataTransferPanel.h"
+
+#include "common/MessageText.h"
+#include "transfer/ChooseFolder.h"
+#include "transfer/DataTransfer.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/Dialogs.h"
+#include "widgets/WaitCursor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QGroupBox* groupWithButtons(const QString& name, const QString& caption,
+                            const QList<std::pair<QString, QString>>& buttons, QWidget* parent)
+{
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(name);
+    auto* layout = new QVBoxLayout(group);
+    for (const auto& [buttonName, buttonCaption] : buttons) {
+        auto* button = new QPushButton(buttonCaption, group);
+        button->setObjectName(buttonName);
+        layout->addWidget(button);
+    }
+    return group;
+}
+
+} // namespace
+
+DataTransferPanel::DataTransferPanel(DiaryDatabase& database, const AppFolders& folders, QWidget* parent)
+    : QWidget(parent), m_database(database), m_folders(folders)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(groupWithButtons(QStringLiteral("gbxBackup"), QStringLiteral("Backup"),
+                                       {{QStringLiteral("btnSaveBackup"), QStringLiteral("Save backup")},
+                                        {QStringLiteral("btnLoadBackup"), QStringLiteral("Restore backup")}},
+                                       this));
+    layout->addWidget(
+        groupWithButtons(QStringLiteral("gbxPortable"), QStringLiteral("Portable media"),
+                         {{QStringLiteral("btnCopyToMedia"), QStringLiteral("Copy to portable media")},
+                          {QStringLiteral("btnCopyFromMedia"), QStringLiteral("Copy from portable media")}},
+                         this));
+    const auto wire = [this](const char* name, void (DataTransferPanel::*handler)()) {
+        connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this,
+                guarded(this, handler));
+    };
+    wire("btnSaveBackup", &DataTransferPanel::btnSaveBackupClick);
+    wire("btnLoadBackup", &DataTransferPanel::btnLoadBackupClick);
+    wire("btnCopyToMedia", &DataTransferPanel::btnCopyToMediaClick);
+    wire("btnCopyFromMedia", &DataTransferPanel::btnCopyFromMediaClick);
+}
+
+void DataTransferPanel::btnSaveBackupClick()
+{
+    const QString folder = ChooseFolder();
+    if (folder.isEmpty())
+        return;
+    {
+        const WaitCursor waiting;
+        DataTransfer::saveBackup(m_database, m_folders.data, folder);
+    }
+    MessageDialog(Message(QStringLiteral("DataFilesSaved")), QString(), QStringLiteral("i"));
+}
+
+void DataTransferPanel::btnLoadBackupClick()
+{
+    const QString folder = ChooseFolder();
+    if (folder.isEmpty())
+        return;
+    {
+        const WaitCursor waiting;
+        DataTransfer::restoreBackup(m_database, m_folders.data, folder);
+    }
+    emit databaseReplaced();
+    MessageDialog(Message(QStringLiteral("DataFilesRestored")), QString(), QStringLiteral("i"));
+    emit restartNeeded();
+}
+
+void DataTransferPanel::btnCopyToMediaClick()
+{
+    const QString chosen = ChooseFolder();
+    if (chosen.isEmpty())
+        return;
+    const WaitCursor waiting;
+    DataTransfer::copyToMedia(m_database, m_folders, QCoreApplication::applicationFilePath(), chosen);
+}
+
+void DataTransferPanel::btnCopyFromMediaClick()
+{
+    const QString chosen = ChooseFolder();
+    if (chosen.isEmpty())
+        return;
+    bool copied = false;
+    {
+        const WaitCursor waiting;
+        copied = DataTransfer::copyFromMedia(m_database, chosen);
+    }
+    if (!copied) {
+        const QString expected =
+            QDir::toNativeSeparators(DataTransfer::portableFolder(chosen) + QStringLiteral("diary.db"));
+        MessageDialog(FillPlaceholder(Message(QStringLiteral("FileNotFound")), expected), QString(),
+                      QStringLiteral("w"));
+        return;
+    }
+    emit databaseReplaced();
+}

@@ -1,0 +1,301 @@
+#include "support/MainWindowFixture.h"
+
+#include "common/Clock.h"
+#include "common/DaySerial.h"
+#include "common/MessageText.h"
+#include "diary/DiaryPage.h"
+#include "shell/MainWindow.h"
+#include "shell/SideMenu.h"
+#include "storage/BackupCheck.h"
+#include "storage/DiaryDatabase.h"
+#include "transfer/DataTransfer.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+
+const QDate Today(2026, 12, 15);
+
+// The title stored for today in a diary file, read from a copy so that the file stays as it is.
+QString storedTitle(const QString& file)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.db"));
+    QFile::copy(file, copy);
+    auto database = DiaryDatabase::open(copy);
+    RowSet rows =
+        database->fetchRows(QStringLiteral("SELECT title FROM t_diary WHERE date=") + DaySerial::text(Today));
+    return rows.atEnd() ? QString() : rows.textOf(QStringLiteral("title"));
+}
+
+// The texts of the message dialogs shown, without the folder choosers.
+QStringList shownMessages()
+{
+    QStringList texts = seenTexts();
+    texts.removeAll(QString());
+    return texts;
+}
+
+Answer acceptMessage()
+{
+    return clickButton(QStringLiteral("btnOK"));
+}
+
+} // namespace
+
+// Backup, restore and the portable copy, through the buttons of the Options page.
+class TestTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void backupTwiceKeepsTheNewerOne();
+    void restoredBackupIsTheDiaryAtTheNextStart();
+    void restoreWithoutBackupKeepsTheDiary();
+    void damagedBackupIsRefused();
+    void dataFolderItselfIsRefused();
+    void portableCopyKeepsTheMediumsFolders();
+    void copyFromMediumWithoutDiaryWarns_data();
+    void copyFromMediumWithoutDiaryWarns();
+    void copyFromMediumReplacesTheOpenDiary();
+
+private:
+    MainWindow* startAndLogin();
+    void startAsNewUser();
+    // Types a title for today and saves it with Ctrl+S.
+    void writeTitle(const QString& title);
+    QString shownTitle() const;
+    // Clicks a button of the Options page, choosing `folder` in the folder chooser.
+    void clickWithFolder(const QString& button, const QString& folder, const Answer& then = {});
+
+    std::unique_ptr<MainWindowFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_outside;
+};
+
+void TestTransfer::init()
+{
+    Clock::setFixedToday(Today);
+    m_fixture = std::make_unique<MainWindowFixture>();
+    m_outside = std::make_unique<QTemporaryDir>();
+}
+
+void TestTransfer::cleanup()
+{
+    VERIFY_ALL_ANSWERS_USED();
+    m_fixture.reset();
+    m_outside.reset();
+    Clock::setFixedToday(QDate());
+}
+
+MainWindow* TestTransfer::startAndLogin()
+{
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->login(QStringLiteral("Ann"), QStringLiteral("secret1"));
+    return window;
+}
+
+void TestTransfer::startAsNewUser()
+{
+    m_fixture->startShown();
+    m_fixture->createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
+    Seam::clearLog(); // the dialogs of the login
+}
+
+void TestTransfer::writeTitle(const QString& title)
+{
+    QPlainTextEdit* box = m_fixture->window()->diaryPage()->dayTitle();
+    box->setFocus();
+    box->selectAll();
+    typeCharacters(box, title);
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(shownTitle(), title);
+}
+
+QString TestTransfer::shownTitle() const
+{
+    return m_fixture->window()->diaryPage()->dayTitle()->toPlainText();
+}
+
+void TestTransfer::clickWithFolder(const QString& button, const QString& folder, const Answer& then)
+{
+    MainWindow* window = m_fixture->window();
+    QTest::mouseClick(window->findChild<MenuEntry*>(QStringLiteral("pnlMenuOptions")), Qt::LeftButton);
+    // The chooser answers a folder named without a closing slash, as the user picks it.
+    Seam::answerNext(chooseFile(QDir::cleanPath(folder)));
+    if (then)
+        Seam::answerNext(then);
+    QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+void TestTransfer::backupTwiceKeepsTheNewerOne()
+{
+    startAsNewUser();
+    writeTitle(QStringLiteral("First"));
+    const QString folder = m_outside->path();
+    clickWithFolder(QStringLiteral("btnSaveBackup"), folder, acceptMessage());
+    QVERIFY(seen(BuiltInMessage(QStringLiteral("DataFilesSaved"))));
+
+    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
+                      Qt::LeftButton);
+    writeTitle(QStringLiteral("Second"));
+    clickWithFolder(QStringLiteral("btnSaveBackup"), folder, acceptMessage());
+
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QVERIFY2(files.contains(QStringLiteral("diary.bak")) && files.contains(QStringLiteral("diary.ini")),
+             qPrintable(files.join(QLatin1Char(' '))));
+    QVERIFY(!files.contains(QStringLiteral("diary.db")));
+    QVERIFY(!files.contains(QStringLiteral("diary.lock")));
+    QCOMPARE(storedTitle(folder + QStringLiteral("/diary.bak")), QStringLiteral("Second"));
+}
+
+void TestTransfer::restoredBackupIsTheDiaryAtTheNextStart()
+{
+    startAsNewUser();
+    writeTitle(QStringLiteral("Before"));
+    clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
+    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
+                      Qt::LeftButton);
+    writeTitle(QStringLiteral("After"));
+
+    clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), acceptMessage());
+    QVERIFY(seen(BuiltInMessage(QStringLiteral("DataFilesRestored"))));
+    QVERIFY(!m_fixture->window()->isVisible());
+    QVERIFY(QFileInfo::exists(m_fixture->dataFolder() + QStringLiteral("diary.bak")));
+
+    startAndLogin();
+    QCOMPARE(shownTitle(), QStringLiteral("Before"));
+    QVERIFY(!QFileInfo::exists(m_fixture->dataFolder() + QStringLiteral("diary.bak")));
+}
+
+void TestTransfer::restoreWithoutBackupKeepsTheDiary()
+{
+    startAsNewUser();
+    writeTitle(QStringLiteral("Kept"));
+    writeFile(m_outside->filePath(QStringLiteral("notes.txt")), "a note");
+
+    clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), acceptMessage());
+    QVERIFY(!m_fixture->window()->isVisible());
+    QCOMPARE(readFile(m_fixture->dataFolder() + QStringLiteral("notes.txt")), QByteArray("a note"));
+
+    startAndLogin();
+    QCOMPARE(shownTitle(), QStringLiteral("Kept"));
+}
+
+// A damaged diary.bak would replace the diary at the next start: it is refused at once.
+void TestTransfer::damagedBackupIsRefused()
+{
+    startAsNewUser();
+    writeFile(m_outside->filePath(QStringLiteral("diary.bak")),
+              QByteArray("SQLite format 3") + QByteArray(200, 'x'));
+    writeFile(m_outside->filePath(QStringLiteral("ICONS0.DAT")), "icons");
+
+    clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), acceptMessage());
+    QCOMPARE(shownMessages().size(), 1);
+    QVERIFY2(shownMessages().first().contains(QStringLiteral("cannot replace your diary")),
+             qPrintable(shownMessages().first()));
+    QVERIFY(m_fixture->window()->isVisible());
+    QVERIFY(!QFileInfo::exists(m_fixture->dataFolder() + QStringLiteral("diary.bak")));
+    QVERIFY(!QFileInfo::exists(m_fixture->dataFolder() + QStringLiteral("ICONS0.DAT")));
+}
+
+void TestTransfer::dataFolderItselfIsRefused()
+{
+    startAsNewUser();
+    for (const QString button : {QStringLiteral("btnSaveBackup"), QStringLiteral("btnLoadBackup")}) {
+        Seam::clearLog();
+        clickWithFolder(button, m_fixture->dataFolder(), acceptMessage());
+        QCOMPARE(shownMessages(), QStringList{BuiltInMessage(QStringLiteral("DataFolderChosen"))});
+        QVERIFY(!QFileInfo::exists(m_fixture->dataFolder() + QStringLiteral("diary.bak")));
+        QVERIFY(m_fixture->window()->isVisible());
+    }
+}
+
+void TestTransfer::portableCopyKeepsTheMediumsFolders()
+{
+    m_fixture->copyShippedResources();
+    startAsNewUser();
+    writeTitle(QStringLiteral("Trip"));
+    const QString medium = m_outside->path() + QLatin1Char('/');
+    const QString portable = medium + QStringLiteral("Kelvana/");
+    QCOMPARE(DataTransfer::portableFolder(medium), portable); // a drive root ends in a slash already
+    clickWithFolder(QStringLiteral("btnCopyToMedia"), medium);
+    QCOMPARE(shownMessages(), QStringList());
+
+    QCOMPARE(BackupCheck::examine(portable + QStringLiteral("diary.db")), BackupCheck::Verdict::Diary);
+    QCOMPARE(storedTitle(portable + QStringLiteral("diary.db")), QStringLiteral("Trip"));
+    QVERIFY(QFileInfo::exists(portable + QStringLiteral("diary.ini")));
+    QVERIFY(
+        QFileInfo(portable + QFileInfo(QCoreApplication::applicationFilePath()).fileName()).isExecutable());
+    QVERIFY(QFileInfo::exists(portable + QStringLiteral("LScripts/German.lng")));
+    QVERIFY(!QDir(portable + QStringLiteral("Pattern")).entryList(QDir::Files).isEmpty());
+    const QByteArray shippedScript = readFile(portable + QStringLiteral("LScripts/English.lng"));
+
+    writeFile(m_fixture->environment().programFolder() + QStringLiteral("LScripts/English.lng"),
+              "[Changed]\r\n");
+    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
+                      Qt::LeftButton);
+    writeTitle(QStringLiteral("Trip home"));
+    clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path());
+    QCOMPARE(readFile(portable + QStringLiteral("LScripts/English.lng")), shippedScript);
+    QCOMPARE(storedTitle(portable + QStringLiteral("diary.db")), QStringLiteral("Trip home"));
+    QVERIFY(!QFileInfo::exists(medium + QStringLiteral("Kelvana/Kelvana")));
+}
+
+void TestTransfer::copyFromMediumWithoutDiaryWarns_data()
+{
+    QTest::addColumn<QString>("below");
+    QTest::newRow("a folder without the portable copy") << QString();
+    QTest::newRow("the portable folder itself") << QStringLiteral("Kelvana");
+}
+
+void TestTransfer::copyFromMediumWithoutDiaryWarns()
+{
+    QFETCH(QString, below);
+    startAsNewUser();
+    writeTitle(QStringLiteral("Stays"));
+    QDir(m_outside->path()).mkpath(QStringLiteral("Kelvana"));
+    const QString chosen = m_outside->path() + (below.isEmpty() ? QString() : QLatin1Char('/') + below);
+
+    clickWithFolder(QStringLiteral("btnCopyFromMedia"), chosen, acceptMessage());
+    QCOMPARE(shownMessages(), QStringList{FillPlaceholder(BuiltInMessage(QStringLiteral("FileNotFound")),
+                                                          chosen + QStringLiteral("/Kelvana/diary.db"))});
+    QCOMPARE(storedTitle(m_fixture->dataFolder() + QStringLiteral("diary.db")), QStringLiteral("Stays"));
+}
+
+// The medium's diary replaces the open one; the day shown and a later save follow it.
+void TestTransfer::copyFromMediumReplacesTheOpenDiary()
+{
+    startAsNewUser();
+    writeTitle(QStringLiteral("On the road"));
+    clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path());
+    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
+                      Qt::LeftButton);
+    writeTitle(QStringLiteral("At home"));
+
+    clickWithFolder(QStringLiteral("btnCopyFromMedia"), m_outside->path());
+    QCOMPARE(shownMessages(), QStringList());
+    QCOMPARE(shownTitle(), QStringLiteral("On the road"));
+
+    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
+                      Qt::LeftButton);
+    writeTitle(QStringLiteral("Back again"));
+    RowSet rows = m_fixture->window()->database().fetchRows(
+        QStringLiteral("SELECT title FROM t_diary WHERE date=") + DaySerial::text(Today));
+    QStringList titles;
+    for (; !rows.atEnd(); rows.moveNext())
+        titles << rows.textOf(QStringLiteral("title"));
+    QCOMPARE(titles, QStringList{QStringLiteral("Back again")});
+}
+
+QTEST_MAIN(TestTransfer)
+#include "tst_transfer.moc"
