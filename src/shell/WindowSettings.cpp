@@ -12,6 +12,7 @@
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/IconSets.h"
+#include "help/HelpPage.h"
 #include "settings/OptionsPage.h"
 #include "shell/FrameStrip.h"
 #include "shell/SideMenu.h"
@@ -102,6 +103,7 @@ void WindowSettings::load()
         writeLanguageFile(ini, m_settings.languageFile);
     }
     options.selectLanguage(m_settings.languageFile);
+    m_to.helpPage->FillHelpList();
 
     m_to.loginPage->userNameField()->setText(s.lastUser);
     if (m_to.loginPage->userNameField()->text().isEmpty())
