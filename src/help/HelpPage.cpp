@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QSplitter>
 #include <QToolButton>
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr qint32 TopicsBackground = 16776176; // a pale blue
-constexpr int LeftPanelWidth = 200;
+constexpr int LeftPanelWidth = 230;
 constexpr int RightPanelWidth = 50;
 
 QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent)
@@ -95,6 +96,9 @@ QWidget* HelpPage::buildLeftPanel()
     m_topics = new QTreeWidget(topics);
     m_topics->setObjectName(QStringLiteral("trvHelpTopics"));
     m_topics->setHeaderHidden(true);
+    // Long titles are scrolled to rather than cut short.
+    m_topics->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_topics->header()->setStretchLastSection(false);
     m_topics->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MarkAsShowingData(*m_topics);
     QPalette colors = m_topics->palette();
@@ -155,8 +159,11 @@ QString HelpPage::helpFolder() const
 void HelpPage::FillHelpList()
 {
     m_files->clear();
-    const QStringList files =
+    QStringList files =
         ListFiles(helpFolder(), QStringLiteral("*.rtf")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // In name order, as the desktop the help documents were made for lists a folder; this
+    // file system lists in no order a reader could follow.
+    files.sort(Qt::CaseInsensitive);
     for (const QString& file : files)
         m_files->addItem(QFileInfo(file).completeBaseName());
     if (m_files->count() > 0)

@@ -158,9 +158,10 @@ HelpViewer* TestHelp::viewer() const
 void TestHelp::listsDocumentsWithText_data()
 {
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QStringList>("listed"); // sorted
+    QTest::addColumn<QStringList>("listed");
 
-    QTest::newRow("two documents") << names({"a.rtf", "a.ini", "b.rtf", "b.ini"}) << names({"a", "b"});
+    QTest::newRow("two documents, by name")
+        << names({"b.rtf", "b.ini", "A.rtf", "A.ini", "c.rtf"}) << names({"A", "b", "c"});
     QTest::newRow("an outline alone is no document") << names({"a.ini"}) << QStringList();
     QTest::newRow("names with blanks and dots")
         << names({"My guide.v2.rtf", "notes.txt"}) << names({"My guide.v2"});
@@ -175,9 +176,7 @@ void TestHelp::listsDocumentsWithText()
     for (const QString& file : files)
         writeFile(helpFolder() + file, file.endsWith(QLatin1String(".rtf")) ? guideRtf() : GuideOutline);
     openHelpPage();
-    QStringList names = listedDocuments();
-    names.sort();
-    QCOMPARE(names, listed);
+    QCOMPARE(listedDocuments(), listed);
     auto* list = control<QListWidget>(m_fixture->window(), QStringLiteral("lbxHelpFiles"));
     QCOMPARE(list->currentRow(), listed.isEmpty() ? -1 : 0);
     QVERIFY(viewer()->document()->isEmpty());
@@ -352,8 +351,7 @@ void TestHelp::shippedManualsLeadEveryTopicToItsHeading()
         writeFile(helpFolder() + QFileInfo(file).fileName(), readFile(file));
     }
     openHelpPage();
-    QStringList documents = listedDocuments();
-    documents.sort();
+    const QStringList documents = listedDocuments();
     QCOMPARE(documents, (QStringList{QStringLiteral("Kelvana Manual"), QStringLiteral("Kelvana-Handbuch")}));
     auto* tree = control<QTreeWidget>(m_fixture->window(), QStringLiteral("trvHelpTopics"));
     for (const QString& document : documents) {

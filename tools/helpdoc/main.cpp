@@ -126,7 +126,7 @@ QByteArray inlineText(const QString& text)
     return out;
 }
 
-constexpr int TableWidth = 8600; // twips, about 15 cm
+constexpr int TableWidth = 5200; // twips, about 9 cm: fits the Help page of the smallest window
 
 QByteArray tableRow(const QStringList& cells, bool head)
 {
