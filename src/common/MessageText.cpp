@@ -82,6 +82,8 @@ constexpr CatalogueEntry Catalogue[] = {
     {"DataFolderChosen", "This is the folder of your diary itself. Please choose another folder."},
     {"DiaryInUse", "Another copy of the program is using the diary in %s, but it does not answer. Close that "
                    "copy, or end it if it hangs, then start the program again."},
+    {"InvalidLevel", "Invalid level (%s) for item \"%s\""},
+    {"NotPrinted", "The document could not be printed. Please check that a printer is set up and ready."},
 };
 
 const QHash<QString, QString>& catalogue()
@@ -145,26 +147,30 @@ QStringList MessageKeys()
     return keys;
 }
 
-// One pass from left to right: "%%" is a percent sign, the first "%s" takes the argument,
+// One pass from left to right: "%%" is a percent sign, each "%s" takes the next argument,
 // anything else stays as written. A translation that brings other placeholders therefore
-// still shows readable text instead of failing, and the argument is never scanned itself.
-QString FillPlaceholder(const QString& text, const QString& argument)
+// still shows readable text instead of failing, and the arguments are never scanned themselves.
+QString FillPlaceholders(const QString& text, const QStringList& arguments)
 {
     QString result;
-    result.reserve(text.size() + argument.size());
-    bool filled = false;
+    result.reserve(text.size() + arguments.join(QString()).size());
+    qsizetype used = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
         if (text[i] == QLatin1Char('%') && next == QLatin1Char('%')) {
             result += QLatin1Char('%');
             ++i;
-        } else if (text[i] == QLatin1Char('%') && next == QLatin1Char('s') && !filled) {
-            result += argument;
-            filled = true;
+        } else if (text[i] == QLatin1Char('%') && next == QLatin1Char('s') && used < arguments.size()) {
+            result += arguments[used++];
             ++i;
         } else {
             result += text[i];
         }
     }
     return result;
+}
+
+QString FillPlaceholder(const QString& text, const QString& argument)
+{
+    return FillPlaceholders(text, {argument});
 }

@@ -24,3 +24,5 @@ QStringList MessageKeys();
 // Fills the one "%s" of a translated text as printf would ("%%" is a percent sign); a text
 // without "%s" is shown without the argument, and any other placeholder stays as written.
 QString FillPlaceholder(const QString& text, const QString& argument);
+// The same for several "%s", filled in order; placeholders beyond the arguments stay as written.
+QString FillPlaceholders(const QString& text, const QStringList& arguments);

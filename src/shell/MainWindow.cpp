@@ -102,7 +102,7 @@ void MainWindow::buildPages()
     m_optionsPage = new OptionsPage(m_iconSets, m_folders, m_language, m_pageArea);
     m_transferPanel = new DataTransferPanel(*m_database, m_folders, m_optionsPage);
     m_optionsPage->addToLeftColumn(m_transferPanel);
-    m_helpPage = new HelpPage(m_pageArea);
+    m_helpPage = new HelpPage(m_folders, m_pageArea);
     m_aboutPage = new AboutPage(m_pageArea);
     m_usersPage = new UsersPage(*m_database, m_session, m_pageArea);
     for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
@@ -179,8 +179,8 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
     m_database = DiaryDatabase::open(m_folders.data + QStringLiteral("diary.db"));
     buildPages();
     m_settings = std::make_unique<WindowSettings>(
-        m_folders, WindowSettings::Targets{this, m_loginPage, m_diaryPage, m_optionsPage, m_sideMenu,
-                                           m_trayIcon, m_pattern, &m_iconSets, &m_language});
+        m_folders, WindowSettings::Targets{this, m_loginPage, m_diaryPage, m_optionsPage, m_helpPage,
+                                           m_sideMenu, m_trayIcon, m_pattern, &m_iconSets, &m_language});
     m_settings->load();
     m_diaryPage->calendarBar()->startStep();
     // Told once the settings have chosen the language.

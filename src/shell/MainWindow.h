@@ -60,6 +60,7 @@ public:
     LoginPage* loginPage() const { return m_loginPage; }
     UsersPage* usersPage() const { return m_usersPage; }
     OptionsPage* optionsPage() const { return m_optionsPage; }
+    HelpPage* helpPage() const { return m_helpPage; }
     IconSets& iconSets() { return m_iconSets; }
     const Session& session() const { return m_session; }
     const AppFolders& folders() const { return m_folders; }

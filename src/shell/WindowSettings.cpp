@@ -14,6 +14,7 @@
 #include "diary/EditorOptionsPage.h"
 #include "diary/FormattingBar.h"
 #include "diary/IconSets.h"
+#include "help/HelpPage.h"
 #include "settings/OptionsPage.h"
 #include "shell/FrameStrip.h"
 #include "shell/SideMenu.h"
@@ -104,6 +105,7 @@ void WindowSettings::load()
         writeLanguageFile(ini, m_settings.languageFile);
     }
     options.selectLanguage(m_settings.languageFile);
+    m_to.helpPage->FillHelpList();
 
     m_to.diaryPage->formattingBar()->restoreHeight(s.formattingBarHeight);
     m_to.loginPage->userNameField()->setText(s.lastUser);

@@ -5,6 +5,7 @@
 
 class DiaryPage;
 class FramePattern;
+class HelpPage;
 class IconSets;
 class Language;
 class LoginPage;
@@ -25,6 +26,7 @@ public:
         LoginPage* loginPage = nullptr;
         DiaryPage* diaryPage = nullptr;
         OptionsPage* optionsPage = nullptr;
+        HelpPage* helpPage = nullptr;
         SideMenu* sideMenu = nullptr;
         TrayIcon* trayIcon = nullptr;
         FramePattern* framePattern = nullptr;
