@@ -75,6 +75,10 @@ constexpr CatalogueEntry Catalogue[] = {
     {"RTFInsertStream: Error inserting stream", "RTFInsertStream: Error inserting stream"},
     {"DiaryInUse", "Another copy of the program is using the diary in %s, but it does not answer. Close that "
                    "copy, or end it if it hangs, then start the program again."},
+    {"NoEntriesFound", "No entries found."},
+    {"NoPrinter", "No printer is set up on this computer. Do you want to save the report as a PDF file "
+                  "instead?"},
+    {"PrintFailed", "The report could not be printed."},
 };
 
 const QHash<QString, QString>& catalogue()

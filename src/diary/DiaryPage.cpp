@@ -1,14 +1,21 @@
 #include "diary/DiaryPage.h"
 
 #include "calendar/CalendarBar.h"
+#include "calendar/TNewCal.h"
+#include "common/DaySerial.h"
+#include "common/MessageText.h"
 #include "diary/AttributesPanel.h"
 #include "diary/CommandGlyphs.h"
 #include "diary/DayEditor.h"
 #include "diary/DayPicturePanel.h"
 #include "diary/DiaryShortcuts.h"
 #include "diary/EntryLists.h"
+#include "diary/SearchTab.h"
+#include "storage/Session.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/Dialogs.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/PrintGlyphs.h"
 #include "widgets/StorableInput.h"
 #include "widgets/WidgetTools.h"
 
@@ -83,6 +90,7 @@ DiaryPage::DiaryPage(DiaryDatabase& database, const Session& session, IconSets& 
     m_entryLists =
         new EntryLists(database, session, *m_editor, *m_calendarBar, m_entryList, m_bookmarks, this);
     m_shortcuts = new DiaryShortcuts(this, this);
+    addSearchAndPrint();
     wireCommands();
     wireCalendar();
     wireShortcuts();
@@ -213,6 +221,35 @@ QWidget* DiaryPage::buildEditButtons()
     return buttons;
 }
 
+// The Find tab and the two print buttons below the edit commands.
+void DiaryPage::addSearchAndPrint()
+{
+    m_searchTab = new SearchTab(m_database, m_session, *m_entryLists, m_tabs);
+    m_tabs->addTab(m_searchTab, QStringLiteral("Find"));
+    auto* buttons = findChild<QWidget*>(QStringLiteral("pnlEditButtons"));
+    m_print = new QToolButton(buttons);
+    m_printPreview = new QToolButton(buttons);
+    setUpPrintButton(m_print, QStringLiteral("btnPrint"), QStringLiteral("Print"), PrintGlyph::Print);
+    setUpPrintButton(m_printPreview, QStringLiteral("btnPrintPreview"), QStringLiteral("Print preview"),
+                     PrintGlyph::Preview);
+    buttons->layout()->addWidget(m_print);
+    buttons->layout()->addWidget(m_printPreview);
+    buttons->adjustSize();
+    connect(m_print, &QToolButton::clicked, this, guarded([this] { btnPrintPreviewClick(false); }));
+    connect(m_printPreview, &QToolButton::clicked, this, guarded([this] { btnPrintPreviewClick(true); }));
+    m_shortcuts->setHandler(DiaryShortcuts::Command::Print, [this] { btnPrintPreviewClick(false); });
+    m_shortcuts->setHandler(DiaryShortcuts::Command::Preview, [this] { btnPrintPreviewClick(true); });
+}
+
+// A change of the ratings or the colour alone does not ask: the report shows the stored day.
+void DiaryPage::btnPrintPreviewClick(bool preview)
+{
+    if (m_editor->unsaved() && m_dayText->document()->isModified() &&
+        MessageDialog(Message(QStringLiteral("TextNotSaved")), QString(), QStringLiteral("c")))
+        m_editor->btnSaveClick();
+    emit reportRequested(DaySerial::fromDate(m_calendarBar->calendar()->Date()), preview);
+}
+
 void DiaryPage::wireCommands()
 {
     connect(m_save, &QToolButton::clicked, m_editor, guarded(m_editor, &DayEditor::btnSaveClick));
@@ -251,6 +288,7 @@ void DiaryPage::fillForUser()
     m_editor->LoadDay();
     m_entryLists->FillMonthList();
     m_entryLists->FillFavourites();
+    m_searchTab->clearResults();
 }
 
 void DiaryPage::setWeekDayNames(std::function<QStringList()> source)

@@ -59,6 +59,7 @@ public:
     LoginPage* loginPage() const { return m_loginPage; }
     UsersPage* usersPage() const { return m_usersPage; }
     OptionsPage* optionsPage() const { return m_optionsPage; }
+    ListPage* listPage() const { return m_listPage; }
     IconSets& iconSets() { return m_iconSets; }
     const Session& session() const { return m_session; }
     const AppFolders& folders() const { return m_folders; }
@@ -79,6 +80,7 @@ private:
     void buildWindow();
     void buildPages();
     void wireOptionsPage();
+    void wireListPage();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
     bool claimDataFolder();
