@@ -112,6 +112,14 @@ QString hundredYearDiaryCopy(const QString& name, const std::function<void(Diary
     return file;
 }
 
+QString diaryOfShape(const QString& name, const DiaryShape& shape)
+{
+    const QString file = diaryFolder().filePath(name);
+    if (!QFile::exists(file))
+        fill(*DiaryDatabase::open(file), shape);
+    return file;
+}
+
 QByteArray jpegBytes(qint64 seed, int size)
 {
     const QByteArray head("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);

@@ -32,6 +32,9 @@ QByteArray rtfBody(qint64 daySerial, int bodyBytes);
 // of the benchmark program and removed at its end.
 const QString& hundredYearDiary();
 
+// A diary of the given shape named `name`, made once per run of the benchmark program.
+QString diaryOfShape(const QString& name, const DiaryShape& shape);
+
 // A copy of that diary under its own name, changed once by `finish`.
 QString hundredYearDiaryCopy(const QString& name, const std::function<void(DiaryDatabase&)>& finish);
 

@@ -84,6 +84,10 @@ constexpr CatalogueEntry Catalogue[] = {
                    "copy, or end it if it hangs, then start the program again."},
     {"InvalidLevel", "Invalid level (%s) for item \"%s\""},
     {"NotPrinted", "The document could not be printed. Please check that a printer is set up and ready."},
+    {"NoEntriesFound", "No entries found."},
+    {"NoPrinter", "No printer is set up on this computer. Do you want to save the report as a PDF file "
+                  "instead?"},
+    {"PrintFailed", "The report could not be printed."},
 };
 
 const QHash<QString, QString>& catalogue()

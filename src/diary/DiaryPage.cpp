@@ -1,6 +1,9 @@
 #include "diary/DiaryPage.h"
 
 #include "calendar/CalendarBar.h"
+#include "calendar/TNewCal.h"
+#include "common/DaySerial.h"
+#include "common/MessageText.h"
 #include "diary/AttributesPanel.h"
 #include "diary/CommandGlyphs.h"
 #include "diary/DayEditor.h"
@@ -13,9 +16,13 @@
 #include "diary/EntryLists.h"
 #include "diary/FormattingBar.h"
 #include "diary/LinkOpening.h"
+#include "diary/SearchTab.h"
+#include "storage/Session.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ColorSwatch.h"
+#include "widgets/Dialogs.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/PrintGlyphs.h"
 #include "widgets/StorableInput.h"
 #include "widgets/WidgetTools.h"
 
@@ -101,6 +108,7 @@ DiaryPage::DiaryPage(DiaryDatabase& database, const Session& session, IconSets& 
     m_commands = new EditorCommands(
         m_dayText, *m_editor, m_formattingBar, m_editorOptions, dataFolder, [this] { return isVisible(); },
         this);
+    addSearchAndPrint();
     wireCommands();
     wireCalendar();
     wireTextCommands();
@@ -273,6 +281,35 @@ QWidget* DiaryPage::buildTextCommands(QWidget* parent)
     return panel;
 }
 
+// The Find tab and the two print buttons below the edit commands.
+void DiaryPage::addSearchAndPrint()
+{
+    m_searchTab = new SearchTab(m_database, m_session, *m_entryLists, m_tabs);
+    m_tabs->addTab(m_searchTab, QStringLiteral("Find"));
+    auto* buttons = findChild<QWidget*>(QStringLiteral("pnlEditButtons"));
+    m_print = new QToolButton(buttons);
+    m_printPreview = new QToolButton(buttons);
+    setUpPrintButton(m_print, QStringLiteral("btnPrint"), QStringLiteral("Print"), PrintGlyph::Print);
+    setUpPrintButton(m_printPreview, QStringLiteral("btnPrintPreview"), QStringLiteral("Print preview"),
+                     PrintGlyph::Preview);
+    buttons->layout()->addWidget(m_print);
+    buttons->layout()->addWidget(m_printPreview);
+    buttons->adjustSize();
+    connect(m_print, &QToolButton::clicked, this, guarded([this] { btnPrintPreviewClick(false); }));
+    connect(m_printPreview, &QToolButton::clicked, this, guarded([this] { btnPrintPreviewClick(true); }));
+    m_shortcuts->setHandler(DiaryShortcuts::Command::Print, [this] { btnPrintPreviewClick(false); });
+    m_shortcuts->setHandler(DiaryShortcuts::Command::Preview, [this] { btnPrintPreviewClick(true); });
+}
+
+// A change of the ratings or the colour alone does not ask: the report shows the stored day.
+void DiaryPage::btnPrintPreviewClick(bool preview)
+{
+    if (m_editor->unsaved() && m_dayText->document()->isModified() &&
+        MessageDialog(Message(QStringLiteral("TextNotSaved")), QString(), QStringLiteral("c")))
+        m_editor->btnSaveClick();
+    emit reportRequested(DaySerial::fromDate(m_calendarBar->calendar()->Date()), preview);
+}
+
 void DiaryPage::wireCommands()
 {
     connect(m_save, &QToolButton::clicked, m_editor, guarded(m_editor, &DayEditor::btnSaveClick));
@@ -395,6 +432,7 @@ void DiaryPage::fillForUser()
     m_editor->LoadDay();
     m_entryLists->FillMonthList();
     m_entryLists->FillFavourites();
+    m_searchTab->clearResults();
 }
 
 void DiaryPage::setWeekDayNames(std::function<QStringList()> source)

@@ -28,6 +28,7 @@ class QTabWidget;
 class QTextEdit;
 class QToolButton;
 class QVBoxLayout;
+class SearchTab;
 
 // The Diary page pnlDiary: on one side pnlCalendar (the calendar bar, the tabs with the
 // ratings, the month's entries and the favourites, and the picture of the day); on the
@@ -59,6 +60,9 @@ public:
     QListWidget* bookmarks() const { return m_bookmarks; }
     // The tabs under the calendar; the search adds its own.
     QTabWidget* listTabs() const { return m_tabs; }
+    SearchTab* searchTab() const { return m_searchTab; }
+    QToolButton* printButton() const { return m_print; }
+    QToolButton* printPreviewButton() const { return m_printPreview; }
 
     // Options "Managment bar position": the calendar column on the left (0) or right (1).
     void setCalendarSide(int side);
@@ -79,7 +83,15 @@ public:
     // Drops the changes (the user's account is gone).
     void clearUnsaved();
 
+    // btnPrint and btnPrintPreview, and F7 and F8: offers to save a changed text (TextNotSaved),
+    // then asks for the report of the calendar's day.
+    void btnPrintPreviewClick(bool preview);
+
+signals:
+    void reportRequested(qint64 daySerial, bool preview);
+
 private:
+    void addSearchAndPrint();
     QWidget* buildCalendarColumn(IconSets& iconSets, const QString& dataFolder);
     QWidget* buildAttributesTab(IconSets& iconSets);
     QWidget* buildFavouritesTab();
@@ -122,4 +134,7 @@ private:
     DayEditor* m_editor = nullptr;
     EntryLists* m_entryLists = nullptr;
     DiaryShortcuts* m_shortcuts = nullptr;
+    SearchTab* m_searchTab = nullptr;
+    QToolButton* m_print = nullptr;
+    QToolButton* m_printPreview = nullptr;
 };

@@ -1,6 +1,378 @@
 #include "reports/ListPage.h"
 
-ListPage::ListPage(QWidget* parent) : QWidget(parent)
+#include "calendar/TNewCal.h"
+#include "common/AppError.h"
+#include "common/Clock.h"
+#include "common/DaySerial.h"
+#include "common/MessageText.h"
+#include "common/WholeFile.h"
+#include "diary/IconSets.h"
+#include "reports/ListGrid.h"
+#include "reports/ReportDocument.h"
+#include "rtf/Rtf.h"
+#include "storage/DiaryDatabase.h"
+#include "storage/Scrambler.h"
+#include "storage/Session.h"
+#include "storage/Statements.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FormTranslation.h"
+#include "widgets/PrintGlyphs.h"
+#include "widgets/Seam.h"
+#include "widgets/WaitCursor.h"
+#include "widgets/WidgetTools.h"
+
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+constexpr int FirstYear = 1600;
+constexpr int LastYear = 3000;
+constexpr int ButtonStripWidth = 44;
+
+QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QToolButton* textButton(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    return button;
+}
+
+// Every line of the body ends in CR LF, whatever break it had, as the desktop's RTF programs
+// expect of a file.
+QByteArray withCrLfLines(const QByteArray& body)
+{
+    QList<QByteArray> lines = body.split('\n');
+    if (!body.isEmpty() && body.endsWith('\n'))
+        lines.removeLast();
+    QByteArray out;
+    out.reserve(body.size() + lines.size() * 2);
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        for (const QByteArray& part : line.split('\r'))
+            out += part + "\r\n";
+    }
+    return out;
+}
+
+QString monthCaption(const QStringList& monthNames, const TNewCal& calendar)
+{
+    QString caption = monthNames.value(calendar.Month() - 1);
+    caption += QLatin1Char(' ');
+    caption += QString::number(calendar.Year());
+    return caption;
+}
+
+} // namespace
+
+ListPage::ListPage(DiaryDatabase& database, const Session& session, const IconSets& iconSets,
+                   const QString& dataFolder, QWidget* parent)
+    : QWidget(parent), m_database(database), m_session(session), m_iconSets(iconSets),
+      m_dataFolder(dataFolder)
 {
     setObjectName(QStringLiteral("pnlList"));
+    auto* top = new QHBoxLayout;
+    top->setSpacing(4);
+    top->addWidget(
+        buildCalendarGroup(QStringLiteral("Start"), QStringLiteral("Start date"), m_calStart, m_startMonth));
+    top->addWidget(
+        buildCalendarGroup(QStringLiteral("End"), QStringLiteral("End date"), m_calEnd, m_endMonth));
+    top->addWidget(buildYearColumn());
+    top->addStretch(1);
+
+    m_redPrint = new QTextEdit(this);
+    m_redPrint->setObjectName(QStringLiteral("redPrint"));
+    m_redPrint->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addLayout(top);
+    layout->addWidget(buildResult(), 1);
+    setColumnHeaders();
+    showMonthCaptions();
+}
+
+QWidget* ListPage::buildCalendarGroup(const QString& prefix, const QString& caption, TNewCal*& calendar,
+                                      QToolButton*& monthCaption)
+{
+    auto* box = groupBox(QStringLiteral("gbx%1Date").arg(prefix), caption, this);
+    auto* previous = textButton(QStringLiteral("btn%1Prev").arg(prefix), QStringLiteral("<<"), box);
+    previous->setToolTip(QStringLiteral("Previous month"));
+    auto* next = textButton(QStringLiteral("btn%1Next").arg(prefix), QStringLiteral(">>"), box);
+    next->setToolTip(QStringLiteral("Next month"));
+    monthCaption = textButton(QStringLiteral("btn%1Month").arg(prefix), QString(), box);
+    MarkAsShowingData(*monthCaption);
+    QFont bold = monthCaption->font();
+    bold.setBold(true);
+    monthCaption->setFont(bold);
+    monthCaption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    monthCaption->setFocusPolicy(Qt::NoFocus);
+    calendar = new TNewCal(box);
+    calendar->setObjectName(QStringLiteral("cal%1").arg(prefix));
+    calendar->SetDate(Clock::today());
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(previous);
+    buttons->addWidget(monthCaption, 1);
+    buttons->addWidget(next);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+    layout->addLayout(buttons);
+    layout->addWidget(calendar);
+
+    TNewCal* shown = calendar;
+    connect(previous, &QToolButton::clicked, this, guarded([this, shown] {
+                shown->MonthBack();
+                showMonthCaptions();
+            }));
+    connect(next, &QToolButton::clicked, this, guarded([this, shown] {
+                shown->MonthForward();
+                showMonthCaptions();
+            }));
+    connect(calendar, &TNewCal::OnChange, this, [this] { showMonthCaptions(); });
+    return box;
+}
+
+QWidget* ListPage::buildYearColumn()
+{
+    auto* column = new QWidget(this);
+    auto* yearBox = groupBox(QStringLiteral("gbxListYear"), QStringLiteral("Year"), column);
+    m_listYear = new QSpinBox(yearBox);
+    m_listYear->setObjectName(QStringLiteral("speListYear"));
+    m_listYear->setRange(FirstYear, LastYear);
+    m_listYear->setValue(Clock::today().year());
+    auto* yearLayout = new QVBoxLayout(yearBox);
+    yearLayout->setContentsMargins(4, 2, 4, 4);
+    yearLayout->addWidget(m_listYear);
+    m_generate = new QPushButton(QStringLiteral("Generate list"), column);
+    m_generate->setObjectName(QStringLiteral("brnGenerateList"));
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(yearBox);
+    layout->addWidget(m_generate);
+    layout->addStretch(1);
+    connect(m_listYear, &QSpinBox::valueChanged, this, guarded(this, &ListPage::speListYearChange));
+    connect(m_generate, &QPushButton::clicked, this, guarded(this, &ListPage::brnGenerateListClick));
+    return column;
+}
+
+QWidget* ListPage::buildResult()
+{
+    auto* box = groupBox(QStringLiteral("gbxListResult"), QStringLiteral("Result"), this);
+    m_grid = new ListGrid(m_iconSets, box);
+    auto* strip = new QWidget(box);
+    strip->setObjectName(QStringLiteral("pnlPrintStrip"));
+    strip->setFixedWidth(ButtonStripWidth);
+    auto* buttons = new QWidget(strip);
+    buttons->setObjectName(QStringLiteral("pnlPrintButtons"));
+    m_preview = new QToolButton(buttons);
+    m_print = new QToolButton(buttons);
+    setUpPrintButton(m_preview, QStringLiteral("btnPreviewList"), QStringLiteral("Print preview"),
+                     PrintGlyph::Preview);
+    setUpPrintButton(m_print, QStringLiteral("btnPrintList"), QStringLiteral("Print"), PrintGlyph::Print);
+    m_preview->setEnabled(false);
+    m_print->setEnabled(false);
+    auto* buttonLayout = new QVBoxLayout(buttons);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    buttonLayout->setSpacing(4);
+    buttonLayout->addWidget(m_preview);
+    buttonLayout->addWidget(m_print);
+    buttons->adjustSize();
+    KeepCentered(strip, buttons);
+
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(strip);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, guarded([this] { sgrListDblClick(); }));
+    connect(m_preview, &QToolButton::clicked, this, guarded([this] { btnPrintListClick(true); }));
+    connect(m_print, &QToolButton::clicked, this, guarded([this] { btnPrintListClick(false); }));
+    return box;
+}
+
+QTextDocument& ListPage::reportDocument() const
+{
+    return *m_redPrint->document();
+}
+
+void ListPage::setMonthNames(const QStringList& names)
+{
+    m_monthNames = names;
+    showMonthCaptions();
+}
+
+void ListPage::setWeekDayNames(std::function<QStringList()> source)
+{
+    m_weekDayNames = std::move(source);
+}
+
+void ListPage::setColumnHeaders()
+{
+    m_grid->setHorizontalHeaderLabels({MessageText(QStringLiteral("Captions"), QStringLiteral("Day")),
+                                       MessageText(QStringLiteral("Captions"), QStringLiteral("Date")),
+                                       MessageText(QStringLiteral("Captions"), QStringLiteral("Content")),
+                                       m_iconSets.title(IconSets::Mood), m_iconSets.title(IconSets::Weather),
+                                       m_iconSets.title(IconSets::Health)});
+}
+
+void ListPage::showMonthCaptions()
+{
+    m_startMonth->setText(monthCaption(m_monthNames, *m_calStart));
+    m_endMonth->setText(monthCaption(m_monthNames, *m_calEnd));
+}
+
+// 29 February of a year without it becomes the 28th, as the month buttons do.
+void ListPage::speListYearChange(int year)
+{
+    for (TNewCal* calendar : {m_calStart, m_calEnd}) {
+        if (calendar->Month() == 2 && calendar->Day() == 29 && !QDate::isLeapYear(year))
+            calendar->SetDay(28);
+        calendar->SetYear(year);
+    }
+    showMonthCaptions();
+}
+
+QString ListPage::weekDayOf(const QDate& day) const
+{
+    const QStringList names = m_weekDayNames ? m_weekDayNames() : QStringList();
+    const int fromSunday = day.dayOfWeek() % 7;
+    const QString name = names.value(fromSunday, QLocale::c().dayName(fromSunday == 0 ? 7 : fromSunday));
+    return name.left(3);
+}
+
+void ListPage::brnGenerateListClick()
+{
+    WaitCursor wait;
+    m_preview->setEnabled(false);
+    m_print->setEnabled(false);
+    m_grid->clearRows();
+    const qint64 start = DaySerial::fromDate(m_calStart->Date());
+    const qint64 end = DaySerial::fromDate(m_calEnd->Date());
+    RowSet rows = m_database.fetchRows(Statements::periodEntriesWithRatings(start, end, m_session.userId()));
+    if (rows.atEnd()) {
+        MessageDialog(Message(QStringLiteral("NoEntriesFound")), QString(), QStringLiteral("i"));
+        return;
+    }
+    m_grid->setRowCount(rows.rowCount());
+    const QLocale locale = QLocale::system();
+    for (int row = 0; !rows.atEnd(); rows.moveNext(), ++row) {
+        ListGrid::Row values;
+        values.daySerial = rows.textOf(QStringLiteral("date")).toLongLong();
+        const QDate day = DaySerial::toDate(values.daySerial);
+        values.weekDay = weekDayOf(day);
+        values.date = locale.toString(day, QLocale::ShortFormat);
+        const QByteArray body = Scrambler::unscramble(rows.bytesOf(QStringLiteral("content")));
+        values.content = rows.textOf(QStringLiteral("title")) + QStringLiteral(" || ") + Rtf::plainText(body);
+        values.ratings[0] = rows.textOf(QStringLiteral("mood")).toInt();
+        values.ratings[1] = rows.textOf(QStringLiteral("weather")).toInt();
+        values.ratings[2] = rows.textOf(QStringLiteral("health")).toInt();
+        m_grid->setRow(row, values);
+    }
+    m_preview->setEnabled(true);
+    m_print->setEnabled(true);
+}
+
+// A row without an entry (no list yet) or whose entry is gone meanwhile opens nothing.
+void ListPage::sgrListDblClick()
+{
+    const qint64 day = m_grid->daySerialOf(m_grid->currentRow());
+    if (day == 0 && m_grid->item(m_grid->currentRow(), ListGrid::DateColumn) == nullptr)
+        return;
+    const RowSet row = m_database.fetchRows(Statements::dayContent(day, m_session.userId()));
+    if (row.atEnd())
+        return;
+    const QString file = m_dataFolder + QStringLiteral("DiaryDay.rtf");
+    writeWholeFileOrFail(file, withCrLfLines(Scrambler::unscramble(row.bytesOf(QStringLiteral("content")))));
+    Seam::openUrl(QUrl::fromLocalFile(file));
+}
+
+void ListPage::btnPrintListClick(bool preview)
+{
+    BuildReport(DaySerial::fromDate(m_calStart->Date()), DaySerial::fromDate(m_calEnd->Date()), preview);
+}
+
+void ListPage::BuildReport(qint64 start, qint64 end, bool preview)
+{
+    {
+        WaitCursor wait;
+        ReportDocument::build(reportDocument(), m_database, m_session.userId(), start, end, m_iconSets);
+        if (preview) {
+            const QString file = m_dataFolder + QStringLiteral("DiaryReport.rtf");
+            writeWholeFileOrFail(file, Rtf::write(reportDocument()));
+            Seam::openUrl(QUrl::fromLocalFile(file));
+            return;
+        }
+    }
+    printReport();
+}
+
+void ListPage::printReport()
+{
+    const QString jobName = window()->windowTitle();
+    if (!Seam::hasPrinter()) {
+        offerPdfInstead(jobName);
+        return;
+    }
+    bool printed = false;
+    {
+        WaitCursor wait;
+        printed = Seam::print(reportDocument(), jobName);
+    }
+    if (!printed)
+        throw AppError(Message(QStringLiteral("PrintFailed")));
+}
+
+// Without any printer a print job would go nowhere: the report can become a PDF file instead.
+void ListPage::offerPdfInstead(const QString& jobName)
+{
+    if (!MessageDialog(Message(QStringLiteral("NoPrinter")), QString(), QStringLiteral("c")))
+        return;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgSaveReport"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setNameFilter(MessageText(QStringLiteral("Captions"), QStringLiteral("PDF files")) +
+                         QStringLiteral(" (*.pdf)"));
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(QStringLiteral("DiaryReport.pdf"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, Seam::testMode());
+    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    WaitCursor wait;
+    if (!Seam::printToPdf(reportDocument(), jobName, file))
+        throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), file));
+}
+
+void ListPage::resetList()
+{
+    m_grid->clearRows();
+    m_preview->setEnabled(false);
+    m_print->setEnabled(false);
 }

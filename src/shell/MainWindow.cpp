@@ -98,7 +98,7 @@ void MainWindow::buildPages()
 {
     m_loginPage = new LoginPage(*m_database, m_session, m_pageArea);
     m_diaryPage = new DiaryPage(*m_database, m_session, m_iconSets, m_folders.data, m_pageArea);
-    m_listPage = new ListPage(m_pageArea);
+    m_listPage = new ListPage(*m_database, m_session, m_iconSets, m_folders.data, m_pageArea);
     m_optionsPage = new OptionsPage(m_iconSets, m_folders, m_language, m_pageArea);
     m_transferPanel = new DataTransferPanel(*m_database, m_folders, m_optionsPage);
     m_optionsPage->addToLeftColumn(m_transferPanel);
@@ -120,6 +120,7 @@ void MainWindow::buildPages()
     connect(m_usersPage, &UsersPage::userDeleted, this, guarded([this] { logout(true); }));
     m_diaryPage->setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
     wireOptionsPage();
+    wireListPage();
 }
 
 void MainWindow::wireOptionsPage()
@@ -149,6 +150,16 @@ void MainWindow::wireOptionsPage()
     });
     connect(m_optionsPage, &OptionsPage::customPatternChanged, this,
             guarded([this](const QString& file) { m_pattern->setPath(file); }));
+}
+
+void MainWindow::wireListPage()
+{
+    m_listPage->setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
+    m_diaryPage->calendarBar()->registerCalendar(m_listPage->calStart());
+    m_diaryPage->calendarBar()->registerCalendar(m_listPage->calEnd());
+    connect(m_diaryPage, &DiaryPage::reportRequested, m_listPage,
+            guarded([this](qint64 day, bool preview) { m_listPage->BuildReport(day, day, preview); }));
+    connect(&m_iconSets, &IconSets::titleChanged, m_listPage, [this] { m_listPage->setColumnHeaders(); });
 }
 
 void MainWindow::placeSideMenu(bool right)
@@ -182,6 +193,8 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
         m_folders, WindowSettings::Targets{this, m_loginPage, m_diaryPage, m_optionsPage, m_helpPage,
                                            m_sideMenu, m_trayIcon, m_pattern, &m_iconSets, &m_language});
     m_settings->load();
+    m_listPage->setMonthNames(m_language.monthNames());
+    m_listPage->setColumnHeaders();
     m_diaryPage->calendarBar()->startStep();
     // Told once the settings have chosen the language.
     if (const QString refused = restore.message(); !refused.isEmpty())
@@ -302,6 +315,7 @@ void MainWindow::onLoggedIn()
 {
     m_diaryPage->fillForUser();
     m_usersPage->fill();
+    m_listPage->resetList();
     m_loginPage->hide();
     m_sideMenu->show();
     m_center->show();

@@ -61,6 +61,7 @@ public:
     UsersPage* usersPage() const { return m_usersPage; }
     OptionsPage* optionsPage() const { return m_optionsPage; }
     HelpPage* helpPage() const { return m_helpPage; }
+    ListPage* listPage() const { return m_listPage; }
     IconSets& iconSets() { return m_iconSets; }
     const Session& session() const { return m_session; }
     const AppFolders& folders() const { return m_folders; }
@@ -81,6 +82,7 @@ private:
     void buildWindow();
     void buildPages();
     void wireOptionsPage();
+    void wireListPage();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
     bool claimDataFolder();

@@ -427,6 +427,27 @@ RowSet DiaryDatabase::readRows(SqliteStatement& prepared, const QString& stateme
     return RowSet(columns, std::move(rows));
 }
 
+void DiaryDatabase::forEachRow(const QString& statement, const std::function<void(const RowSet& row)>& row)
+{
+    SqliteStatement prepared = prepare(m_connection, statement, Use::Query);
+    sqlite3_stmt* handle = prepared.handle();
+    int result = prepared.step();
+    const std::vector<RowSet::Column> columns = readColumns(handle, result == SQLITE_ROW);
+    for (; result == SQLITE_ROW; result = prepared.step()) {
+        std::vector<RowSet::Value> values;
+        values.reserve(columns.size());
+        for (int column = 0; column < int(columns.size()); ++column)
+            values.push_back(readValue(handle, column, columns[std::size_t(column)].kind));
+        std::vector<std::vector<RowSet::Value>> one;
+        one.push_back(std::move(values));
+        row(RowSet(columns, std::move(one)));
+    }
+    if (result == SQLITE_BUSY)
+        throw AppError(QStringLiteral("Could not prepare SQL statement"));
+    if (result != SQLITE_DONE)
+        fail(QStringLiteral("Could not retrieve data"), statement, m_connection);
+}
+
 QString SqlQuote(const QString& text)
 {
     QString quoted = text;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,9 @@ public:
     // A query whose "?" markers take the values in marker order: typed text (a user name)
     // always enters this way, never inside the statement text.
     RowSet fetchRows(const QString& statement, const std::vector<BoundValue>& values);
+    // Hands the rows of a query to `row` one at a time, each as a RowSet of that row alone, so
+    // that a query over decades of bodies never holds more than one of them.
+    void forEachRow(const QString& statement, const std::function<void(const RowSet& row)>& row);
 
 private:
     DiaryDatabase(sqlite3* connection, QString path);

@@ -337,4 +337,17 @@ QString reportEntries(qint64 startSerial, qint64 endSerial, qint64 userId)
            QStringLiteral(" AND content IS NOT NULL ORDER BY date");
 }
 
+QString searchSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId)
+{
+    return QStringLiteral("SELECT id, date, title, content FROM t_diary WHERE date BETWEEN ") +
+           spanAndUser(firstSerial, lastSerial, userId);
+}
+
+QString periodEntriesWithRatings(qint64 startSerial, qint64 endSerial, qint64 userId)
+{
+    return QStringLiteral(
+               "SELECT id, date, title, content, mood, weather, health FROM t_diary WHERE date BETWEEN ") +
+           spanAndUser(startSerial, endSerial, userId) + QStringLiteral(" ORDER BY date, id");
+}
+
 } // namespace Statements

@@ -81,5 +81,11 @@ QString periodEntries(qint64 startSerial, qint64 endSerial, qint64 userId);
 QString dayRatings(qint64 daySerial, qint64 userId);
 QString dayContent(qint64 daySerial, qint64 userId);
 QString reportEntries(qint64 startSerial, qint64 endSerial, qint64 userId);
+// The entries of whole years for the text search, in no particular order: ordering them by day
+// would make the engine sort every body of the span.
+QString searchSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId);
+// The period list's rows with their ratings, which the list keeps instead of asking for
+// them again whenever a picture is painted.
+QString periodEntriesWithRatings(qint64 startSerial, qint64 endSerial, qint64 userId);
 
 } // namespace Statements

@@ -109,6 +109,13 @@ bool Seam::print(QTextDocument& document, const QString& jobName)
     return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
 }
 
+bool Seam::hasPrinter()
+{
+    if (state().on)
+        return state().printerPresent;
+    return !QPrinterInfo::defaultPrinter().isNull();
+}
+
 bool Seam::printToPdf(QTextDocument& document, const QString& jobName, const QString& file)
 {
     QPrinter printer(QPrinter::HighResolution);

@@ -24,6 +24,8 @@ public:
     // page by page over the printable area. False when the system has no printer or the
     // job failed.
     static bool print(QTextDocument& document, const QString& jobName);
+    // Whether the system has a printer to print on without a dialog.
+    static bool hasPrinter();
     // Writes a document as a PDF file the way print() lays it out; false when it cannot.
     static bool printToPdf(QTextDocument& document, const QString& jobName, const QString& file);
 

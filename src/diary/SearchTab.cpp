@@ -1,0 +1,148 @@
+#include "diary/SearchTab.h"
+
+#include "common/AppError.h"
+#include "common/Clock.h"
+#include "common/DaySerial.h"
+#include "diary/EntryLists.h"
+#include "diary/TextSearch.h"
+#include "storage/Session.h"
+#include "widgets/ActionGuard.h"
+#include "widgets/FormTranslation.h"
+#include "widgets/WaitCursor.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+
+namespace {
+
+constexpr int FirstYear = 1600;
+constexpr int LastYear = 3000;
+
+QGroupBox* group(const QString& name, const QString& caption, QWidget* content, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->addWidget(content);
+    return box;
+}
+
+QSpinBox* yearField(const QString& name, QWidget* parent)
+{
+    auto* field = new QSpinBox(parent);
+    field->setObjectName(name);
+    field->setRange(FirstYear, LastYear);
+    field->setValue(Clock::today().year());
+    return field;
+}
+
+// The bodies are read on both cores of a common machine while this thread reads the diary.
+int searchWorkers()
+{
+    const int cores = QThread::idealThreadCount();
+    return cores > 1 ? std::min(cores, 2) : 0;
+}
+
+} // namespace
+
+SearchTab::SearchTab(DiaryDatabase& database, const Session& session, EntryLists& entryLists, QWidget* parent)
+    : QWidget(parent), m_database(database), m_session(session)
+{
+    setObjectName(QStringLiteral("tabSearch"));
+    buildControls();
+    connect(m_text, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_start->setEnabled(!text.isEmpty()); });
+    connect(m_start, &QPushButton::clicked, this, guarded(this, &SearchTab::btnStartSearchClick));
+    entryLists.openOnClick(m_results);
+}
+
+void SearchTab::buildControls()
+{
+    m_yearFrom = yearField(QStringLiteral("speYearFrom"), this);
+    m_yearTo = yearField(QStringLiteral("speYearTo"), this);
+    auto* years = new QHBoxLayout;
+    years->setSpacing(2);
+    years->addWidget(group(QStringLiteral("gbxSearchFrom"), QStringLiteral("Search from"), m_yearFrom, this));
+    years->addWidget(group(QStringLiteral("gbxSearchTo"), QStringLiteral("Search to"), m_yearTo, this));
+
+    auto* textBox = new QWidget(this);
+    m_text = new QLineEdit(textBox);
+    m_text->setObjectName(QStringLiteral("edtSearchText"));
+    m_start = new QPushButton(QStringLiteral("Find"), textBox);
+    m_start->setObjectName(QStringLiteral("btnStartSearch"));
+    m_start->setToolTip(QStringLiteral("Start search"));
+    m_start->setEnabled(false);
+    m_progress = new QProgressBar(textBox);
+    m_progress->setObjectName(QStringLiteral("prbFind"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(10);
+    auto* textGrid = new QGridLayout(textBox);
+    textGrid->setContentsMargins(0, 0, 0, 0);
+    textGrid->setSpacing(2);
+    textGrid->addWidget(m_text, 0, 0);
+    textGrid->addWidget(m_start, 0, 1);
+    textGrid->addWidget(m_progress, 1, 0, 1, 2);
+
+    m_results = new QListWidget(this);
+    m_results->setObjectName(QStringLiteral("lbxSearchResult"));
+    m_results->setToolTip(QStringLiteral("Click to view"));
+    MarkAsShowingData(*m_results);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addLayout(years);
+    layout->addWidget(
+        group(QStringLiteral("gbxSearchText"), QStringLiteral("Enter text to find"), textBox, this));
+    layout->addWidget(group(QStringLiteral("gbxSearchResult"), QStringLiteral("Result"), m_results, this), 1);
+}
+
+void SearchTab::btnStartSearchClick()
+{
+    WaitCursor wait;
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_results->clear();
+    TextSearch::Request request;
+    request.userId = m_session.userId();
+    request.yearFrom = m_yearFrom->value();
+    request.yearTo = m_yearTo->value();
+    request.text = m_text->text();
+    request.workers = searchWorkers();
+    const TextSearch::Outcome outcome =
+        TextSearch::run(m_database, request, [this](int percent) { showProgress(percent); });
+    const QLocale locale = QLocale::system();
+    for (const TextSearch::Line& line : outcome.lines) {
+        auto* item =
+            new QListWidgetItem(locale.toString(DaySerial::toDate(line.daySerial), QLocale::ShortFormat) +
+                                    QStringLiteral(" | ") + line.title,
+                                m_results);
+        item->setData(Qt::UserRole, line.entryId);
+    }
+    if (!outcome.error.isEmpty())
+        throw AppError(outcome.error);
+}
+
+// The window keeps painting while decades are searched; what the user types or clicks waits
+// until the search is over.
+void SearchTab::showProgress(int percent)
+{
+    m_progress->setValue(percent);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void SearchTab::clearResults()
+{
+    m_results->clear();
+}

@@ -1,0 +1,216 @@
+#include "diary/TextSearch.h"
+
+#include "common/AppError.h"
+#include "common/DaySerial.h"
+#include "rtf/Rtf.h"
+#include "storage/DiaryDatabase.h"
+#include "storage/Scrambler.h"
+#include "storage/Statements.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace TextSearch {
+
+namespace {
+
+// Rows travel to the reading threads in batches, a few batches at a time: enough to keep
+// them busy, few enough that a century's bodies are never all in memory.
+constexpr int BatchRows = 64;
+constexpr int BatchesInFlightPerWorker = 4;
+
+struct StoredRow
+{
+    qint64 entryId = 0;
+    qint64 daySerial = 0;
+    QString title;
+    QByteArray scrambledBody;
+};
+
+// A row that found the text or whose body could not be read.
+struct Finding
+{
+    qint64 entryId = 0;
+    qint64 daySerial = 0;
+    QString title;
+    QString error;
+};
+
+bool holds(const QString& foldedNeedle, QString hay)
+{
+    return foldAscii(std::move(hay)).contains(foldedNeedle);
+}
+
+// The body is unscrambled even when the title already holds the text: a body that cannot be
+// read ends the search on its day either way.
+std::optional<Finding> examine(const StoredRow& row, const QString& foldedNeedle)
+{
+    QByteArray body;
+    try {
+        body = Scrambler::unscramble(row.scrambledBody);
+    } catch (const AppError& error) {
+        return Finding{row.entryId, row.daySerial, row.title, error.message()};
+    }
+    if (holds(foldedNeedle, row.title) || (!body.isEmpty() && holds(foldedNeedle, Rtf::plainText(body))))
+        return Finding{row.entryId, row.daySerial, row.title, QString()};
+    return std::nullopt;
+}
+
+void examineAll(const std::vector<StoredRow>& rows, const QString& foldedNeedle, std::vector<Finding>& into)
+{
+    for (const StoredRow& row : rows) {
+        if (std::optional<Finding> finding = examine(row, foldedNeedle))
+            into.push_back(std::move(*finding));
+    }
+}
+
+// Where the bodies are read: on the calling thread, or on worker threads with the findings
+// gathered under a lock.
+class Examiner
+{
+public:
+    Examiner(QString foldedNeedle, int workers)
+        : m_needle(std::move(foldedNeedle)), m_workers(workers),
+          m_freeBatches(std::max(1, workers) * BatchesInFlightPerWorker)
+    {
+        m_pool.setMaxThreadCount(std::max(1, workers));
+    }
+    ~Examiner() { m_pool.waitForDone(); }
+
+    void add(StoredRow row)
+    {
+        m_batch.push_back(std::move(row));
+        if (int(m_batch.size()) >= BatchRows)
+            flush();
+    }
+
+    std::vector<Finding> finish()
+    {
+        flush();
+        m_pool.waitForDone();
+        return std::move(m_findings);
+    }
+
+private:
+    void flush()
+    {
+        if (m_batch.empty())
+            return;
+        std::vector<StoredRow> batch;
+        batch.swap(m_batch);
+        if (m_workers == 0) {
+            examineAll(batch, m_needle, m_findings);
+            return;
+        }
+        m_freeBatches.acquire();
+        m_pool.start([this, batch = std::move(batch)] {
+            std::vector<Finding> found;
+            examineAll(batch, m_needle, found);
+            {
+                QMutexLocker lock(&m_findingsLock);
+                std::move(found.begin(), found.end(), std::back_inserter(m_findings));
+            }
+            m_freeBatches.release();
+        });
+    }
+
+    const QString m_needle;
+    const int m_workers;
+    QThreadPool m_pool;
+    QSemaphore m_freeBatches;
+    QMutex m_findingsLock;
+    std::vector<StoredRow> m_batch;
+    std::vector<Finding> m_findings;
+};
+
+// What a day-by-day search would give: each day's first row only (its lowest id, as the
+// lookup by day returns them), in date order, up to the first day whose body is unreadable.
+Outcome merge(std::vector<Finding> findings, const QHash<qint64, qint64>& firstEntryOfDay)
+{
+    std::erase_if(findings, [&](const Finding& finding) {
+        return firstEntryOfDay.value(finding.daySerial) != finding.entryId;
+    });
+    std::sort(findings.begin(), findings.end(),
+              [](const Finding& a, const Finding& b) { return a.daySerial < b.daySerial; });
+    Outcome outcome;
+    for (Finding& finding : findings) {
+        if (!finding.error.isEmpty()) {
+            outcome.error = finding.error;
+            break;
+        }
+        outcome.lines.append({finding.entryId, finding.daySerial, std::move(finding.title)});
+    }
+    return outcome;
+}
+
+class ProgressReport
+{
+public:
+    ProgressReport(qint64 first, qint64 last, const std::function<void(int)>& report)
+        : m_first(first), m_days(last - first + 1), m_report(report)
+    {
+    }
+    // The share of the days before `daySerial`.
+    void reachDay(qint64 daySerial)
+    {
+        const int percent = int(std::clamp<qint64>((daySerial - m_first) * 100 / m_days, 0, 100));
+        if (percent <= m_percent)
+            return;
+        m_percent = percent;
+        if (m_report)
+            m_report(percent);
+    }
+
+private:
+    qint64 m_first;
+    qint64 m_days;
+    const std::function<void(int)>& m_report;
+    int m_percent = 0;
+};
+
+} // namespace
+
+QString foldAscii(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
+}
+
+Outcome run(DiaryDatabase& database, const Request& request, const std::function<void(int percent)>& progress)
+{
+    const qint64 first = DaySerial::fromDate(QDate(request.yearFrom, 1, 1));
+    const qint64 last = DaySerial::fromDate(QDate(request.yearTo, 12, 31));
+    if (last < first)
+        return {};
+    ProgressReport report(first, last, progress);
+    QHash<qint64, qint64> firstEntryOfDay;
+    Examiner examiner(foldAscii(request.text), request.workers);
+    database.forEachRow(Statements::searchSpan(first, last, request.userId), [&](const RowSet& row) {
+        StoredRow stored{row.textOf(QStringLiteral("id")).toLongLong(),
+                         row.textOf(QStringLiteral("date")).toLongLong(), row.textOf(QStringLiteral("title")),
+                         row.bytesOf(QStringLiteral("content"))};
+        auto known = firstEntryOfDay.find(stored.daySerial);
+        if (known == firstEntryOfDay.end())
+            firstEntryOfDay.insert(stored.daySerial, stored.entryId);
+        else
+            *known = std::min(*known, stored.entryId);
+        report.reachDay(stored.daySerial);
+        examiner.add(std::move(stored));
+    });
+    Outcome outcome = merge(examiner.finish(), firstEntryOfDay);
+    // A search that went through every day leaves the bar at the share before the last one.
+    if (outcome.error.isEmpty())
+        report.reachDay(last);
+    return outcome;
+}
+
+} // namespace TextSearch

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class DiaryDatabase;
+
+// Looks for a text in the titles and bodies of one user's entries over whole years. The letters
+// A to Z match either case; every other character, umlauts included, only itself. A title is
+// looked at first; the body counts as the plain text the RTF reader gives of it.
+namespace TextSearch {
+
+struct Line
+{
+    qint64 entryId = 0;
+    qint64 daySerial = 0;
+    QString title;
+};
+
+struct Outcome
+{
+    QList<Line> lines; // in date order
+    // The message of a stored body that could not be read; the lines are those of the days
+    // before it, as a search that goes day by day stops there.
+    QString error;
+};
+
+struct Request
+{
+    qint64 userId = 0;
+    int yearFrom = 0;
+    int yearTo = 0;
+    QString text;
+    // Threads that read the bodies while the calling thread reads the database; 0 reads
+    // them on the calling thread.
+    int workers = 0;
+};
+
+// The text with A-Z turned into a-z and nothing else changed.
+QString foldAscii(QString text);
+
+// Runs one query over the span and reports the share of the span's days searched so far, in
+// percent, to `progress` on the calling thread whenever it grows. The span is empty when
+// yearTo is before yearFrom. A query error raises AppError.
+Outcome run(DiaryDatabase& database, const Request& request,
+            const std::function<void(int percent)>& progress);
+
+} // namespace TextSearch
