@@ -103,7 +103,7 @@ void MainWindow::buildPages()
     m_transferPanel = new DataTransferPanel(*m_database, m_folders, m_optionsPage);
     m_optionsPage->addToLeftColumn(m_transferPanel);
     m_helpPage = new HelpPage(m_folders, m_pageArea);
-    m_aboutPage = new AboutPage(m_pageArea);
+    m_aboutPage = new AboutPage(WebAddresses::ofThisBuild(), m_pageArea);
     m_usersPage = new UsersPage(*m_database, m_session, m_pageArea);
     for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
                           static_cast<QWidget*>(m_optionsPage), static_cast<QWidget*>(m_helpPage),
@@ -190,8 +190,9 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
     m_database = DiaryDatabase::open(m_folders.data + QStringLiteral("diary.db"));
     buildPages();
     m_settings = std::make_unique<WindowSettings>(
-        m_folders, WindowSettings::Targets{this, m_loginPage, m_diaryPage, m_optionsPage, m_helpPage,
-                                           m_sideMenu, m_trayIcon, m_pattern, &m_iconSets, &m_language});
+        m_folders,
+        WindowSettings::Targets{this, m_loginPage, m_diaryPage, m_optionsPage, m_helpPage, m_sideMenu,
+                                m_trayIcon, m_pattern, &m_iconSets, &m_language, m_aboutPage});
     m_settings->load();
     m_listPage->setMonthNames(m_language.monthNames());
     m_listPage->setColumnHeaders();

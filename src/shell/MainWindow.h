@@ -64,6 +64,7 @@ public:
     ListPage* listPage() const { return m_listPage; }
     IconSets& iconSets() { return m_iconSets; }
     const Session& session() const { return m_session; }
+    AboutPage* aboutPage() const { return m_aboutPage; }
     const AppFolders& folders() const { return m_folders; }
     Language& language() { return m_language; }
     SideMenu* sideMenu() const { return m_sideMenu; }

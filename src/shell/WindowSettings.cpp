@@ -16,6 +16,7 @@
 #include "diary/IconSets.h"
 #include "help/HelpPage.h"
 #include "settings/OptionsPage.h"
+#include "shell/AboutPage.h"
 #include "shell/FrameStrip.h"
 #include "shell/SideMenu.h"
 #include "shell/TrayIcon.h"
@@ -106,6 +107,11 @@ void WindowSettings::load()
     }
     options.selectLanguage(m_settings.languageFile);
     m_to.helpPage->FillHelpList();
+    // Exactly "German.lng" has the German text; every other name, in any letter case, the other.
+    const QString donation = m_settings.languageFile == QLatin1String("German.lng")
+                                 ? QStringLiteral("Spenden.rtf")
+                                 : QStringLiteral("Donation.rtf");
+    m_to.aboutPage->loadDonationText(m_folders.program + QStringLiteral("Texts/") + donation);
 
     m_to.diaryPage->formattingBar()->restoreHeight(s.formattingBarHeight);
     m_to.loginPage->userNameField()->setText(s.lastUser);

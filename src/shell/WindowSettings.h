@@ -8,6 +8,7 @@ class FramePattern;
 class HelpPage;
 class IconSets;
 class Language;
+class AboutPage;
 class LoginPage;
 class OptionsPage;
 class QWidget;
@@ -32,6 +33,7 @@ public:
         FramePattern* framePattern = nullptr;
         IconSets* iconSets = nullptr;
         Language* language = nullptr;
+        AboutPage* aboutPage = nullptr;
     };
 
     WindowSettings(const AppFolders& folders, const Targets& targets);
