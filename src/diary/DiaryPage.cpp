@@ -133,6 +133,8 @@ QWidget* DiaryPage::buildCalendarColumn(IconSets& iconSets, const QString& dataF
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
+    // The month keeps all its rows; the lists below give up room first.
+    m_calendarBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(m_calendarBar);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(m_dayPicture);

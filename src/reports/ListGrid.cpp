@@ -38,6 +38,24 @@ ListGrid::ListGrid(const IconSets& iconSets, QWidget* parent) : QTableWidget(1, 
     setItemDelegate(new ListGridDelegate(iconSets, this));
 }
 
+// A header wider than its designed column (a longer word of another language) widens the
+// column; the content column gives up that room.
+void ListGrid::setHeaders(const QStringList& headers)
+{
+    setHorizontalHeaderLabels(headers);
+    const QFontMetrics metrics(horizontalHeader()->font());
+    int extra = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column == ContentColumn)
+            continue;
+        const int needed = metrics.horizontalAdvance(headers.value(column)) + 4 * TextPadding + 4;
+        const int width = qMax(ColumnWidths[column], needed);
+        extra += width - ColumnWidths[column];
+        setColumnWidth(column, width);
+    }
+    setColumnWidth(ContentColumn, qMax(ColumnWidths[ContentColumn] - extra, ColumnWidths[ContentColumn] / 2));
+}
+
 void ListGrid::setRow(int row, const Row& values)
 {
     const QString texts[] = {values.weekDay, values.date, values.content};
@@ -104,12 +122,11 @@ void ListGridDelegate::paintText(QPainter* painter, const QStyleOptionViewItem& 
     if (text.isEmpty())
         return;
     const int needed = wrappedHeight(option.font, option.rect.width(), text);
-    if (option.rect.height() < needed) {
+    // What fits is drawn now; the rest when the row has grown.
+    if (option.rect.height() < needed)
         QMetaObject::invokeMethod(
             m_grid, [grid = m_grid, row = index.row(), needed] { grid->growRow(row, needed); },
             Qt::QueuedConnection);
-        return;
-    }
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
     painter->setFont(option.font);

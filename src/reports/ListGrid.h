@@ -26,6 +26,9 @@ public:
 
     ListGrid(const IconSets& iconSets, QWidget* parent);
 
+    // The column headers; a column is widened to show its whole header.
+    void setHeaders(const QStringList& headers);
+
     struct Row
     {
         qint64 daySerial = 0;

@@ -233,7 +233,7 @@ void ListPage::setWeekDayNames(std::function<QStringList()> source)
 
 void ListPage::setColumnHeaders()
 {
-    m_grid->setHorizontalHeaderLabels({MessageText(QStringLiteral("Captions"), QStringLiteral("Day")),
+    m_grid->setHeaders({MessageText(QStringLiteral("Captions"), QStringLiteral("Day")),
                                        MessageText(QStringLiteral("Captions"), QStringLiteral("Date")),
                                        MessageText(QStringLiteral("Captions"), QStringLiteral("Content")),
                                        m_iconSets.title(IconSets::Mood), m_iconSets.title(IconSets::Weather),

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -32,6 +33,17 @@ const char RowTemplate[] =
     "\\intbl\\fs16 <TOPIC1>  \\line <ICO1>\\fs24\\cell\\fs16 <TOPIC2>  \\line <ICO2>\\fs24  \\cell\\fs16 "
     "<TOPIC3>  \\line <ICO3>\\fs24  \\cell\\row\\pard\\lang1031\\f1\\fs20\\par }";
 
+// A bitmap has no transparency: the see-through parts of a rating picture (all of "Nothing")
+// would turn black on paper, so they take the page's white.
+QImage onWhite(const QImage& picture)
+{
+    QImage page(picture.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(0, 0, picture);
+    return page;
+}
+
 // The twelve pictures a report can show, each made into RTF once.
 class PictureCache
 {
@@ -43,7 +55,7 @@ public:
         const int key = set * 256 + (index & 0xff);
         auto found = m_rtf.find(key);
         if (found == m_rtf.end())
-            found = m_rtf.insert(key, BitmapToRtf(AttributeImage(m_iconSets.list(set), index)));
+            found = m_rtf.insert(key, BitmapToRtf(onWhite(AttributeImage(m_iconSets.list(set), index))));
         return *found;
     }
 

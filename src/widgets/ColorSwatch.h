@@ -16,6 +16,7 @@ public:
     void setColorValue(qint32 value);
 
     QSize sizeHint() const override { return {65, 25}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 public slots:
     // What a mouse press, Space, Enter and the accessible press action do.

@@ -29,6 +29,8 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -135,6 +137,23 @@ private:
     std::unique_ptr<MainWindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
 };
+
+namespace {
+
+QImage firstImageOf(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isImageFormat())
+                return document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                    .value<QImage>();
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 void TestReports::init()
 {
@@ -447,6 +466,12 @@ void TestReports::reportOfASpanReadsBackInOrder()
     VERIFY_IN_ORDER(readBack, expected);
     QVERIFY(!readBack.contains(QStringLiteral("outside")));
     QVERIFY(!readBack.contains(QStringLiteral("their")));
+    // The see-through "Nothing" picture of the first day's mood is white on paper, not black.
+    QTextDocument shown;
+    Rtf::read(rtf, shown);
+    const QImage mood = firstImageOf(shown);
+    QVERIFY(!mood.isNull());
+    QCOMPARE(mood.pixelColor(mood.width() / 2, mood.height() / 2), QColor(Qt::white));
 
     const QString text = m_fixture->dataFolder() + QStringLiteral("report.txt");
     const QString byAbiWord = convertedText(
