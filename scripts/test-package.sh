@@ -27,7 +27,11 @@ installed_packages() {
     dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort
 }
 
-if installed_packages | grep -qx kelvana; then
+is_installed() {
+    [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
+
+if is_installed kelvana; then
     fail "kelvana is installed on this machine; the test installs and removes its own copy," \
         "so remove it first (apt-get remove kelvana)."
 fi
@@ -48,7 +52,7 @@ cleanup() {
     if [ -n "$program_pid" ]; then
         kill -KILL "$program_pid" 2>/dev/null || true
     fi
-    if installed_packages | grep -qx kelvana; then
+    if is_installed kelvana; then
         "${sudo_cmd[@]}" apt-get purge -y -qq kelvana >/dev/null
     fi
     mapfile -t brought < <(comm -13 "$work/before" <(installed_packages))
@@ -62,7 +66,7 @@ installed_packages >"$work/before"
 trap cleanup EXIT
 
 "${sudo_cmd[@]}" apt-get install -y -qq "$deb"
-[ "$(dpkg-query -W -f='${Status}' kelvana)" = "install ok installed" ] || fail "apt-get did not install $deb"
+is_installed kelvana || fail "apt-get did not install $deb"
 version=$(dpkg-query -W -f='${Version}' kelvana)
 
 # --- what the desktop and the program look for ---
