@@ -82,13 +82,17 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 for file in "/usr/bin/$program" \
     "/usr/share/icons/hicolor/scalable/apps/$icon.svg" \
-    "/usr/share/icons/hicolor/48x48/apps/$icon.png" \
-    /usr/share/kelvana/LScripts/English.lng \
-    "/usr/share/kelvana/Help/Kelvana Manual.rtf" \
-    "/usr/share/kelvana/Help/Kelvana Manual.ini"; do
+    "/usr/share/icons/hicolor/48x48/apps/$icon.png"; do
     [ -f "$file" ] || fail "the package does not install $file"
 done
-ls /usr/share/kelvana/Pattern/*.jpg >/dev/null 2>&1 || fail "the package installs no frame pictures"
+# Every resource the program reads from its folder: the language scripts, texts and frame
+# pictures of the source tree and the help documents of the build.
+mapfile -t resources < <(cd resources && find . -type f | sed 's|^\./||')
+mapfile -t help < <(cd "$build" && find Help -type f)
+[ ${#help[@]} -gt 0 ] || fail "the build made no help documents in $build/Help"
+for file in "${resources[@]}" "${help[@]}"; do
+    [ -f "/usr/share/kelvana/$file" ] || fail "the package does not install /usr/share/kelvana/$file"
+done
 
 # --- start the installed program with a fresh home folder ---
 home="$work/home"
