@@ -11,6 +11,7 @@ packages=(
     xvfb xauth
     abiword
     poppler-utils
+    desktop-file-utils appstream
 )
 
 missing=()

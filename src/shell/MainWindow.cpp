@@ -17,6 +17,7 @@
 #include "shell/Application.h"
 #include "shell/FrameStrip.h"
 #include "shell/PageArea.h"
+#include "shell/ProgramIcon.h"
 #include "shell/SideMenu.h"
 #include "shell/SingleInstance.h"
 #include "shell/TrayIcon.h"
@@ -41,6 +42,7 @@ MainWindow::MainWindow(std::optional<Startup::Folders> folders, QWidget* parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Kelvana"));
+    setWindowIcon(programIcon());
     buildWindow();
     m_started = Application::guard([this, &folders] { m_started = runStartup(folders); }) && m_started;
 }

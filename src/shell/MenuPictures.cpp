@@ -106,11 +106,6 @@ void drawExit(QPainter& p)
     p.drawLine(QPointF(16, 7), QPointF(16, 16));
 }
 
-void drawProgram(QPainter& p)
-{
-    drawDiary(p);
-}
-
 } // namespace
 
 namespace MenuPictures {
@@ -146,9 +141,6 @@ QPixmap picture(Kind kind)
         break;
     case Exit:
         drawExit(p);
-        break;
-    case Program:
-        drawProgram(p);
         break;
     }
     p.end();

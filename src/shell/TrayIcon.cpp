@@ -1,6 +1,6 @@
 #include "shell/TrayIcon.h"
 
-#include "shell/MenuPictures.h"
+#include "shell/ProgramIcon.h"
 
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -8,7 +8,7 @@
 TrayIcon::TrayIcon(QWidget* window, QObject* parent)
     : QObject(parent), m_window(window), m_icon(new QSystemTrayIcon(this))
 {
-    m_icon->setIcon(QIcon(MenuPictures::picture(MenuPictures::Program)));
+    m_icon->setIcon(programIcon());
     m_icon->setToolTip(QStringLiteral("Kelvana"));
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // Only the left button; the right button and a double click do nothing.

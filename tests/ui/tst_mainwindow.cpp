@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QtTest>
 #include <sys/stat.h>
@@ -59,6 +60,7 @@ private slots:
     void damagedIconFileWarnsAndStartGoesOn();
     void trayModeHidesOnCloseUntilExit();
     void withoutATrayTheWindowIsNeverHidden();
+    void windowAndTrayShowTheProgramIcon();
     void databaseThatCannotOpenEndsTheStartCleanly();
     void backupThatIsNoDiaryIsToldAndLeft();
     void firstStartKeepsTheDataPrivate();
@@ -522,6 +524,23 @@ void TestMainWindow::withoutATrayTheWindowIsNeverHidden()
     window->close();
     QVERIFY(window->closeConfirmed());
     QVERIFY(!window->databaseOpen());
+}
+
+// The icon is compiled into the program from a static library, where a resource that is not
+// linked in leaves the window and the tray without a picture; it must be the desktop's icon.
+void TestMainWindow::windowAndTrayShowTheProgramIcon()
+{
+    MainWindow* window = m_fixture->start();
+    const auto* tray = window->trayIcon()->findChild<QSystemTrayIcon*>();
+    QVERIFY(tray);
+    for (const int size : {16, 48, 256}) {
+        const QImage installed = QImage(QStringLiteral(KELVANA_ICONS "/kelvana-%1.png").arg(size))
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!installed.isNull());
+        for (const QIcon& icon : {window->windowIcon(), tray->icon()})
+            QCOMPARE(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     installed);
+    }
 }
 
 void TestMainWindow::databaseThatCannotOpenEndsTheStartCleanly()

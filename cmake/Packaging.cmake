@@ -1,0 +1,23 @@
+# The Debian package: `cpack -G DEB` in the build folder makes kelvana_<version>_<arch>.deb of
+# what `cmake --install` puts under /usr.
+set(CPACK_PACKAGE_NAME kelvana)
+set(CPACK_PACKAGE_VENDOR Morbrook)
+set(CPACK_PACKAGE_CONTACT "Kelvana developers <kelvana@morbrook.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personal diary with a calendar, ratings and pictures")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Kelvana keeps one diary entry per day and user: a title, a formatted text, three ratings, "
+    "a day colour and a picture of the day. A month calendar marks the days with entries; the "
+    "texts of several years can be searched, listed and printed as a report.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the program links (Qt, SQLite, libsodium, libjpeg) come from dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The fonts that the window's layout was measured with; xdg-open for links and files.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
+
+include(CPack)
