@@ -211,7 +211,7 @@ void TestTransfer::damagedBackupIsRefused()
 void TestTransfer::dataFolderItselfIsRefused()
 {
     startAsNewUser();
-    for (const QString button : {QStringLiteral("btnSaveBackup"), QStringLiteral("btnLoadBackup")}) {
+    for (const QString& button : {QStringLiteral("btnSaveBackup"), QStringLiteral("btnLoadBackup")}) {
         Seam::clearLog();
         clickWithFolder(button, m_fixture->dataFolder(), acceptMessage());
         QCOMPARE(shownMessages(), QStringList{BuiltInMessage(QStringLiteral("DataFolderChosen"))});
