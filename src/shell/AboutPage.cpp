@@ -15,8 +15,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
-#include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +32,22 @@ QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
+}
+
+// The donation button's picture: a red heart.
+QIcon heartIcon()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath heart(QPointF(16, 28));
+    heart.cubicTo(QPointF(2, 18), QPointF(2, 6), QPointF(9, 5));
+    heart.cubicTo(QPointF(13, 4.5), QPointF(15.5, 7), QPointF(16, 10));
+    heart.cubicTo(QPointF(16.5, 7), QPointF(19, 4.5), QPointF(23, 5));
+    heart.cubicTo(QPointF(30, 6), QPointF(30, 18), QPointF(16, 28));
+    painter.fillPath(heart, QColor(210, 40, 60));
+    return QIcon(picture);
 }
 
 } // namespace
@@ -105,8 +122,7 @@ QWidget* AboutPage::buildDonationBox()
     layout->addWidget(m_donations, 1);
     auto* donate = new QToolButton(box);
     donate->setObjectName(QStringLiteral("btnPayPal"));
-    donate->setIcon(QIcon::fromTheme(QStringLiteral("emblem-favorite"),
-                                     style()->standardIcon(QStyle::SP_DialogYesButton)));
+    donate->setIcon(heartIcon());
     donate->setIconSize(QSize(32, 32));
     NameByHint(donate, QStringLiteral("Make a donation"));
     connect(donate, &QToolButton::clicked, this, guarded(this, &AboutPage::btnPayPalClick));
