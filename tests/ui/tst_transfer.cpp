@@ -64,6 +64,7 @@ private slots:
     void restoreWithoutBackupKeepsTheDiary();
     void damagedBackupIsRefused();
     void dataFolderItselfIsRefused();
+    void unwritableBackupFolderIsToldNotPraised();
     void portableCopyKeepsTheMediumsFolders();
     void copyFromMediumWithoutDiaryWarns_data();
     void copyFromMediumWithoutDiaryWarns();
@@ -218,6 +219,19 @@ void TestTransfer::dataFolderItselfIsRefused()
         QVERIFY(!QFileInfo::exists(m_fixture->dataFolder() + QStringLiteral("diary.bak")));
         QVERIFY(m_fixture->window()->isVisible());
     }
+}
+
+// A backup that could not be written is reported as a failure, never as saved.
+void TestTransfer::unwritableBackupFolderIsToldNotPraised()
+{
+    startAsNewUser();
+    // A folder where the database's copy has to go cannot be written, whoever runs the test.
+    QVERIFY(QDir(m_outside->path()).mkpath(QStringLiteral("diary.bak.part")));
+    clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
+    QCOMPARE(shownMessages().size(), 1);
+    QVERIFY2(shownMessages().first().startsWith(QStringLiteral("Unable to write to")),
+             qPrintable(shownMessages().first()));
+    QVERIFY(!QFileInfo::exists(m_outside->filePath(QStringLiteral("diary.bak"))));
 }
 
 void TestTransfer::portableCopyKeepsTheMediumsFolders()
