@@ -234,10 +234,10 @@ void ListPage::setWeekDayNames(std::function<QStringList()> source)
 void ListPage::setColumnHeaders()
 {
     m_grid->setHeaders({MessageText(QStringLiteral("Captions"), QStringLiteral("Day")),
-                                       MessageText(QStringLiteral("Captions"), QStringLiteral("Date")),
-                                       MessageText(QStringLiteral("Captions"), QStringLiteral("Content")),
-                                       m_iconSets.title(IconSets::Mood), m_iconSets.title(IconSets::Weather),
-                                       m_iconSets.title(IconSets::Health)});
+                        MessageText(QStringLiteral("Captions"), QStringLiteral("Date")),
+                        MessageText(QStringLiteral("Captions"), QStringLiteral("Content")),
+                        m_iconSets.title(IconSets::Mood), m_iconSets.title(IconSets::Weather),
+                        m_iconSets.title(IconSets::Health)});
 }
 
 void ListPage::showMonthCaptions()
