@@ -37,6 +37,8 @@ QByteArray escapeText(const QString& text);
 // The text of an RTF body as QTextDocument::toPlainText() gives it after read(), paragraphs joined by
 // "\n", without building a document.
 QString plainText(const QByteArray& rtf);
+// plainText() into `text`, whose buffer is reused: a search reads thousands of bodies through one.
+void plainTextInto(const QByteArray& rtf, QString& text);
 
 // Format properties that carry what RTF has and QTextDocument has not.
 enum Property {

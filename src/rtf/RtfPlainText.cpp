@@ -27,15 +27,25 @@ namespace Rtf {
 
 QString plainText(const QByteArray& rtf)
 {
+    QString text;
+    plainTextInto(rtf, text);
+    return text;
+}
+
+void plainTextInto(const QByteArray& rtf, QString& text)
+{
+    if (looksLikeRtf(rtf) && scanPlainText(rtf, text))
+        return;
     if (plainTextNeedsDocument(rtf)) {
         QTextDocument doc;
         read(rtf, doc);
-        return doc.toPlainText();
+        text = doc.toPlainText();
+        return;
     }
     RtfPlainTextSink sink;
     sink.reserve(rtf.size() / 2);
     parseRtf(rtf, sink);
-    return sink.result();
+    text = sink.result();
 }
 
 } // namespace Rtf
