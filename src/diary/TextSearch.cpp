@@ -22,16 +22,6 @@ namespace TextSearch {
 
 namespace {
 
-void foldAsciiInPlace(QString& text)
-{
-    char16_t* c = reinterpret_cast<char16_t*>(text.data());
-    char16_t* const end = c + text.size();
-    for (; c != end; ++c) {
-        if (*c >= u'A' && *c <= u'Z')
-            *c += u'a' - u'A';
-    }
-}
-
 // Rows travel to the reading threads in batches, a few batches at a time: enough to keep
 // them busy, few enough that a century's bodies are never all in memory.
 constexpr int BatchRows = 64;
@@ -84,14 +74,13 @@ private:
     {
         if (m_body.isEmpty())
             return false;
-        Rtf::plainTextInto(m_body, m_text);
-        foldAsciiInPlace(m_text);
+        Rtf::plainTextInto(m_body, m_text, Rtf::Letters::AsciiLowered);
         return m_needle.indexIn(m_text) >= 0;
     }
 
     bool holds(QString hay) const
     {
-        foldAsciiInPlace(hay);
+        Rtf::lowerAsciiLetters(hay);
         return m_needle.indexIn(hay) >= 0;
     }
 
@@ -224,7 +213,7 @@ private:
 
 QString foldAscii(QString text)
 {
-    foldAsciiInPlace(text);
+    Rtf::lowerAsciiLetters(text);
     return text;
 }
 

@@ -23,6 +23,23 @@ bool plainTextNeedsDocument(QByteArrayView rtf)
     return !looksLikeRtf(rtf) || rtf.contains("\\intbl") || rtf.contains("\\cell");
 }
 
+namespace {
+
+QString plainTextOfAnyForm(const QByteArray& rtf)
+{
+    if (plainTextNeedsDocument(rtf)) {
+        QTextDocument doc;
+        Rtf::read(rtf, doc);
+        return doc.toPlainText();
+    }
+    RtfPlainTextSink sink;
+    sink.reserve(rtf.size() / 2);
+    parseRtf(rtf, sink);
+    return sink.result();
+}
+
+} // namespace
+
 namespace Rtf {
 
 QString plainText(const QByteArray& rtf)
@@ -32,20 +49,23 @@ QString plainText(const QByteArray& rtf)
     return text;
 }
 
-void plainTextInto(const QByteArray& rtf, QString& text)
+void plainTextInto(const QByteArray& rtf, QString& text, Letters letters)
 {
-    if (looksLikeRtf(rtf) && scanPlainText(rtf, text))
+    if (looksLikeRtf(rtf) && scanPlainText(rtf, text, letters))
         return;
-    if (plainTextNeedsDocument(rtf)) {
-        QTextDocument doc;
-        read(rtf, doc);
-        text = doc.toPlainText();
-        return;
+    text = plainTextOfAnyForm(rtf);
+    if (letters == Letters::AsciiLowered)
+        lowerAsciiLetters(text);
+}
+
+void lowerAsciiLetters(QString& text)
+{
+    char16_t* c = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const end = c + text.size();
+    for (; c != end; ++c) {
+        if (*c >= u'A' && *c <= u'Z')
+            *c += u'a' - u'A';
     }
-    RtfPlainTextSink sink;
-    sink.reserve(rtf.size() / 2);
-    parseRtf(rtf, sink);
-    text = sink.result();
 }
 
 } // namespace Rtf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtf/Rtf.h"
 #include "rtf/RtfReader.h"
 
 // Collects only the text the parser reports, the way QTextDocument::toPlainText() shows it.
@@ -31,4 +32,4 @@ bool plainTextNeedsDocument(QByteArrayView rtf);
 // \u escapes, pictures, links, the font and colour tables, all in Windows-1252. Returns false,
 // with `text` undefined, for anything else (tables, objects, other code pages, \bin data, a
 // truncated document), which is left to the parser.
-bool scanPlainText(QByteArrayView rtf, QString& text);
+bool scanPlainText(QByteArrayView rtf, QString& text, Rtf::Letters letters = Rtf::Letters::AsWritten);

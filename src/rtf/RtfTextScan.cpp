@@ -35,36 +35,69 @@ int hexValue(char c)
     return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
-// Bytes that end a run of text, as the tokenizer splits them.
-constexpr std::array<bool, 256> textEnds = [] {
-    std::array<bool, 256> table{};
-    for (const char c : {'\\', '{', '}', '\r', '\n', '\0'})
-        table[static_cast<unsigned char>(c)] = true;
-    return table;
-}();
-
 // A character as it ends up in the plain text: control characters other than tab and line feed
 // are dropped (0 here), a no-break space reads as a blank and a line separator as a line feed.
-char16_t shown(char16_t c)
+char16_t shown(char16_t c, Rtf::Letters letters)
 {
     if (c < 0x20)
         return c == u'\t' || c == u'\n' ? c : 0;
     if (c == QChar::Nbsp)
         return u' ';
-    return c == QChar::LineSeparator ? u'\n' : c;
+    if (c == QChar::LineSeparator)
+        return u'\n';
+    if (letters == Rtf::Letters::AsciiLowered && c >= u'A' && c <= u'Z')
+        return c + (u'a' - u'A');
+    return c;
 }
 
-const std::array<char16_t, 256>& shownBytes()
+// Bytes of a text run as they show, and EndsRun for those that end the run, as the tokenizer
+// splits them.
+constexpr char16_t EndsRun = 0xFFFF;
+
+using ByteTable = std::array<char16_t, 256>;
+
+ByteTable makeByteTable(Rtf::Letters letters)
 {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> result{};
-        const auto& characters = RtfParsing::cp1252Table();
-        for (size_t byte = 0; byte < 256; ++byte)
-            result[byte] = shown(characters[byte]);
-        return result;
-    }();
+    ByteTable table{};
+    const auto& characters = RtfParsing::cp1252Table();
+    for (size_t byte = 0; byte < 256; ++byte)
+        table[byte] = shown(characters[byte], letters);
+    for (const char c : {'\\', '{', '}', '\r', '\n', '\0'})
+        table[static_cast<unsigned char>(c)] = EndsRun;
     return table;
 }
+
+const ByteTable& byteTable(Rtf::Letters letters)
+{
+    static const ByteTable asWritten = makeByteTable(Rtf::Letters::AsWritten);
+    static const ByteTable lowered = makeByteTable(Rtf::Letters::AsciiLowered);
+    return letters == Rtf::Letters::AsWritten ? asWritten : lowered;
+}
+
+// The few words a body uses over and over, remembered by their letters (up to eight packed in an
+// integer) so that most are not looked up in the word table again.
+class WordMemo
+{
+public:
+    const RtfControlWords::Entry* find(std::string_view word)
+    {
+        if (word.size() > sizeof(quint64))
+            return RtfControlWords::find(word);
+        quint64 key = 0;
+        for (const char c : word)
+            key = (key << 8) | static_cast<unsigned char>(c);
+        const size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 58);
+        if (m_keys[slot] != key) {
+            m_keys[slot] = key;
+            m_entries[slot] = RtfControlWords::find(word);
+        }
+        return m_entries[slot];
+    }
+
+private:
+    std::array<quint64, 64> m_keys{}; // 0 is no word: every word has a letter
+    std::array<const RtfControlWords::Entry*, 64> m_entries{};
+};
 
 // Code pages other than Windows-1252 change how bytes above 127 read.
 bool keepsWindows1252(const RtfControlWords::Entry& entry, bool hasParameter, int parameter)
@@ -89,7 +122,11 @@ bool keepsWindows1252(const RtfControlWords::Entry& entry, bool hasParameter, in
 class TextScan
 {
 public:
-    TextScan(QByteArrayView rtf, QString& text) : m_in(rtf.data(), size_t(rtf.size())), m_text(text) {}
+    TextScan(QByteArrayView rtf, QString& text, Rtf::Letters letters)
+        : m_in(rtf.data(), size_t(rtf.size())), m_text(text), m_letters(letters), m_bytes(byteTable(letters))
+    {
+        m_groups[0] = Group{};
+    }
 
     bool run();
 
@@ -126,7 +163,10 @@ private:
     size_t m_pos = 0;
     QString& m_text;
     char16_t* m_out = nullptr; // never more characters than bytes read
-    std::array<Group, MaxDepth + 1> m_groups{};
+    const Rtf::Letters m_letters;
+    const ByteTable& m_bytes;
+    WordMemo m_words;
+    std::array<Group, MaxDepth + 1> m_groups; // up to m_depth in use
     int m_depth = 0;
     int m_skip = 0; // bytes or tokens after \u still to drop
     bool m_ignorable = false;
@@ -199,14 +239,12 @@ void TextScan::textRun()
     // The common case in one pass: every byte of the run goes to the text.
     m_ignorable = false;
     contentArrives();
-    const auto& table = shownBytes();
     const size_t size = m_in.size();
     const char* const in = m_in.data();
     for (; m_pos < size; ++m_pos) {
-        const auto byte = static_cast<unsigned char>(in[m_pos]);
-        if (textEnds[byte])
+        const char16_t character = m_bytes[static_cast<unsigned char>(in[m_pos])];
+        if (character == EndsRun)
             break;
-        const char16_t character = table[byte];
         *m_out = character;
         m_out += character != 0;
     }
@@ -215,7 +253,7 @@ void TextScan::textRun()
 void TextScan::textRunWithSkip()
 {
     const size_t start = m_pos;
-    while (m_pos < m_in.size() && !textEnds[static_cast<unsigned char>(m_in[m_pos])])
+    while (m_pos < m_in.size() && m_bytes[static_cast<unsigned char>(m_in[m_pos])] != EndsRun)
         ++m_pos;
     std::string_view bytes = m_in.substr(start, m_pos - start);
     m_ignorable = false;
@@ -299,7 +337,7 @@ TextScan::Word TextScan::readWord()
 // False for a word whose effect is left to the parser.
 bool TextScan::word(const Word& read)
 {
-    const RtfControlWords::Entry* entry = RtfControlWords::find(read.name);
+    const RtfControlWords::Entry* entry = m_words.find(read.name);
     if (!entry)
         return m_ignorable ? skipRestOfGroup() : true;
     if (entry->kind == Kind::Symbol) {
@@ -390,7 +428,7 @@ bool TextScan::skipRestOfGroup()
             const Word read = readWord();
             if (read.name == "bin" && read.hasParameter)
                 return false;
-            const RtfControlWords::Entry* entry = RtfControlWords::find(read.name);
+            const RtfControlWords::Entry* entry = m_words.find(read.name);
             if (entry && !keepsWindows1252(*entry, read.hasParameter, read.parameter))
                 return false;
         } else {
@@ -445,7 +483,7 @@ void TextScan::put(char16_t c)
     if (top().hidden)
         return;
     contentArrives();
-    if (const char16_t character = shown(c))
+    if (const char16_t character = shown(c, m_letters))
         *m_out++ = character;
 }
 
@@ -454,9 +492,11 @@ void TextScan::putBytes(std::string_view bytes)
     if (top().hidden)
         return;
     contentArrives();
-    const auto& table = shownBytes();
     for (const char byte : bytes) {
-        const char16_t character = table[static_cast<unsigned char>(byte)];
+        // Bytes that end a run reach here one at a time, as an escape or a hex byte.
+        char16_t character = m_bytes[static_cast<unsigned char>(byte)];
+        if (character == EndsRun)
+            character = shown(RtfParsing::cp1252Table()[static_cast<unsigned char>(byte)], m_letters);
         *m_out = character;
         m_out += character != 0;
     }
@@ -464,7 +504,7 @@ void TextScan::putBytes(std::string_view bytes)
 
 } // namespace
 
-bool scanPlainText(QByteArrayView rtf, QString& text)
+bool scanPlainText(QByteArrayView rtf, QString& text, Rtf::Letters letters)
 {
-    return TextScan(rtf, text).run();
+    return TextScan(rtf, text, letters).run();
 }

@@ -59,8 +59,8 @@ void TestRtfPlainText::givesTheTextOfTheDocument_data()
         << entry("one\\\r\ntwo") << QStringLiteral("one\ntwo");
     QTest::newRow("line, tab, no-break space and hyphen")
         << entry("a\\line b\\tab c\\~d\\_e\\emdash f") << QStringLiteral("a\nb\tc d\u2011e\u2014f");
-    QTest::newRow("Windows-1252 bytes")
-        << entry("\\'e4\\'f6\\'fc\\'df \\'80 \\'a0x K\xe4se") << QStringLiteral("äöüß €  x Käse");
+    QTest::newRow("Windows-1252 bytes") << entry("\\'e4\\'f6\\'fc\\'df \\'80 \\'a0x K\xe4se \\'c4\\'41Z")
+                                        << QStringLiteral("äöüß €  x Käse ÄAZ");
     QTest::newRow("control bytes: tab and line feed stay, others go")
         << entry("a\\'01b\\'09c\\'0ad\\'0de") << QStringLiteral("ab\tc\nde");
     QTest::newRow("unicode with its fallback skipped")
@@ -112,6 +112,10 @@ void TestRtfPlainText::givesTheTextOfTheDocument()
     QCOMPARE(text, expected);
     QCOMPARE(text, documentText(rtf));
     QCOMPARE(text, parserText(rtf));
+    QString lowered;
+    QVERIFY(scanPlainText(rtf, lowered, Rtf::Letters::AsciiLowered));
+    Rtf::lowerAsciiLetters(text);
+    QCOMPARE(lowered, text);
 }
 
 void TestRtfPlainText::leavesOtherFormsToTheParser_data()
