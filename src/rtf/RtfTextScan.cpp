@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -72,6 +73,20 @@ const ByteTable& byteTable(Rtf::Letters letters)
     static const ByteTable asWritten = makeByteTable(Rtf::Letters::AsWritten);
     static const ByteTable lowered = makeByteTable(Rtf::Letters::AsciiLowered);
     return letters == Rtf::Letters::AsWritten ? asWritten : lowered;
+}
+
+// Whether none of eight bytes is a control byte or one of the RTF specials \\, { and }: most of a
+// body's text, whose bytes all show as one character each, taken eight at a time.
+bool eightPlainBytes(const char* bytes)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highBits = ones * 0x80;
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    const auto anyZero = [](quint64 value) { return (value - ones) & ~value & highBits; };
+    const quint64 anyBelowBlank = (word - ones * 0x20) & ~word & highBits;
+    return (anyBelowBlank | anyZero(word ^ (ones * '\\')) | anyZero(word ^ (ones * '{')) |
+            anyZero(word ^ (ones * '}'))) == 0;
 }
 
 // The few words a body uses over and over, remembered by their letters (up to eight packed in an
@@ -239,15 +254,23 @@ void TextScan::textRun()
     // The common case in one pass: every byte of the run goes to the text.
     m_ignorable = false;
     contentArrives();
-    const size_t size = m_in.size();
-    const char* const in = m_in.data();
-    for (; m_pos < size; ++m_pos) {
-        const char16_t character = m_bytes[static_cast<unsigned char>(in[m_pos])];
+    const char* in = m_in.data() + m_pos;
+    const char* const end = m_in.data() + m_in.size();
+    char16_t* out = m_out;
+    const ByteTable& bytes = m_bytes;
+    for (; end - in >= 8 && eightPlainBytes(in); in += 8, out += 8) {
+        for (size_t i = 0; i < 8; ++i)
+            out[i] = bytes[static_cast<unsigned char>(in[i])];
+    }
+    for (; in != end; ++in) {
+        const char16_t character = bytes[static_cast<unsigned char>(*in)];
         if (character == EndsRun)
             break;
-        *m_out = character;
-        m_out += character != 0;
+        *out = character;
+        out += character != 0;
     }
+    m_pos = size_t(in - m_in.data());
+    m_out = out;
 }
 
 void TextScan::textRunWithSkip()
@@ -309,28 +332,28 @@ bool TextScan::control()
 
 TextScan::Word TextScan::readWord()
 {
+    const char* const begin = m_in.data();
+    const char* const end = begin + m_in.size();
+    const char* p = begin + m_pos + 1;
+    const char* const wordStart = p;
+    while (p != end && isLetter(*p))
+        ++p;
     Word read;
-    const size_t wordStart = ++m_pos;
-    while (m_pos < m_in.size() && isLetter(m_in[m_pos]))
-        ++m_pos;
-    read.name = m_in.substr(wordStart, std::min(m_pos - wordStart, MaxWordLength));
-    bool negative = false;
-    if (m_pos + 1 < m_in.size() && m_in[m_pos] == '-' && isDigit(m_in[m_pos + 1])) {
-        negative = true;
-        ++m_pos;
-    }
-    if (m_pos < m_in.size() && isDigit(m_in[m_pos])) {
+    read.name = std::string_view(wordStart, std::min(size_t(p - wordStart), MaxWordLength));
+    const bool negative = end - p > 1 && *p == '-' && isDigit(p[1]);
+    p += negative ? 1 : 0;
+    if (p != end && isDigit(*p)) {
         long long value = 0;
-        while (m_pos < m_in.size() && isDigit(m_in[m_pos])) {
+        for (; p != end && isDigit(*p); ++p) {
             if (value <= INT_MAX)
-                value = value * 10 + (m_in[m_pos] - '0');
-            ++m_pos;
+                value = value * 10 + (*p - '0');
         }
         read.hasParameter = true;
         read.parameter = int(std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX));
     }
-    if (m_pos < m_in.size() && m_in[m_pos] == ' ')
-        ++m_pos;
+    if (p != end && *p == ' ')
+        ++p;
+    m_pos = size_t(p - begin);
     return read;
 }
 
