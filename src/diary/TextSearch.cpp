@@ -26,16 +26,46 @@ namespace {
 // them busy, few enough that a century's bodies are never all in memory.
 constexpr int BatchRows = 64;
 constexpr int BatchesInFlightPerWorker = 4;
+// A scrambled body of 3 KB and its title.
+constexpr qsizetype TypicalRowBytes = 4200;
 
 // The columns of the span query, in its order.
 enum Column { IdColumn, DateColumn, TitleColumn, ContentColumn };
 
-struct StoredRow
+// Rows copied for another thread, their titles and bodies one after the other in one buffer.
+class Batch
 {
-    qint64 entryId = 0;
-    qint64 daySerial = 0;
-    QByteArray title; // Windows-1252
-    QByteArray scrambledBody;
+public:
+    struct Row
+    {
+        qint64 entryId = 0;
+        qint64 daySerial = 0;
+        qsizetype titleSize = 0;
+        qsizetype bodySize = 0;
+    };
+
+    Batch() { m_bytes.reserve(BatchRows * TypicalRowBytes); }
+
+    int size() const { return int(m_rows.size()); }
+    void add(qint64 entryId, qint64 daySerial, QByteArrayView title, QByteArrayView scrambledBody)
+    {
+        m_rows.push_back({entryId, daySerial, title.size(), scrambledBody.size()});
+        m_bytes.append(title);
+        m_bytes.append(scrambledBody);
+    }
+
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        QByteArrayView rest(m_bytes);
+        for (const Row& row : m_rows) {
+            visit(row, rest.first(row.titleSize), rest.sliced(row.titleSize, row.bodySize));
+            rest = rest.sliced(row.titleSize + row.bodySize);
+        }
+    }
+
+private:
+    std::vector<Row> m_rows;
+    QByteArray m_bytes;
 };
 
 // A row that found the text or whose body could not be read.
@@ -89,14 +119,13 @@ private:
     QString m_text;
 };
 
-void examineAll(const std::vector<StoredRow>& rows, const QString& foldedNeedle, std::vector<Finding>& into)
+void examineAll(const Batch& batch, const QString& foldedNeedle, std::vector<Finding>& into)
 {
     RowReader reader(foldedNeedle);
-    for (const StoredRow& row : rows) {
-        if (std::optional<Finding> finding =
-                reader.examine(row.entryId, row.daySerial, row.title, row.scrambledBody))
+    batch.forEach([&](const Batch::Row& row, QByteArrayView title, QByteArrayView scrambledBody) {
+        if (std::optional<Finding> finding = reader.examine(row.entryId, row.daySerial, title, scrambledBody))
             into.push_back(std::move(*finding));
-    }
+    });
 }
 
 // Where the bodies are read: on the calling thread straight from the query, or on worker threads
@@ -122,9 +151,8 @@ public:
                 m_findings.push_back(std::move(*finding));
             return;
         }
-        m_batch.push_back({entryId, daySerial, row.textAt(TitleColumn).toByteArray(),
-                           row.textAt(ContentColumn).toByteArray()});
-        if (int(m_batch.size()) >= BatchRows)
+        m_batch.add(entryId, daySerial, row.textAt(TitleColumn), row.textAt(ContentColumn));
+        if (m_batch.size() >= BatchRows)
             flush();
     }
 
@@ -138,20 +166,26 @@ public:
 private:
     void flush()
     {
-        if (m_batch.empty())
+        if (m_batch.size() == 0)
             return;
-        std::vector<StoredRow> batch;
-        batch.swap(m_batch);
-        m_freeBatches.acquire();
+        Batch batch = std::exchange(m_batch, Batch());
+        // When the workers are behind, this thread reads the batch itself rather than wait.
+        if (!m_freeBatches.tryAcquire()) {
+            examineAndKeep(batch);
+            return;
+        }
         m_pool.start([this, batch = std::move(batch)] {
-            std::vector<Finding> found;
-            examineAll(batch, m_needle, found);
-            {
-                QMutexLocker lock(&m_findingsLock);
-                std::move(found.begin(), found.end(), std::back_inserter(m_findings));
-            }
+            examineAndKeep(batch);
             m_freeBatches.release();
         });
+    }
+
+    void examineAndKeep(const Batch& batch)
+    {
+        std::vector<Finding> found;
+        examineAll(batch, m_needle, found);
+        QMutexLocker lock(&m_findingsLock);
+        std::move(found.begin(), found.end(), std::back_inserter(m_findings));
     }
 
     const QString m_needle;
@@ -160,7 +194,7 @@ private:
     QThreadPool m_pool;
     QSemaphore m_freeBatches;
     QMutex m_findingsLock;
-    std::vector<StoredRow> m_batch;
+    Batch m_batch;
     std::vector<Finding> m_findings;
 };
 
