@@ -1,6 +1,7 @@
 #include "DiaryGenerator.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
+#include "rtf/RtfPlainText.h"
 
 #include <QTextDocument>
 
@@ -57,6 +58,26 @@ void BM_RtfPlainTextTypicalEntry(benchmark::State& state)
     state.counters["bytes"] = double(rtf.size());
 }
 BENCHMARK(BM_RtfPlainTextTypicalEntry);
+
+// The text search reads each body of the span: through the one-pass reader into a reused buffer
+// (0) or through the parser (1), on the generated 3 KB body.
+void BM_RtfPlainTextSearchBody(benchmark::State& state)
+{
+    const QByteArray rtf = DiaryGenerator::rtfBody(45000, 3000);
+    QString text;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            Rtf::plainTextInto(rtf, text, Rtf::Letters::AsciiLowered);
+        } else {
+            RtfPlainTextSink sink;
+            parseRtf(rtf, sink);
+            text = sink.result();
+        }
+        benchmark::DoNotOptimize(text.size());
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+}
+BENCHMARK(BM_RtfPlainTextSearchBody)->Arg(0)->Arg(1);
 
 void BM_RtfReadLargeEntry(benchmark::State& state)
 {

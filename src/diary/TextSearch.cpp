@@ -1,6 +1,7 @@
 #include "diary/TextSearch.h"
 
 #include "common/AppError.h"
+#include "common/Cp1252.h"
 #include "common/DaySerial.h"
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSemaphore>
+#include <QStringMatcher>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -24,13 +26,46 @@ namespace {
 // them busy, few enough that a century's bodies are never all in memory.
 constexpr int BatchRows = 64;
 constexpr int BatchesInFlightPerWorker = 4;
+// A scrambled body of 3 KB and its title.
+constexpr qsizetype TypicalRowBytes = 4200;
 
-struct StoredRow
+// The columns of the span query, in its order.
+enum Column { IdColumn, DateColumn, TitleColumn, ContentColumn };
+
+// Rows copied for another thread, their titles and bodies one after the other in one buffer.
+class Batch
 {
-    qint64 entryId = 0;
-    qint64 daySerial = 0;
-    QString title;
-    QByteArray scrambledBody;
+public:
+    struct Row
+    {
+        qint64 entryId = 0;
+        qint64 daySerial = 0;
+        qsizetype titleSize = 0;
+        qsizetype bodySize = 0;
+    };
+
+    Batch() { m_bytes.reserve(BatchRows * TypicalRowBytes); }
+
+    int size() const { return int(m_rows.size()); }
+    void add(qint64 entryId, qint64 daySerial, QByteArrayView title, QByteArrayView scrambledBody)
+    {
+        m_rows.push_back({entryId, daySerial, title.size(), scrambledBody.size()});
+        m_bytes.append(title);
+        m_bytes.append(scrambledBody);
+    }
+
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        QByteArrayView rest(m_bytes);
+        for (const Row& row : m_rows) {
+            visit(row, rest.first(row.titleSize), rest.sliced(row.titleSize, row.bodySize));
+            rest = rest.sliced(row.titleSize + row.bodySize);
+        }
+    }
+
+private:
+    std::vector<Row> m_rows;
+    QByteArray m_bytes;
 };
 
 // A row that found the text or whose body could not be read.
@@ -38,55 +73,86 @@ struct Finding
 {
     qint64 entryId = 0;
     qint64 daySerial = 0;
-    QString title;
+    QByteArray title;
     QString error;
 };
 
-bool holds(const QString& foldedNeedle, QString hay)
+// What examining rows reuses from one row to the next, so that a century of bodies is read
+// through the same few buffers.
+class RowReader
 {
-    return foldAscii(std::move(hay)).contains(foldedNeedle);
-}
+public:
+    explicit RowReader(const QString& foldedNeedle) : m_needle(foldedNeedle) {}
 
-// The body is unscrambled even when the title already holds the text: a body that cannot be
-// read ends the search on its day either way.
-std::optional<Finding> examine(const StoredRow& row, const QString& foldedNeedle)
-{
-    QByteArray body;
-    try {
-        body = Scrambler::unscramble(row.scrambledBody);
-    } catch (const AppError& error) {
-        return Finding{row.entryId, row.daySerial, row.title, error.message()};
+    // The body is unscrambled even when the title already holds the text: a body that cannot
+    // be read ends the search on its day either way.
+    std::optional<Finding> examine(qint64 entryId, qint64 daySerial, QByteArrayView title,
+                                   QByteArrayView scrambledBody)
+    {
+        try {
+            Scrambler::unscrambleInto(scrambledBody, m_body);
+        } catch (const AppError& error) {
+            return Finding{entryId, daySerial, title.toByteArray(), error.message()};
+        }
+        if (holds(Cp1252::decode(QByteArray::fromRawData(title.data(), title.size()))) || bodyHolds())
+            return Finding{entryId, daySerial, title.toByteArray(), QString()};
+        return std::nullopt;
     }
-    if (holds(foldedNeedle, row.title) || (!body.isEmpty() && holds(foldedNeedle, Rtf::plainText(body))))
-        return Finding{row.entryId, row.daySerial, row.title, QString()};
-    return std::nullopt;
-}
 
-void examineAll(const std::vector<StoredRow>& rows, const QString& foldedNeedle, std::vector<Finding>& into)
+private:
+    bool bodyHolds()
+    {
+        if (m_body.isEmpty())
+            return false;
+        Rtf::plainTextInto(m_body, m_text, Rtf::Letters::AsciiLowered);
+        return m_needle.indexIn(m_text) >= 0;
+    }
+
+    bool holds(QString hay) const
+    {
+        Rtf::lowerAsciiLetters(hay);
+        return m_needle.indexIn(hay) >= 0;
+    }
+
+    const QStringMatcher m_needle;
+    QByteArray m_body;
+    QString m_text;
+};
+
+void examineAll(const Batch& batch, const QString& foldedNeedle, std::vector<Finding>& into)
 {
-    for (const StoredRow& row : rows) {
-        if (std::optional<Finding> finding = examine(row, foldedNeedle))
+    RowReader reader(foldedNeedle);
+    batch.forEach([&](const Batch::Row& row, QByteArrayView title, QByteArrayView scrambledBody) {
+        if (std::optional<Finding> finding = reader.examine(row.entryId, row.daySerial, title, scrambledBody))
             into.push_back(std::move(*finding));
-    }
+    });
 }
 
-// Where the bodies are read: on the calling thread, or on worker threads with the findings
-// gathered under a lock.
+// Where the bodies are read: on the calling thread straight from the query, or on worker threads
+// from copies in batches, with the findings gathered under a lock.
 class Examiner
 {
 public:
     Examiner(QString foldedNeedle, int workers)
-        : m_needle(std::move(foldedNeedle)), m_workers(workers),
+        : m_needle(std::move(foldedNeedle)), m_workers(workers), m_reader(m_needle),
           m_freeBatches(std::max(1, workers) * BatchesInFlightPerWorker)
     {
         m_pool.setMaxThreadCount(std::max(1, workers));
     }
     ~Examiner() { m_pool.waitForDone(); }
 
-    void add(StoredRow row)
+    void add(const StreamedRow& row)
     {
-        m_batch.push_back(std::move(row));
-        if (int(m_batch.size()) >= BatchRows)
+        const qint64 entryId = row.integerAt(IdColumn);
+        const qint64 daySerial = row.integerAt(DateColumn);
+        if (m_workers == 0) {
+            if (std::optional<Finding> finding =
+                    m_reader.examine(entryId, daySerial, row.textAt(TitleColumn), row.textAt(ContentColumn)))
+                m_findings.push_back(std::move(*finding));
+            return;
+        }
+        m_batch.add(entryId, daySerial, row.textAt(TitleColumn), row.textAt(ContentColumn));
+        if (m_batch.size() >= BatchRows)
             flush();
     }
 
@@ -100,32 +166,35 @@ public:
 private:
     void flush()
     {
-        if (m_batch.empty())
+        if (m_batch.size() == 0)
             return;
-        std::vector<StoredRow> batch;
-        batch.swap(m_batch);
-        if (m_workers == 0) {
-            examineAll(batch, m_needle, m_findings);
+        Batch batch = std::exchange(m_batch, Batch());
+        // When the workers are behind, this thread reads the batch itself rather than wait.
+        if (!m_freeBatches.tryAcquire()) {
+            examineAndKeep(batch);
             return;
         }
-        m_freeBatches.acquire();
         m_pool.start([this, batch = std::move(batch)] {
-            std::vector<Finding> found;
-            examineAll(batch, m_needle, found);
-            {
-                QMutexLocker lock(&m_findingsLock);
-                std::move(found.begin(), found.end(), std::back_inserter(m_findings));
-            }
+            examineAndKeep(batch);
             m_freeBatches.release();
         });
     }
 
+    void examineAndKeep(const Batch& batch)
+    {
+        std::vector<Finding> found;
+        examineAll(batch, m_needle, found);
+        QMutexLocker lock(&m_findingsLock);
+        std::move(found.begin(), found.end(), std::back_inserter(m_findings));
+    }
+
     const QString m_needle;
     const int m_workers;
+    RowReader m_reader;
     QThreadPool m_pool;
     QSemaphore m_freeBatches;
     QMutex m_findingsLock;
-    std::vector<StoredRow> m_batch;
+    Batch m_batch;
     std::vector<Finding> m_findings;
 };
 
@@ -144,7 +213,7 @@ Outcome merge(std::vector<Finding> findings, const QHash<qint64, qint64>& firstE
             outcome.error = finding.error;
             break;
         }
-        outcome.lines.append({finding.entryId, finding.daySerial, std::move(finding.title)});
+        outcome.lines.append({finding.entryId, finding.daySerial, Cp1252::decode(finding.title)});
     }
     return outcome;
 }
@@ -178,10 +247,7 @@ private:
 
 QString foldAscii(QString text)
 {
-    for (QChar& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
+    Rtf::lowerAsciiLetters(text);
     return text;
 }
 
@@ -194,18 +260,18 @@ Outcome run(DiaryDatabase& database, const Request& request, const std::function
     ProgressReport report(first, last, progress);
     QHash<qint64, qint64> firstEntryOfDay;
     Examiner examiner(foldAscii(request.text), request.workers);
-    database.forEachRow(Statements::searchSpan(first, last, request.userId), [&](const RowSet& row) {
-        StoredRow stored{row.textOf(QStringLiteral("id")).toLongLong(),
-                         row.textOf(QStringLiteral("date")).toLongLong(), row.textOf(QStringLiteral("title")),
-                         row.bytesOf(QStringLiteral("content"))};
-        auto known = firstEntryOfDay.find(stored.daySerial);
-        if (known == firstEntryOfDay.end())
-            firstEntryOfDay.insert(stored.daySerial, stored.entryId);
-        else
-            *known = std::min(*known, stored.entryId);
-        report.reachDay(stored.daySerial);
-        examiner.add(std::move(stored));
-    });
+    database.forEachStreamedRow(Statements::searchSpan(first, last, request.userId),
+                                [&](const StreamedRow& row) {
+                                    const qint64 entryId = row.integerAt(IdColumn);
+                                    const qint64 daySerial = row.integerAt(DateColumn);
+                                    auto known = firstEntryOfDay.find(daySerial);
+                                    if (known == firstEntryOfDay.end())
+                                        firstEntryOfDay.insert(daySerial, entryId);
+                                    else
+                                        *known = std::min(*known, entryId);
+                                    report.reachDay(daySerial);
+                                    examiner.add(row);
+                                });
     Outcome outcome = merge(examiner.finish(), firstEntryOfDay);
     // A search that went through every day leaves the bar at the share before the last one.
     if (outcome.error.isEmpty())

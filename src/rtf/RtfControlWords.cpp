@@ -228,9 +228,16 @@ const std::array<const Entry*, TableSize>& slots()
     return table;
 }
 
+// Words are a few letters long: a loop beats a call to memcmp.
 bool sameWord(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace

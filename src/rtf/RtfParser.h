@@ -6,6 +6,7 @@
 #include "rtf/RtfReader.h"
 #include "rtf/RtfTokenizer.h"
 
+#include <array>
 #include <vector>
 
 namespace RtfParsing {
@@ -71,6 +72,8 @@ struct ObjectInProgress
 };
 
 int charsetCodePage(int charset);
+// The characters of the 256 Windows-1252 bytes.
+const std::array<char16_t, 256>& cp1252Table();
 RtfListKind listKindOfFormat(int nfc);
 void appendDecoded(QString& out, const QByteArray& bytes, const RtfTables& tables, int font);
 // Lone surrogates from broken \u pairs would upset the text layout, and control bytes are not text.

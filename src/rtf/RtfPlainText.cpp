@@ -23,19 +23,49 @@ bool plainTextNeedsDocument(QByteArrayView rtf)
     return !looksLikeRtf(rtf) || rtf.contains("\\intbl") || rtf.contains("\\cell");
 }
 
-namespace Rtf {
+namespace {
 
-QString plainText(const QByteArray& rtf)
+QString plainTextOfAnyForm(const QByteArray& rtf)
 {
     if (plainTextNeedsDocument(rtf)) {
         QTextDocument doc;
-        read(rtf, doc);
+        Rtf::read(rtf, doc);
         return doc.toPlainText();
     }
     RtfPlainTextSink sink;
     sink.reserve(rtf.size() / 2);
     parseRtf(rtf, sink);
     return sink.result();
+}
+
+} // namespace
+
+namespace Rtf {
+
+QString plainText(const QByteArray& rtf)
+{
+    QString text;
+    plainTextInto(rtf, text);
+    return text;
+}
+
+void plainTextInto(const QByteArray& rtf, QString& text, Letters letters)
+{
+    if (looksLikeRtf(rtf) && scanPlainText(rtf, text, letters))
+        return;
+    text = plainTextOfAnyForm(rtf);
+    if (letters == Letters::AsciiLowered)
+        lowerAsciiLetters(text);
+}
+
+void lowerAsciiLetters(QString& text)
+{
+    char16_t* c = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const end = c + text.size();
+    for (; c != end; ++c) {
+        if (*c >= u'A' && *c <= u'Z')
+            *c += u'a' - u'A';
+    }
 }
 
 } // namespace Rtf

@@ -448,6 +448,35 @@ void DiaryDatabase::forEachRow(const QString& statement, const std::function<voi
         fail(QStringLiteral("Could not retrieve data"), statement, m_connection);
 }
 
+void DiaryDatabase::forEachStreamedRow(const QString& statement,
+                                       const std::function<void(const StreamedRow& row)>& row)
+{
+    SqliteStatement prepared = prepare(m_connection, statement, Use::Query);
+    const StreamedRow current(prepared.handle());
+    int result = prepared.step();
+    for (; result == SQLITE_ROW; result = prepared.step())
+        row(current);
+    if (result == SQLITE_BUSY)
+        throw AppError(QStringLiteral("Could not prepare SQL statement"));
+    if (result != SQLITE_DONE)
+        fail(QStringLiteral("Could not retrieve data"), statement, m_connection);
+}
+
+qint64 StreamedRow::integerAt(int column) const
+{
+    return sqlite3_column_int64(m_handle, column);
+}
+
+QByteArrayView StreamedRow::textAt(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_handle, column));
+    if (!text)
+        return {};
+    const QByteArrayView bytes(text, sqlite3_column_bytes(m_handle, column));
+    const qsizetype zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes : bytes.first(zero);
+}
+
 QString SqlQuote(const QString& text)
 {
     QString quoted = text;

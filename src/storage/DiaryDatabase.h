@@ -3,6 +3,7 @@
 #include "storage/RowSet.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -48,6 +49,23 @@ private:
     QByteArray m_blob;
 };
 
+// One row of a query streamed by DiaryDatabase::forEachStreamedRow, read straight from the engine
+// without copies; valid only during the call that receives it. Columns count from 0.
+class StreamedRow
+{
+public:
+    explicit StreamedRow(sqlite3_stmt* handle) : m_handle(handle) {}
+
+    // An integer column as RowSet reads it; NULL reads 0.
+    qint64 integerAt(int column) const;
+    // The Windows-1252 bytes of a text column as RowSet::bytesOf gives them (up to a NUL byte);
+    // NULL reads empty.
+    QByteArrayView textAt(int column) const;
+
+private:
+    sqlite3_stmt* m_handle;
+};
+
 // The one connection to diary.db. Statement texts and text values travel as
 // Windows-1252 bytes, unconverted; only the file path is UTF-8. Every failure raises
 // AppError with the texts the user sees. Only the making of the tables runs in an explicit
@@ -86,6 +104,8 @@ public:
     // Hands the rows of a query to `row` one at a time, each as a RowSet of that row alone, so
     // that a query over decades of bodies never holds more than one of them.
     void forEachRow(const QString& statement, const std::function<void(const RowSet& row)>& row);
+    // The same without building a RowSet per row, for a query over the bodies of many years.
+    void forEachStreamedRow(const QString& statement, const std::function<void(const StreamedRow& row)>& row);
 
 private:
     DiaryDatabase(sqlite3* connection, QString path);

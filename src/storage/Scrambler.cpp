@@ -65,17 +65,21 @@ int lastGroupLength(const unsigned char* last)
     return last[3] == '=' ? 2 : 3;
 }
 
-QByteArray decodeComplement(const QByteArray& input)
+// Decodes into `output`, whose capacity is kept: a search unscrambles thousands of bodies
+// through one buffer.
+void decodeComplement(QByteArrayView input, QByteArray& output)
 {
     const qsizetype length = input.size();
     if (length % 4 != 0)
         throw AppError(QStringLiteral("base64: Incorrect string format"));
-    if (length == 0)
-        return {};
-    const auto* in = reinterpret_cast<const unsigned char*>(input.constData());
+    if (length == 0) {
+        output.resize(0);
+        return;
+    }
+    const auto* in = reinterpret_cast<const unsigned char*>(input.data());
     const unsigned char* const last = in + length - 4;
     const int tail = lastGroupLength(last);
-    QByteArray output((length / 4 - 1) * 3 + tail, Qt::Uninitialized);
+    output.resize((length / 4 - 1) * 3 + tail);
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     for (; in != last; in += 4, out += 3) {
         const unsigned group = ~decodeGroup(in);
@@ -86,7 +90,6 @@ QByteArray decodeComplement(const QByteArray& input)
     const unsigned group = ~decodeGroup(last);
     for (int index = 0; index < tail; ++index)
         out[index] = static_cast<unsigned char>(group >> (16 - 8 * index));
-    return output;
 }
 
 } // namespace
@@ -95,7 +98,16 @@ namespace Scrambler {
 
 QByteArray run(const QByteArray& input, Direction direction)
 {
-    return direction == Direction::Scramble ? encodeComplement(input) : decodeComplement(input);
+    if (direction == Direction::Scramble)
+        return encodeComplement(input);
+    QByteArray plain;
+    decodeComplement(input, plain);
+    return plain;
+}
+
+void unscrambleInto(QByteArrayView scrambled, QByteArray& plain)
+{
+    decodeComplement(scrambled, plain);
 }
 
 } // namespace Scrambler

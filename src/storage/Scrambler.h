@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 // The reversible form of stored entry bodies (and of passwords in older databases):
 // every byte complemented, then base64. It keeps text from being read at a glance;
@@ -21,5 +22,8 @@ inline QByteArray unscramble(const QByteArray& scrambled)
 {
     return run(scrambled, Direction::Unscramble);
 }
+
+// unscramble() into `plain`, keeping its capacity, for reading many bodies in a row.
+void unscrambleInto(QByteArrayView scrambled, QByteArray& plain);
 
 } // namespace Scrambler
