@@ -1,5 +1,7 @@
 #include "diary/CommandGlyphs.h"
 
+#include "widgets/DrawnIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -7,8 +9,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int GlyphSize = 48; // drawn large, shown at 24 x 24 and sharp on dense screens
 
 void drawDisk(QPainter& painter)
 {
@@ -92,11 +92,5 @@ void drawGlyph(QPainter& painter, CommandGlyph glyph)
 
 QIcon commandIcon(CommandGlyph glyph)
 {
-    QPixmap picture(GlyphSize, GlyphSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawGlyph(painter, glyph);
-    painter.end();
-    return QIcon(picture);
+    return DrawnIcon([glyph](QPainter& painter) { drawGlyph(painter, glyph); });
 }

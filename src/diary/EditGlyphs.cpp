@@ -1,11 +1,13 @@
 #include "diary/EditGlyphs.h"
 
+#include "widgets/DrawnIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-constexpr int GlyphSize = 48; // drawn large, shown at 20 x 20 and sharp on dense screens
+constexpr int GlyphSize = DrawnIconSize;
 const QColor Ink(40, 40, 40);
 const QColor Blue(45, 95, 175);
 
@@ -195,13 +197,7 @@ void drawGlyph(QPainter& painter, EditGlyph glyph)
 
 QIcon editIcon(EditGlyph glyph)
 {
-    QPixmap picture(GlyphSize, GlyphSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawGlyph(painter, glyph);
-    painter.end();
-    return QIcon(picture);
+    return DrawnIcon([glyph](QPainter& painter) { drawGlyph(painter, glyph); });
 }
 
 QPixmap foldArrow(bool down)

@@ -3,7 +3,7 @@
 #include "common/AppError.h"
 #include "common/ColorValue.h"
 #include "common/MessageText.h"
-#include "help/HelpGlyphs.h"
+#include "diary/EditGlyphs.h"
 #include "help/HelpOutline.h"
 #include "help/HelpViewer.h"
 #include "rtf/Rtf.h"
@@ -11,6 +11,7 @@
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/PrintGlyphs.h"
 #include "widgets/Seam.h"
 #include "widgets/WidgetTools.h"
 
@@ -30,13 +31,6 @@ namespace {
 constexpr qint32 TopicsBackground = 16776176; // a pale blue
 constexpr int LeftPanelWidth = 230;
 constexpr int RightPanelWidth = 50;
-
-QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
 
 QByteArray readWholeFile(const QString& path)
 {
@@ -85,14 +79,14 @@ QWidget* HelpPage::buildLeftPanel()
     panel->setObjectName(QStringLiteral("HelpLeftPanel"));
     panel->setMinimumWidth(120);
 
-    auto* files = groupBox(QStringLiteral("gbxHelpFiles"), QStringLiteral("Help files"), panel);
+    auto* files = NamedGroupBox(QStringLiteral("gbxHelpFiles"), QStringLiteral("Help files"), panel);
     m_files = new QListWidget(files);
     m_files->setObjectName(QStringLiteral("lbxHelpFiles"));
     MarkAsShowingData(*m_files);
     auto* filesLayout = new QVBoxLayout(files);
     filesLayout->addWidget(m_files);
 
-    auto* topics = groupBox(QStringLiteral("gbxHelpTopics"), QStringLiteral("Help Topics"), panel);
+    auto* topics = NamedGroupBox(QStringLiteral("gbxHelpTopics"), QStringLiteral("Help Topics"), panel);
     m_topics = new QTreeWidget(topics);
     m_topics->setObjectName(QStringLiteral("trvHelpTopics"));
     m_topics->setHeaderHidden(true);
@@ -139,9 +133,9 @@ QWidget* HelpPage::buildRightPanel()
     auto* column = new QVBoxLayout(buttons);
     column->setContentsMargins(0, 0, 0, 0);
     QToolButton* print =
-        pictureButton(QStringLiteral("btnPrintHelp"), QStringLiteral("Print"), helpIcon(HelpGlyph::Print));
+        pictureButton(QStringLiteral("btnPrintHelp"), QStringLiteral("Print"), printIcon(PrintGlyph::Print));
     QToolButton* find =
-        pictureButton(QStringLiteral("btnFindHelp"), QStringLiteral("Find text"), helpIcon(HelpGlyph::Find));
+        pictureButton(QStringLiteral("btnFindHelp"), QStringLiteral("Find text"), editIcon(EditGlyph::Find));
     column->addWidget(print);
     column->addWidget(find);
     buttons->adjustSize();

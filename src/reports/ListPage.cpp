@@ -41,13 +41,6 @@ constexpr int FirstYear = 1600;
 constexpr int LastYear = 3000;
 constexpr int ButtonStripWidth = 44;
 
-QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
 QToolButton* textButton(const QString& name, const QString& text, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -115,7 +108,7 @@ ListPage::ListPage(DiaryDatabase& database, const Session& session, const IconSe
 QWidget* ListPage::buildCalendarGroup(const QString& prefix, const QString& caption, TNewCal*& calendar,
                                       QToolButton*& monthCaption)
 {
-    auto* box = groupBox(QStringLiteral("gbx%1Date").arg(prefix), caption, this);
+    auto* box = NamedGroupBox(QStringLiteral("gbx%1Date").arg(prefix), caption, this);
     auto* previous = textButton(QStringLiteral("btn%1Prev").arg(prefix), QStringLiteral("<<"), box);
     previous->setToolTip(QStringLiteral("Previous month"));
     auto* next = textButton(QStringLiteral("btn%1Next").arg(prefix), QStringLiteral(">>"), box);
@@ -158,7 +151,7 @@ QWidget* ListPage::buildCalendarGroup(const QString& prefix, const QString& capt
 QWidget* ListPage::buildYearColumn()
 {
     auto* column = new QWidget(this);
-    auto* yearBox = groupBox(QStringLiteral("gbxListYear"), QStringLiteral("Year"), column);
+    auto* yearBox = NamedGroupBox(QStringLiteral("gbxListYear"), QStringLiteral("Year"), column);
     m_listYear = new QSpinBox(yearBox);
     m_listYear->setObjectName(QStringLiteral("speListYear"));
     m_listYear->setRange(FirstYear, LastYear);
@@ -182,7 +175,7 @@ QWidget* ListPage::buildYearColumn()
 
 QWidget* ListPage::buildResult()
 {
-    auto* box = groupBox(QStringLiteral("gbxListResult"), QStringLiteral("Result"), this);
+    auto* box = NamedGroupBox(QStringLiteral("gbxListResult"), QStringLiteral("Result"), this);
     m_grid = new ListGrid(m_iconSets, box);
     auto* strip = new QWidget(box);
     strip->setObjectName(QStringLiteral("pnlPrintStrip"));

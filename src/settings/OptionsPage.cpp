@@ -38,13 +38,6 @@ constexpr int CenterWidth = 600;
 constexpr int CenterHeight = 520;
 constexpr int ColumnSpacing = 12;
 
-QGroupBox* groupBox(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
 // Tests answer the chooser on the live widget, which a native chooser does not offer.
 template <typename Dialog, typename Option> void allowNative(Dialog& dialog, Option dontUseNative)
 {
@@ -156,7 +149,7 @@ QWidget* OptionsPage::buildRightColumn()
 
 QGroupBox* OptionsPage::buildGeneralOptions()
 {
-    auto* box = groupBox(QStringLiteral("gbxGeneralOptions"), QStringLiteral("General"), this);
+    auto* box = NamedGroupBox(QStringLiteral("gbxGeneralOptions"), QStringLiteral("General"), this);
     m_generalOptions = new GeneralOptionsList(box);
     m_generalOptions->setObjectName(QStringLiteral("lbxGeneralOptions"));
     m_generalOptions->setAccessibleName(box->title());
@@ -186,7 +179,7 @@ QGroupBox* OptionsPage::buildGeneralOptions()
 
 QGroupBox* OptionsPage::buildMenuColor()
 {
-    auto* box = groupBox(QStringLiteral("gbxMenuColor"), QStringLiteral("Menu color"), this);
+    auto* box = NamedGroupBox(QStringLiteral("gbxMenuColor"), QStringLiteral("Menu color"), this);
     m_menuColor = new ColorSwatch(QStringLiteral("shpMenuColor"), ClickToChange, box);
     m_menuColor->setColorValue(DefaultMenuColor);
     connect(m_menuColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpMenuColorMouseDown));
@@ -246,7 +239,7 @@ QGroupBox* OptionsPage::buildFramePattern()
 
 QGroupBox* OptionsPage::buildMessageDialog()
 {
-    auto* box = groupBox(QStringLiteral("gbxMessageDialog"), QStringLiteral("Message dialog"), this);
+    auto* box = NamedGroupBox(QStringLiteral("gbxMessageDialog"), QStringLiteral("Message dialog"), this);
     m_startColor = new ColorSwatch(QStringLiteral("shpStartColor"), ClickToChange, box);
     m_endColor = new ColorSwatch(QStringLiteral("shpEndColor"), ClickToChange, box);
     setMessageColors(DefaultStartColor, DefaultEndColor);
@@ -261,7 +254,7 @@ QGroupBox* OptionsPage::buildMessageDialog()
 
 QGroupBox* OptionsPage::buildLanguage()
 {
-    auto* box = groupBox(QStringLiteral("gbxLanguage"), QStringLiteral("Language"), this);
+    auto* box = NamedGroupBox(QStringLiteral("gbxLanguage"), QStringLiteral("Language"), this);
     m_languages = new QListWidget(box);
     m_languages->setObjectName(QStringLiteral("lbxLanguages"));
     MarkAsShowingData(*m_languages);
@@ -278,7 +271,7 @@ QGroupBox* OptionsPage::buildIcons()
 {
     m_icons = new RadioGroup(QStringLiteral("rbxIcons"), QStringLiteral("Icons"),
                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, this);
-    auto* titleBox = groupBox(QStringLiteral("gbxIconTitle"), QStringLiteral("Title"), m_icons);
+    auto* titleBox = NamedGroupBox(QStringLiteral("gbxIconTitle"), QStringLiteral("Title"), m_icons);
     m_iconTitle = new QLineEdit(titleBox);
     m_iconTitle->setObjectName(QStringLiteral("edtTitle"));
     m_iconTitle->setAccessibleName(titleBox->title());
@@ -307,7 +300,7 @@ QGroupBox* OptionsPage::buildIcons()
 
 QGroupBox* OptionsPage::buildIconPictures(QWidget* parent)
 {
-    auto* box = groupBox(QStringLiteral("gbxIconPictures"), QStringLiteral("Pictures"), parent);
+    auto* box = NamedGroupBox(QStringLiteral("gbxIconPictures"), QStringLiteral("Pictures"), parent);
     auto* layout = new QHBoxLayout(box);
     for (int n = 1; n <= 3; ++n) {
         auto* picture = new IconPicture(QStringLiteral("imgIcon%1").arg(n), QString(), box);

@@ -6,6 +6,7 @@
 #include "shell/VersionCheck.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
+#include "widgets/DrawnIcon.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/Seam.h"
 #include "widgets/WidgetTools.h"
@@ -37,17 +38,14 @@ QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
 // The donation button's picture: a red heart.
 QIcon heartIcon()
 {
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath heart(QPointF(16, 28));
-    heart.cubicTo(QPointF(2, 18), QPointF(2, 6), QPointF(9, 5));
-    heart.cubicTo(QPointF(13, 4.5), QPointF(15.5, 7), QPointF(16, 10));
-    heart.cubicTo(QPointF(16.5, 7), QPointF(19, 4.5), QPointF(23, 5));
-    heart.cubicTo(QPointF(30, 6), QPointF(30, 18), QPointF(16, 28));
-    painter.fillPath(heart, QColor(210, 40, 60));
-    return QIcon(picture);
+    return DrawnIcon([](QPainter& painter) {
+        QPainterPath heart(QPointF(24, 42));
+        heart.cubicTo(QPointF(3, 27), QPointF(3, 9), QPointF(13.5, 7.5));
+        heart.cubicTo(QPointF(19.5, 6.75), QPointF(23.25, 10.5), QPointF(24, 15));
+        heart.cubicTo(QPointF(24.75, 10.5), QPointF(28.5, 6.75), QPointF(34.5, 7.5));
+        heart.cubicTo(QPointF(45, 9), QPointF(45, 27), QPointF(24, 42));
+        painter.fillPath(heart, QColor(210, 40, 60));
+    });
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "widgets/PrintGlyphs.h"
 
+#include "widgets/DrawnIcon.h"
+
 #include "widgets/WidgetTools.h"
 
 #include <QPainter>
@@ -8,7 +10,6 @@
 
 namespace {
 
-constexpr int GlyphSize = 48; // drawn large, shown at 24 x 24
 constexpr int ButtonSize = 36;
 
 void drawPrinter(QPainter& painter)
@@ -47,16 +48,12 @@ void drawPreview(QPainter& painter)
 
 QIcon printIcon(PrintGlyph glyph)
 {
-    QPixmap picture(GlyphSize, GlyphSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (glyph == PrintGlyph::Print)
-        drawPrinter(painter);
-    else
-        drawPreview(painter);
-    painter.end();
-    return QIcon(picture);
+    return DrawnIcon([glyph](QPainter& painter) {
+        if (glyph == PrintGlyph::Print)
+            drawPrinter(painter);
+        else
+            drawPreview(painter);
+    });
 }
 
 void setUpPrintButton(QToolButton* button, const QString& name, const QString& hint, PrintGlyph glyph)

@@ -1,6 +1,7 @@
 #include "widgets/WidgetTools.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QObject>
@@ -112,4 +113,11 @@ QLabel* LabelFor(QWidget* field, const QString& name, const QString& caption)
     label->setObjectName(name);
     label->setBuddy(field);
     return label;
+}
+
+QGroupBox* NamedGroupBox(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    return box;
 }

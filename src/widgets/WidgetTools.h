@@ -1,5 +1,6 @@
 #pragma once
 
+class QGroupBox;
 class QLabel;
 class QSize;
 class QString;
@@ -23,3 +24,6 @@ void NameByHint(QWidget* control, const QString& hint);
 // A caption beside `field`, in the same parent. The label names its field for screen readers,
 // also after a language script renamed it.
 QLabel* LabelFor(QWidget* field, const QString& name, const QString& caption);
+
+// A group box with its object name, by which the language scripts give it its caption.
+QGroupBox* NamedGroupBox(const QString& name, const QString& caption, QWidget* parent);

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWidget>
 
 class QWidget;
 
@@ -82,6 +83,16 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The control of that type and object name below `window`; a missing one ends the test run,
+// since every later step would use it.
+template <typename T> T* control(QWidget* window, const QString& name)
+{
+    auto* found = window->findChild<T*>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
 
 } // namespace TestSupport
 

@@ -27,14 +27,6 @@ bool near(const QColor& a, const QColor& b)
     return qAbs(a.red() - b.red()) < 20 && qAbs(a.green() - b.green()) < 20 && qAbs(a.blue() - b.blue()) < 20;
 }
 
-template <typename T> T* control(QWidget* window, const QString& name)
-{
-    auto* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
 QRect placeOf(QWidget* window, const QString& name)
 {
     QWidget* widget = control<QWidget>(window, name);

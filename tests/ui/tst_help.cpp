@@ -25,14 +25,6 @@ QStringList names(std::initializer_list<const char*> texts)
     return list;
 }
 
-template <typename T> T* control(QWidget* window, const QString& name)
-{
-    auto* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
 QByteArray filler(int lines)
 {
     QByteArray text;

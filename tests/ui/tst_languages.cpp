@@ -32,14 +32,6 @@ const QString TranslationError = QStringLiteral("Error in Translation script!");
 const QStringList ShippedScripts{QStringLiteral("English.lng"), QStringLiteral("German.lng"),
                                  QStringLiteral("French.lng"), QStringLiteral("Spanish.lng")};
 
-template <typename T> T* control(QWidget* window, const QString& name)
-{
-    auto* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
 QString groupTitle(QWidget* window, const QString& name)
 {
     return control<QGroupBox>(window, name)->title();
