@@ -4,8 +4,13 @@
 #include "rtf/RtfPlainText.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -75,6 +80,43 @@ const ByteTable& byteTable(Rtf::Letters letters)
     return letters == Rtf::Letters::AsWritten ? asWritten : lowered;
 }
 
+#if defined(__SSE2__)
+// Sixteen bytes of a run at once: every byte is widened, A-Z lowered if asked, and the bytes
+// above 127 looked up. Gives how many of the bytes belong to the run (16 when it goes on), or -1
+// when the run holds a control byte there, which the byte-by-byte loop handles. The sixteen
+// characters are written even when fewer count: the text always has room for them.
+int sixteenRunBytes(const char* in, char16_t* out, const ByteTable& bytes, Rtf::Letters letters)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const auto equal = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+    const __m128i endsRun = _mm_or_si128(_mm_or_si128(_mm_or_si128(equal('\\'), equal('{')), equal('}')),
+                                         _mm_or_si128(_mm_or_si128(equal('\r'), equal('\n')), equal('\0')));
+    const unsigned ends = unsigned(_mm_movemask_epi8(endsRun));
+    const int taken = ends ? std::countr_zero(ends) : 16;
+    const unsigned inRun = (1u << taken) - 1;
+    const unsigned high = unsigned(_mm_movemask_epi8(block)) & inRun;
+    // Signed, the bytes above 127 are below the blank too.
+    const unsigned belowBlank = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(block, _mm_set1_epi8(0x20))));
+    if ((belowBlank & ~high & inRun) != 0)
+        return -1;
+    __m128i shownBytes = block;
+    if (letters == Rtf::Letters::AsciiLowered) {
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('A' - 1)),
+                                            _mm_cmplt_epi8(block, _mm_set1_epi8('Z' + 1)));
+        shownBytes = _mm_add_epi8(block, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(shownBytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(shownBytes, zero));
+    for (unsigned rest = high; rest != 0; rest &= rest - 1) {
+        const int index = std::countr_zero(rest);
+        out[index] = bytes[static_cast<unsigned char>(in[index])];
+        if (out[index] == 0)
+            return -1;
+    }
+    return taken;
+}
+#else
 // Whether none of eight bytes is a control byte or one of the RTF specials \\, { and }: most of a
 // body's text, whose bytes all show as one character each, taken eight at a time.
 bool eightPlainBytes(const char* bytes)
@@ -88,31 +130,7 @@ bool eightPlainBytes(const char* bytes)
     return (anyBelowBlank | anyZero(word ^ (ones * '\\')) | anyZero(word ^ (ones * '{')) |
             anyZero(word ^ (ones * '}'))) == 0;
 }
-
-// The few words a body uses over and over, remembered by their letters (up to eight packed in an
-// integer) so that most are not looked up in the word table again.
-class WordMemo
-{
-public:
-    const RtfControlWords::Entry* find(std::string_view word)
-    {
-        if (word.size() > sizeof(quint64))
-            return RtfControlWords::find(word);
-        quint64 key = 0;
-        for (const char c : word)
-            key = (key << 8) | static_cast<unsigned char>(c);
-        const size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 58);
-        if (m_keys[slot] != key) {
-            m_keys[slot] = key;
-            m_entries[slot] = RtfControlWords::find(word);
-        }
-        return m_entries[slot];
-    }
-
-private:
-    std::array<quint64, 64> m_keys{}; // 0 is no word: every word has a letter
-    std::array<const RtfControlWords::Entry*, 64> m_entries{};
-};
+#endif
 
 // Code pages other than Windows-1252 change how bytes above 127 read.
 bool keepsWindows1252(const RtfControlWords::Entry& entry, bool hasParameter, int parameter)
@@ -134,6 +152,111 @@ bool keepsWindows1252(const RtfControlWords::Entry& entry, bool hasParameter, in
     }
 }
 
+// A control word as read: its letters, up to eight also packed in an integer (0 for a longer
+// word), and its parameter.
+struct Word
+{
+    std::string_view name;
+    quint64 key = 0;
+    bool hasParameter = false;
+    int parameter = 0;
+};
+
+constexpr quint64 BinKey = (quint64('b') << 16) | (quint64('i') << 8) | quint64('n');
+
+// What a word does to the plain text, decided once per word the table knows.
+enum class Effect : quint8 {
+    Unknown,
+    None,
+    Symbol,
+    CodePage,
+    Unicode,
+    UnicodeSkip,
+    Hidden,
+    Plain,
+    Paragraph,
+    LeftToParser,
+    Destination,
+};
+
+Effect effectOf(const RtfControlWords::Entry* entry)
+{
+    if (!entry)
+        return Effect::Unknown;
+    if (entry->kind == Kind::Symbol)
+        return Effect::Symbol;
+    switch (entry->id) {
+    case Id::Mac:
+    case Id::Pc:
+    case Id::Pca:
+    case Id::Cpg:
+    case Id::AnsiCpg:
+    case Id::FCharset:
+        return Effect::CodePage;
+    case Id::U:
+        return Effect::Unicode;
+    case Id::Uc:
+        return Effect::UnicodeSkip;
+    case Id::Hidden:
+        return Effect::Hidden;
+    case Id::Plain:
+        return Effect::Plain;
+    case Id::Par:
+        return Effect::Paragraph;
+    case Id::RowDefaults:
+    case Id::CellX:
+    case Id::InTable:
+    case Id::Cell:
+    case Id::Row:
+    case Id::NestCell:
+    case Id::NestRow:
+        return Effect::LeftToParser; // tables
+    default:
+        return entry->kind == Kind::Destination ? Effect::Destination : Effect::None;
+    }
+}
+
+struct KnownWord
+{
+    const RtfControlWords::Entry* entry = nullptr;
+    Effect effect = Effect::Unknown;
+};
+
+// The few words a body uses over and over, remembered by their packed letters so that most are
+// not looked up in the word table again.
+class WordMemo
+{
+public:
+    KnownWord find(const Word& word)
+    {
+        if (word.key == 0)
+            return lookUp(word.name);
+        const size_t slot = size_t((word.key * 0x9E3779B97F4A7C15ull) >> 58);
+        if (m_keys[slot] != word.key) {
+            m_keys[slot] = word.key;
+            m_words[slot] = lookUp(word.name);
+        }
+        return m_words[slot];
+    }
+
+private:
+    static KnownWord lookUp(std::string_view name)
+    {
+        const RtfControlWords::Entry* entry = RtfControlWords::find(name);
+        return {entry, effectOf(entry)};
+    }
+
+    std::array<quint64, 64> m_keys{}; // 0 is no word: every word has a letter
+    std::array<KnownWord, 64> m_words{};
+};
+
+// One memo per thread, kept from body to body: a search reads thousands that use the same words.
+WordMemo& wordMemo()
+{
+    static thread_local WordMemo memo;
+    return memo;
+}
+
 class TextScan
 {
 public:
@@ -151,13 +274,6 @@ private:
         bool hidden = false;
         int uc = 1;
     };
-    struct Word
-    {
-        std::string_view name;
-        bool hasParameter = false;
-        int parameter = 0;
-    };
-
     Group& top() { return m_groups[size_t(m_depth)]; }
     bool openGroup();
     void closeGroup();
@@ -180,7 +296,7 @@ private:
     char16_t* m_out = nullptr; // never more characters than bytes read
     const Rtf::Letters m_letters;
     const ByteTable& m_bytes;
-    WordMemo m_words;
+    WordMemo& m_words = wordMemo();
     std::array<Group, MaxDepth + 1> m_groups; // up to m_depth in use
     int m_depth = 0;
     int m_skip = 0; // bytes or tokens after \u still to drop
@@ -258,10 +374,25 @@ void TextScan::textRun()
     const char* const end = m_in.data() + m_in.size();
     char16_t* out = m_out;
     const ByteTable& bytes = m_bytes;
+#if defined(__SSE2__)
+    while (end - in >= 16) {
+        const int taken = sixteenRunBytes(in, out, bytes, m_letters);
+        if (taken < 0)
+            break;
+        in += taken;
+        out += taken;
+        if (taken < 16) {
+            m_pos = size_t(in - m_in.data());
+            m_out = out;
+            return;
+        }
+    }
+#else
     for (; end - in >= 8 && eightPlainBytes(in); in += 8, out += 8) {
         for (size_t i = 0; i < 8; ++i)
             out[i] = bytes[static_cast<unsigned char>(in[i])];
     }
+#endif
     for (; in != end; ++in) {
         const char16_t character = bytes[static_cast<unsigned char>(*in)];
         if (character == EndsRun)
@@ -318,7 +449,7 @@ bool TextScan::control()
         return true;
     }
     const Word read = readWord();
-    if (read.name == "bin" && read.hasParameter)
+    if (read.key == BinKey && read.hasParameter)
         return false;
     if (m_skip > 0) {
         --m_skip;
@@ -330,16 +461,18 @@ bool TextScan::control()
     return known;
 }
 
-TextScan::Word TextScan::readWord()
+Word TextScan::readWord()
 {
     const char* const begin = m_in.data();
     const char* const end = begin + m_in.size();
     const char* p = begin + m_pos + 1;
     const char* const wordStart = p;
-    while (p != end && isLetter(*p))
-        ++p;
+    quint64 key = 0;
+    for (; p != end && isLetter(*p); ++p)
+        key = (key << 8) | static_cast<unsigned char>(*p);
     Word read;
     read.name = std::string_view(wordStart, std::min(size_t(p - wordStart), MaxWordLength));
+    read.key = size_t(p - wordStart) <= sizeof key ? key : 0;
     const bool negative = end - p > 1 && *p == '-' && isDigit(p[1]);
     p += negative ? 1 : 0;
     if (p != end && isDigit(*p)) {
@@ -360,17 +493,18 @@ TextScan::Word TextScan::readWord()
 // False for a word whose effect is left to the parser.
 bool TextScan::word(const Word& read)
 {
-    const RtfControlWords::Entry* entry = m_words.find(read.name);
-    if (!entry)
-        return m_ignorable ? skipRestOfGroup() : true;
-    if (entry->kind == Kind::Symbol) {
-        put(entry->symbol);
+    const KnownWord known = m_words.find(read);
+    switch (known.effect) {
+    case Effect::None:
         return true;
-    }
-    if (!keepsWindows1252(*entry, read.hasParameter, read.parameter))
-        return false;
-    switch (entry->id) {
-    case Id::U: {
+    case Effect::Unknown:
+        return m_ignorable ? skipRestOfGroup() : true;
+    case Effect::Symbol:
+        put(known.entry->symbol);
+        return true;
+    case Effect::CodePage:
+        return keepsWindows1252(*known.entry, read.hasParameter, read.parameter);
+    case Effect::Unicode: {
         if (!read.hasParameter)
             return true;
         const int value = std::clamp(read.parameter, -32768, 65535);
@@ -381,29 +515,24 @@ bool TextScan::word(const Word& read)
         put(unit);
         return true;
     }
-    case Id::Uc:
+    case Effect::UnicodeSkip:
         top().uc = std::clamp(read.parameter, 0, 16);
         return true;
-    case Id::Hidden:
+    case Effect::Hidden:
         top().hidden = !read.hasParameter || read.parameter != 0;
         return true;
-    case Id::Plain:
+    case Effect::Plain:
         top().hidden = false;
         return true;
-    case Id::Par:
+    case Effect::Paragraph:
         paragraph();
         return true;
-    case Id::RowDefaults:
-    case Id::CellX:
-    case Id::InTable:
-    case Id::Cell:
-    case Id::Row:
-    case Id::NestCell:
-    case Id::NestRow:
+    case Effect::LeftToParser:
         return false;
-    default:
-        return entry->kind == Kind::Destination ? destination(entry->id) : true;
+    case Effect::Destination:
+        return destination(known.entry->id);
     }
+    return true;
 }
 
 bool TextScan::destination(Id id)
@@ -449,10 +578,11 @@ bool TextScan::skipRestOfGroup()
             ++m_pos;
         } else if (c == '\\' && m_pos + 1 < m_in.size() && isLetter(m_in[m_pos + 1])) {
             const Word read = readWord();
-            if (read.name == "bin" && read.hasParameter)
+            if (read.key == BinKey && read.hasParameter)
                 return false;
-            const RtfControlWords::Entry* entry = m_words.find(read.name);
-            if (entry && !keepsWindows1252(*entry, read.hasParameter, read.parameter))
+            const KnownWord known = m_words.find(read);
+            if (known.effect == Effect::CodePage &&
+                !keepsWindows1252(*known.entry, read.hasParameter, read.parameter))
                 return false;
         } else {
             m_pos += c == '\\' ? 2 : 1;

@@ -3,6 +3,8 @@
 #include "common/AppError.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -56,6 +58,38 @@ inline unsigned decodeGroup(const unsigned char* in)
            (unsigned(kDecode[in[2]]) << 6) | unsigned(kDecode[in[3]]);
 }
 
+// The complemented bytes of a whole group, spread over four tables by the character's place:
+// OR-ed together they give the group's three bytes in memory order, ready to store at once.
+using PlaceTable = std::array<quint32, 256>;
+
+constexpr quint32 placeBits(int place, unsigned value)
+{
+    const unsigned complement = ~value & 63;
+    const unsigned group = complement << (18 - 6 * place);
+    const unsigned first = (group >> 16) & 0xFF;
+    const unsigned second = (group >> 8) & 0xFF;
+    const unsigned third = group & 0xFF;
+    return std::endian::native == std::endian::little ? first | (second << 8) | (third << 16)
+                                                      : (first << 24) | (second << 16) | (third << 8);
+}
+
+constexpr std::array<PlaceTable, 4> makePlaceTables()
+{
+    std::array<PlaceTable, 4> tables{};
+    for (int place = 0; place < 4; ++place) {
+        for (size_t c = 0; c < 256; ++c)
+            tables[size_t(place)][c] = placeBits(place, kDecode[c]);
+    }
+    return tables;
+}
+
+constexpr std::array<PlaceTable, 4> kPlaces = makePlaceTables();
+
+inline quint32 groupBytes(const unsigned char* in)
+{
+    return kPlaces[0][in[0]] | kPlaces[1][in[1]] | kPlaces[2][in[2]] | kPlaces[3][in[3]];
+}
+
 // Only the last group may be short: "=" as its third character leaves one byte (the
 // fourth is not looked at), "=" as its fourth leaves two. Elsewhere "=" is just 63.
 int lastGroupLength(const unsigned char* last)
@@ -81,11 +115,11 @@ void decodeComplement(QByteArrayView input, QByteArray& output)
     const int tail = lastGroupLength(last);
     output.resize((length / 4 - 1) * 3 + tail);
     auto* out = reinterpret_cast<unsigned char*>(output.data());
+    // Each group stores four bytes, the fourth overwritten by the next group: the last group,
+    // decoded on its own below, leaves room for it.
     for (; in != last; in += 4, out += 3) {
-        const unsigned group = ~decodeGroup(in);
-        out[0] = static_cast<unsigned char>(group >> 16);
-        out[1] = static_cast<unsigned char>(group >> 8);
-        out[2] = static_cast<unsigned char>(group);
+        const quint32 bytes = groupBytes(in);
+        std::memcpy(out, &bytes, sizeof bytes);
     }
     const unsigned group = ~decodeGroup(last);
     for (int index = 0; index < tail; ++index)

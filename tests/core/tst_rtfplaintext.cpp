@@ -59,6 +59,17 @@ void TestRtfPlainText::givesTheTextOfTheDocument_data()
         << entry("one\\\r\ntwo") << QStringLiteral("one\ntwo");
     QTest::newRow("line, tab, no-break space and hyphen")
         << entry("a\\line b\\tab c\\~d\\_e\\emdash f") << QStringLiteral("a\nb\tc d\u2011e\u2014f");
+    QTest::newRow("long runs with letters beyond ASCII, capitals and control bytes")
+        << entry("Sixteen bytes and more: K\xe4se, caf\xe9 and 50\x80 in one run\\par\r\n"
+                 "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG @[`, A\xa0"
+                 "B, TAB\x09"
+                 "AND\x01"
+                 "DROPPED BYTES IN A LONG RUN{\\b "
+                 "bold text long enough to fill a block}x")
+        << QStringLiteral(
+               "Sixteen bytes and more: K\u00e4se, caf\u00e9 and 50\u20ac in one run\n"
+               "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG @[`, A B, TAB\tANDDROPPED BYTES IN A LONG RUN"
+               "bold text long enough to fill a blockx");
     QTest::newRow("Windows-1252 bytes") << entry("\\'e4\\'f6\\'fc\\'df \\'80 \\'a0x K\xe4se \\'c4\\'41Z")
                                         << QStringLiteral("äöüß €  x Käse ÄAZ");
     QTest::newRow("control bytes: tab and line feed stay, others go")
@@ -162,7 +173,12 @@ void TestRtfPlainText::agreesWithTheParserOnBrokenInput()
         if (!scanPlainText(rtf, text))
             continue;
         ++accepted;
-        const QString expected = parserText(rtf);
+        QString expected = parserText(rtf);
+        if (text == expected) {
+            // The search's reading lowers A-Z on the way and must agree as well.
+            scanPlainText(rtf, text, Rtf::Letters::AsciiLowered);
+            Rtf::lowerAsciiLetters(expected);
+        }
         if (text != expected) {
             qInstallMessageHandler(previous);
             QFAIL(qPrintable(QStringLiteral("run %1 reads\n%2\nbut the parser reads\n%3\nof\n%4")
