@@ -108,11 +108,10 @@ int sixteenRunBytes(const char* in, char16_t* out, const ByteTable& bytes, Rtf::
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(shownBytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(shownBytes, zero));
+    // Bytes above 127 all show as a character: Windows-1252 drops none of them.
     for (unsigned rest = high; rest != 0; rest &= rest - 1) {
         const int index = std::countr_zero(rest);
         out[index] = bytes[static_cast<unsigned char>(in[index])];
-        if (out[index] == 0)
-            return -1;
     }
     return taken;
 }

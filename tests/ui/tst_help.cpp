@@ -1,4 +1,5 @@
 #include "support/MainWindowFixture.h"
+#include "support/TestData.h"
 
 #include "help/HelpPage.h"
 #include "help/HelpViewer.h"
@@ -16,14 +17,6 @@
 using namespace TestSupport;
 
 namespace {
-
-QStringList names(std::initializer_list<const char*> texts)
-{
-    QStringList list;
-    for (const char* text : texts)
-        list.append(QString::fromUtf8(text));
-    return list;
-}
 
 QByteArray filler(int lines)
 {
@@ -153,10 +146,10 @@ void TestHelp::listsDocumentsWithText_data()
     QTest::addColumn<QStringList>("listed");
 
     QTest::newRow("two documents, by name")
-        << names({"b.rtf", "b.ini", "A.rtf", "A.ini", "c.rtf"}) << names({"A", "b", "c"});
-    QTest::newRow("an outline alone is no document") << names({"a.ini"}) << QStringList();
+        << utf8List({"b.rtf", "b.ini", "A.rtf", "A.ini", "c.rtf"}) << utf8List({"A", "b", "c"});
+    QTest::newRow("an outline alone is no document") << utf8List({"a.ini"}) << QStringList();
     QTest::newRow("names with blanks and dots")
-        << names({"My guide.v2.rtf", "notes.txt"}) << names({"My guide.v2"});
+        << utf8List({"My guide.v2.rtf", "notes.txt"}) << utf8List({"My guide.v2"});
     QTest::newRow("no Help folder") << QStringList() << QStringList();
 }
 
@@ -277,7 +270,7 @@ void TestHelp::loadFailuresLeaveTheTextAlone_data()
                                      << QStringLiteral("Cannot open file \"%1Broken.ini\".") << QStringList();
     QTest::newRow("level jump") << QByteArray("First\r\n\tSecond\r\n\t\t\tDeep\r\nLast\r\n")
                                 << QStringLiteral("Invalid level (3) for item \"Deep\"")
-                                << names({"First", "Second"});
+                                << utf8List({"First", "Second"});
 }
 
 // A document that fails to load leaves the text shown before; the error says why.
