@@ -9,6 +9,7 @@ packages=(
     libsqlite3-dev libjpeg-dev libsodium-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth
+    dbus at-spi2-core xdotool python3 python3-pyatspi python3-pil
     abiword
     poppler-utils
     desktop-file-utils appstream
