@@ -74,13 +74,15 @@ class Kelvana:
         self.log_path = os.path.join(artifacts, name + ".program.log")
         self._log = None
         self._shots = 0
+        self._started = False
 
     # starting and ending
 
     def start(self, wait_for_window=True):
         import pyatspi  # only inside the private session: it connects at import
 
-        self._log = open(self.log_path, "a")
+        self._log = open(self.log_path, "a" if self._started else "w")
+        self._started = True
         env = dict(os.environ)
         env.update(
             QT_QPA_PLATFORM="xcb",
@@ -387,20 +389,48 @@ def check_equal(actual, expected, what):
 
 
 def start_x_server(home):
-    """Starts Xvfb on a free display number and returns (process, display)."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home,
-        start_new_session=True,
-    )
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        raise RuntimeError("Xvfb did not start")
-    return server, ":" + number
+    """Starts Xvfb on a free display and returns (process, display) once it takes connections.
+
+    -noreset: without it the server resets when its last client leaves and refuses the next one
+    for a moment (the probe below, a program that is started again).
+    Display numbers are drawn at random from a high range, away from the :0 and :99 that other
+    X servers of the machine use, and a start that loses a race for its number is tried again."""
+    import random
+
+    for _ in range(5):
+        number = random.randrange(200, 900)
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        server = subprocess.Popen(
+            ["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home, start_new_session=True,
+        )
+        display = f":{number}"
+        deadline = time.monotonic() + 10
+        while server.poll() is None and time.monotonic() < deadline:
+            probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if probe.returncode == 0:
+                return server, display
+            time.sleep(0.1)
+        stop_process_group(server)
+    raise RuntimeError("Xvfb did not start")
+
+
+def stop_process_group(process):
+    """Ends a process started in a session of its own and all it started: politely, then not."""
+    if process is None or process.poll() is not None:
+        return
+    for sig, wait in ((signal.SIGTERM, 3), (signal.SIGKILL, None)):
+        try:
+            os.killpg(process.pid, sig)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(wait)
+            return
+        except subprocess.TimeoutExpired:
+            continue
 
 
 def fresh_environment(home, display):
@@ -447,13 +477,8 @@ def run_outside(script, arguments):
     except KeyboardInterrupt:
         print("FAIL: the journey was stopped from outside", flush=True)
     finally:
-        for process in (inner, server):
-            if process is not None and process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-                process.wait()
+        stop_process_group(inner)
+        stop_process_group(server)
         shutil.rmtree(home, ignore_errors=True)
     return status
 
