@@ -731,3 +731,33 @@ def open_month(app, year, month):
         app.click(app.find("push button", name))
         app.wait_for(lambda: shown_month(app) != (shown_year, shown), f"the calendar to leave {shown}/{shown_year}")
     raise JourneyFailure(f"the calendar never showed {month}/{year}")
+
+
+def focus_date_chooser(app, name):
+    """Clicks the weekday row of a month calendar (named by its group, e.g. " Start date ")."""
+    import pyatspi
+
+    chooser = app.find("filler", name)
+    extents = chooser.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    app.click_at(extents.x + extents.width // 2, extents.y + 4)
+    app.wait_for(lambda: is_focused(chooser), f"the calendar{name}to take the keyboard focus")
+    return chooser
+
+
+def save_in_file_chooser(app, path, title="Save As"):
+    """Types a full path into the file chooser's name field and saves."""
+    chooser = app.dialog(title)
+    app.fill(app.find("text", "File name:", within=chooser), path)
+    app.click(app.find("push button", "Save", within=chooser))
+    app.wait_for(lambda: chooser not in app.top_windows() or not is_showing(chooser), "the file chooser to close")
+
+
+def wait_for_file(app, path, what):
+    """Waits until a file exists and has stopped growing."""
+    sizes = []
+
+    def complete():
+        sizes.append(os.path.getsize(path) if os.path.exists(path) else -1)
+        return len(sizes) >= 3 and sizes[-1] > 0 and sizes[-1] == sizes[-2] == sizes[-3]
+
+    app.wait_for(complete, what, timeout=30)

@@ -1,24 +1,28 @@
 """The Find tab: a word typed in its field, the field's text replaced after Ctrl+A (which selects
 it there and leaves the diary's text alone), the results listed and one of them opened."""
 
+import datetime
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from journey import *  # noqa: E402,F403
 
+# The Find tab searches this year at first.
+YEAR = datetime.date.today().year
+ORCHARD_DAY = datetime.date(YEAR, 11, 20)
 DAYS = [
-    ((2026, 12, 3), "Market", "Apples and pears at the market."),
-    ((2026, 11, 20), "Orchard", "Pears ripe in the orchard."),
-    ((2026, 10, 2), "Rain", "Nothing but rain."),
+    (datetime.date(YEAR, 12, 3), "Market", "Apples and pears at the market."),
+    (ORCHARD_DAY, "Orchard", "Pears ripe in the orchard."),
+    (datetime.date(YEAR, 10, 2), "Rain", "Nothing but rain."),
 ]
 
 
 def find_journey(app):
     diary = OldDiary(app.home)
     user = diary.add_user("Anna", "garden7")
-    for (year, month, day), title, text in DAYS:
-        diary.add_day(user, day_serial(year, month, day), title, b"{\\rtf1\\ansi " + rtf_text(text) + b"\\par}")
+    for day, title, text in DAYS:
+        diary.add_day(user, day_serial(day.year, day.month, day.day), title, b"{\\rtf1\\ansi " + rtf_text(text) + b"\\par}")
     diary.close()
     write_settings(app.home, last_user="Anna")
     app.start()
@@ -52,7 +56,7 @@ def find_journey(app):
     app.click(orchard)
     app.wait_for(lambda: text_of(app.find("text", "Title of the day")) == "Orchard", "the Orchard day to open")
     check_equal(body_text(app), "Pears ripe in the orchard.", "the text of the opened result")
-    check_equal(shown_date(app), "Friday, 20 November 2026", "the calendar's day of the opened result")
+    check_equal(shown_date(app), f"{ORCHARD_DAY:%A}, 20 November {YEAR}", "the calendar's day of the opened result")
     check_no_question(app, seconds=1, after="after opening a result")
     check_equal(len(app.stored_days()), len(DAYS), "the number of stored days after searching")
 
