@@ -744,12 +744,23 @@ def focus_date_chooser(app, name):
     return chooser
 
 
+def answer_file_chooser(app, chooser, field, path, button):
+    """Types a full path into a file or folder chooser's name field and clicks its button.
+
+    Typing a path opens the completion list; a click on the chooser's "Look in:" label closes
+    it (and does nothing when none is open), so that the button takes the next click."""
+    app.fill(app.find("text", field, within=chooser), path)
+    app.click(app.find("label", "Look in:", within=chooser))
+    app.click(app.find("push button", button, within=chooser))
+    app.wait_for(lambda: not is_showing(chooser) or chooser not in app.top_windows(), "the chooser to close")
+
+
 def save_in_file_chooser(app, path, title="Save As"):
-    """Types a full path into the file chooser's name field and saves."""
-    chooser = app.dialog(title)
-    app.fill(app.find("text", "File name:", within=chooser), path)
-    app.click(app.find("push button", "Save", within=chooser))
-    app.wait_for(lambda: chooser not in app.top_windows() or not is_showing(chooser), "the file chooser to close")
+    answer_file_chooser(app, app.dialog(title), "File name:", path, "Save")
+
+
+def choose_folder(app, folder):
+    answer_file_chooser(app, app.dialog("Directory:"), "Directory:", folder, "Choose")
 
 
 def wait_for_file(app, path, what):
