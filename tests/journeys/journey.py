@@ -199,7 +199,15 @@ class Kelvana:
         return self.wait_for(shown, f'a dialog showing "{text}"', timeout)
 
     def dialogs(self):
-        return [w for w in self.top_windows() if w.getRoleName() in ("dialog", "alert", "file chooser")]
+        roles = ("dialog", "alert", "file chooser", "color chooser", "font chooser")
+        return [w for w in self.top_windows() if w.getRoleName() in roles]
+
+    def new_dialog(self, what):
+        """Waits for a dialog (any, e.g. a chooser whose title depends on the language)."""
+        return self.wait_for(lambda: at(self.dialogs(), 0), what)
+
+    def button_names(self, window):
+        return sorted(button.name for button in self.find_all("push button", within=window))
 
     def answer(self, text, button, timeout=DEFAULT_WAIT_SECONDS):
         """Waits for the dialog that shows text and clicks its button named button."""
@@ -328,7 +336,7 @@ def collect(accessible, role, name, contains, showing, found):
     try:
         if showing and not is_showing(accessible):
             return
-        if (role is None or accessible.getRoleName() == role) and (name is None or accessible.name == name) and (
+        if (role is None or accessible.getRoleName() == role) and name_matches(accessible.name, name) and (
             contains is None or contains in accessible.name
         ):
             found.append(accessible)
@@ -336,6 +344,13 @@ def collect(accessible, role, name, contains, showing, found):
             collect(child, role, name, contains, showing, found)
     except Exception:
         pass
+
+
+def name_matches(actual, wanted):
+    """wanted: None (any name), a name, or a tuple of names (the same control in several languages)."""
+    if wanted is None:
+        return True
+    return actual in wanted if isinstance(wanted, tuple) else actual == wanted
 
 
 def text_of(accessible):
@@ -556,11 +571,19 @@ def dump(accessible, depth=0, out=None):
 NOT_SAVED_TEXT = "not saved yet"
 
 
-def choose_language(app, script="English.lng"):
+def language_item(app, language, within):
+    """A language in a list, shown by its own name ("Deutsch") or by its script ("German.lng")."""
+    own_names = {"English": "English", "German": "Deutsch", "French": "Français", "Spanish": "Español"}
+    names = (own_names[language], language + ".lng")
+    return app.wait_for(lambda: next((item for item in app.find_all("list item", within=within) if item.name in names), None),
+                        f"the language {language} in the list")
+
+
+def choose_language(app, language="English"):
     """The question of the very first start: which language script to use."""
-    app.dialog("Please select language")
-    app.click(app.find("list item", script))
-    app.click(app.find("push button", "OK", within=app.dialog("Please select language")))
+    question = app.dialog("Please select language")
+    app.click(language_item(app, language, question))
+    app.click(app.find("push button", "OK", within=question))
 
 
 def log_in(app, user, password, new_account=False):
@@ -576,8 +599,18 @@ def log_in(app, user, password, new_account=False):
     diary_page(app)
 
 
+# The day's two fields, by their names in English and German.
+DAY_TEXT = ("Text of the day", "Text des Tages")
+DAY_TITLE = ("Title of the day", "Titel des Tages")
+
+
 def diary_page(app):
-    return app.find("text", "Text of the day", timeout=DEFAULT_WAIT_SECONDS)
+    """The day's text field, once the Diary page shows."""
+    return app.find("text", DAY_TEXT)
+
+
+def day_title(app):
+    return text_of(app.find("text", DAY_TITLE))
 
 
 def body_text(app):

@@ -63,7 +63,7 @@ def backup_journey(app):
     app.start()
     log_in_as_anna(app)
     app.wait_for(lambda: body_text(app) == BACKED_UP, "the backup's text of today after the restart")
-    check_equal(text_of(app.find("text", "Title of the day")), "Backed up", "today's title after the restart")
+    check_equal(day_title(app), "Backed up", "today's title after the restart")
     stored = stored_text_of_today(app)
     check(len(stored) == 1 and BACKED_UP.encode() in stored[0] and CHANGE.strip().encode() not in stored[0],
           f"the stored day after the restore: {stored}")

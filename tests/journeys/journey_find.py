@@ -29,7 +29,7 @@ def find_journey(app):
     app.fill(app.find("password text", "Password"), "garden7")
     app.key("Return")
     body_before = body_text(app)
-    title_before = text_of(app.find("text", "Title of the day"))
+    title_before = day_title(app)
 
     app.click(app.find("page tab", "Find"))
     field = app.find("text", within=app.find("filler", " Enter text to find "))
@@ -41,7 +41,7 @@ def find_journey(app):
     app.type("pears")
     check_equal(text_of(field), "pears", "the Find field after Ctrl+A and typing")
     check_equal(body_text(app), body_before, "the day's text after typing in the Find field")
-    check_equal(text_of(app.find("text", "Title of the day")), title_before, "the day's title after typing in the Find field")
+    check_equal(day_title(app), title_before, "the day's title after typing in the Find field")
     check(not is_enabled(app.find("push button", "Save text content")), "the day counts as changed after typing in the Find field")
 
     app.click(app.find("push button", "Find", within=app.find("filler", " Enter text to find ")))
@@ -54,7 +54,7 @@ def find_journey(app):
 
     orchard = next(item for item in app.find_all("list item", within=results) if "Orchard" in item.name)
     app.click(orchard)
-    app.wait_for(lambda: text_of(app.find("text", "Title of the day")) == "Orchard", "the Orchard day to open")
+    app.wait_for(lambda: day_title(app) == "Orchard", "the Orchard day to open")
     check_equal(body_text(app), "Pears ripe in the orchard.", "the text of the opened result")
     check_equal(shown_date(app), f"{ORCHARD_DAY:%A}, 20 November {YEAR}", "the calendar's day of the opened result")
     check_no_question(app, seconds=1, after="after opening a result")

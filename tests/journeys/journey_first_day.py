@@ -11,7 +11,7 @@ from journey import *  # noqa: E402,F403
 
 def first_day(app):
     app.start()
-    choose_language(app, "English.lng")
+    choose_language(app, "English")
     log_in(app, "Anna", "garden7", new_account=True)
     today = datetime.date.today()
 

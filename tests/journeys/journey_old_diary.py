@@ -49,7 +49,7 @@ def old_diary(app):
     open_month(app, OLD_DAY.year, OLD_DAY.month)
     check_no_question(app, seconds=0.5, after="when changing the month")
     app.click(app.find("list item", contains=OLD_TITLE))
-    app.wait_for(lambda: text_of(app.find("text", "Title of the day")) == OLD_TITLE, "the old day's title")
+    app.wait_for(lambda: day_title(app) == OLD_TITLE, "the old day's title")
     body = diary_page(app)
     text = body_text(app)
     check(text.startswith("Ice on the lake, geese and reeds."), f"the old day's text: {text!r}")
@@ -65,7 +65,7 @@ def old_diary(app):
     # Leaving it: to the next day, and logging out; nothing asks about unsaved data.
     move_day(app, "Right")
     check_no_question(app, after="when leaving the old day")
-    check_equal(text_of(app.find("text", "Title of the day")), "The day after", "the next day's title")
+    check_equal(day_title(app), "The day after", "the next day's title")
     side_menu(app, "Logout")
     check_no_question(app, seconds=1, after="when logging out")
     app.find("password text", "Password")
