@@ -133,8 +133,16 @@ class Kelvana:
             if self.process is not None and self.process.poll() is not None:
                 raise JourneyFailure(f"the program ended (exit code {self.process.returncode}) while waiting for {what}")
             if time.monotonic() > deadline:
-                raise JourneyFailure(f"waited {timeout} s in vain for {what}")
+                raise JourneyFailure(f"waited {timeout} s in vain for {what}{self.shown_dialogs_note()}")
             time.sleep(POLL_SECONDS)
+
+    def shown_dialogs_note(self):
+        """What the dialogs on the screen say, for a failure message."""
+        try:
+            texts = [f'{window.name}: {" ".join(all_texts(window).split())}' for window in self.dialogs()]
+        except Exception:
+            return ""
+        return "; a dialog is open: " + " | ".join(texts) if texts else ""
 
     def settle(self, seconds=0.3):
         """Lets the program's event loop run deferred work after an input."""

@@ -43,11 +43,13 @@ def german_journey(app):
     diary_page(app)
     check_german_colour_chooser(app)
 
-    # A new start in German: the program's own questions and Qt's file chooser.
+    # A new start in German: the program's own questions and Qt's file chooser. (The buttons of
+    # the program's own questions take their captions at the start, so the exit question may
+    # still say Yes.)
     side_menu(app, "Exit")
-    if app.wait_for(lambda: app.dialogs() or not app.running(), "the program to end or ask", 5) is not True:
-        for window in app.dialogs():
-            app.click(app.find("push button", "Ja", within=window))
+    question = app.new_dialog("the question before ending the program")
+    check("wirklich beenden" in all_texts(question), f"the exit question is not German:\n{all_texts(question)}")
+    app.click(app.find("push button", ("Ja", "Yes"), within=question))
     app.wait_until_ended()
     app.stop()
     with open(os.path.join(data_folder(app.home), "diary.ini"), "rb") as ini:
