@@ -82,6 +82,11 @@ QByteArray rtfBody(qint64 daySerial, int bodyBytes)
     return rtf + "\\cf1 end\\cf0\\par }";
 }
 
+int yearsOfDiary()
+{
+    return qEnvironmentVariableIsSet("KELVANA_BENCH_QUICK") ? 3 : 100;
+}
+
 namespace {
 
 QTemporaryDir& diaryFolder()

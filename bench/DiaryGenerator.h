@@ -8,12 +8,18 @@
 
 class DiaryDatabase;
 
+namespace DiaryGenerator {
+// Years of the generated diaries: 100, or 3 in the quick run (KELVANA_BENCH_QUICK set), which
+// only checks that every benchmark runs to its end. Either way they end with 2025.
+int yearsOfDiary();
+} // namespace DiaryGenerator
+
 // Synthetic diaries for measuring the storage layer at realistic sizes.
 struct DiaryShape
 {
     int users = 1;
-    int years = 100;
-    QDate firstDay = QDate(1926, 1, 1);
+    int years = DiaryGenerator::yearsOfDiary();
+    QDate firstDay = QDate(2026 - years, 1, 1);
     int bodyBytes = 2000;     // length of the RTF body before scrambling
     bool pictures = false;    // one picture of the day per entry
     int pictureBytes = 30000; // size of each picture

@@ -1,4 +1,5 @@
 #include "BenchApplication.h"
+#include "BenchChecks.h"
 #include "DiaryGenerator.h"
 
 #include "calendar/CalendarBar.h"
@@ -75,6 +76,14 @@ struct LargeDay
         QCoreApplication::processEvents();
     }
 
+    // After each round: no question was asked and the day shown is not "not saved", or the
+    // benchmark would measure a path that users never take.
+    bool broken(benchmark::State& state) const
+    {
+        return BenchChecks::dialogAppeared(state) ||
+               BenchChecks::broken(state, !page->editor().unsaved(), "the day shown is unsaved");
+    }
+
     IconSets iconSets;
     Session session;
     std::unique_ptr<DiaryDatabase> database;
@@ -87,6 +96,8 @@ void BM_LoadDayLargeBody(benchmark::State& state)
     for (auto _ : state) {
         diary.page->editor().LoadDay();
         QCoreApplication::processEvents();
+        if (diary.broken(state))
+            break;
     }
     state.counters["bodyChars"] = double(diary.page->dayText()->document()->characterCount());
 }
@@ -99,6 +110,8 @@ void BM_LoadDayOneLongWord(benchmark::State& state)
     for (auto _ : state) {
         diary.page->editor().LoadDay();
         QCoreApplication::processEvents();
+        if (diary.broken(state))
+            break;
     }
     state.counters["bodyChars"] = double(diary.page->dayText()->document()->characterCount());
 }
@@ -111,6 +124,8 @@ void BM_SaveCommandLargeBody(benchmark::State& state)
     for (auto _ : state) {
         diary.page->editor().btnSaveClick();
         QCoreApplication::processEvents();
+        if (diary.broken(state))
+            break;
     }
 }
 BENCHMARK(BM_SaveCommandLargeBody)->Unit(benchmark::kMillisecond);
@@ -131,6 +146,8 @@ void BM_BoldWholeLargeBody(benchmark::State& state)
         diary.page->commands()->btnUndoClick();
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        if (BenchChecks::dialogAppeared(state))
+            break;
     }
     state.counters["bodyChars"] = double(body->document()->characterCount());
 }
@@ -147,6 +164,8 @@ void BM_UndoBoldWholeLargeBody(benchmark::State& state)
         state.ResumeTiming();
         diary.page->commands()->btnUndoClick();
         QCoreApplication::processEvents();
+        if (BenchChecks::dialogAppeared(state))
+            break;
     }
 }
 BENCHMARK(BM_UndoBoldWholeLargeBody)->Unit(benchmark::kMillisecond);

@@ -99,13 +99,11 @@ BENCHMARK(BM_ReencodePhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_AddPhotograph(benchmark::State& state)
 {
     const QString file = photographFile();
-    Seam::setTestMode(true);
     PanelFixture fixture;
     for (auto _ : state)
         fixture.addPhotograph();
     if (fixture.panel->pictureId() == 0)
         state.SkipWithError("the photograph was not added");
-    Seam::setTestMode(false);
     Seam::clearLog();
 }
 BENCHMARK(BM_AddPhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -114,10 +112,8 @@ BENCHMARK(BM_AddPhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_LoadPhotographOfDay(benchmark::State& state)
 {
     const QString file = photographFile();
-    Seam::setTestMode(true);
     PanelFixture fixture;
     fixture.addPhotograph();
-    Seam::setTestMode(false);
     Seam::clearLog();
     for (auto _ : state)
         fixture.panel->LoadDayPicture(kPictureDay);

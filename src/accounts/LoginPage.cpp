@@ -151,7 +151,8 @@ bool LoginPage::acceptPassword(const Accounts::Login& user)
 
 bool LoginPage::createAccount(const QString& name)
 {
-    obtainNewPassword();
+    if (!obtainNewPassword())
+        return false;
     if (m_accounts.nameExists(name)) {
         inform(FillPlaceholder(Message(QStringLiteral("UserExists")), name));
         return false;
@@ -164,16 +165,21 @@ bool LoginPage::createAccount(const QString& name)
     return true;
 }
 
-// Only a password of at least six characters ends this loop; cancelling the input
-// dialog gives an empty text and the hint again.
-void LoginPage::obtainNewPassword()
+// Asks until the password has at least six characters; false when the user cancels, which
+// ends the account's creation with nothing stored.
+bool LoginPage::obtainNewPassword()
 {
     for (;;) {
-        if (m_password->text().isEmpty())
-            m_password->setText(InputDialog(Message(QStringLiteral("EnterNewPassword")), QString(), true));
+        if (m_password->text().isEmpty()) {
+            const std::optional<QString> typed =
+                InputDialogAnswer(Message(QStringLiteral("EnterNewPassword")), QString(), true);
+            if (!typed)
+                return false;
+            m_password->setText(*typed);
+        }
         // What the field holds (at most 50 characters) is what can be typed at the next login.
         if (characterCount(m_password->text()) >= ShortestNewPassword)
-            return;
+            return true;
         inform(Message(QStringLiteral("EnterPassword")));
         m_password->clear();
     }

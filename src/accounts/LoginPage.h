@@ -41,7 +41,7 @@ private:
     void buildControls();
     bool acceptPassword(const Accounts::Login& user);
     bool createAccount(const QString& name);
-    void obtainNewPassword();
+    bool obtainNewPassword();
     QString askQuestion();
 
     Accounts m_accounts;

@@ -2,6 +2,7 @@
 
 #include "diary/IconSelectDialog.h"
 #include "diary/IconSets.h"
+#include "widgets/FormTranslation.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,13 +11,13 @@
 AttributesPanel::AttributesPanel(IconSets& iconSets, QWidget* parent) : QWidget(parent), m_iconSets(iconSets)
 {
     setObjectName(QStringLiteral("pnlAttributes"));
-    const char* groupNames[] = {"gbxMood", "gbxWeather", "gbxHealth"};
     const char* pictureNames[] = {"imgMood", "imgWeather", "imgHealth"};
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     for (int set = Mood; set <= Health; ++set) {
         auto* group = new QGroupBox(this);
-        group->setObjectName(QString::fromLatin1(groupNames[set]));
+        group->setObjectName(IconSets::groupName(set));
+        KeepCaptionOnTranslation(*group); // the title is the icon set's, see IconSets::title
         auto* picture =
             new IconPicture(QString::fromLatin1(pictureNames[set]), QStringLiteral("Click to change"), group);
         picture->setClickable(true);

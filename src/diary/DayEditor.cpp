@@ -80,8 +80,14 @@ DayEditor::DayEditor(DiaryDatabase& database, const Session& session, const QStr
     : QObject(parent), m_database(database), m_session(session), m_dataFolder(dataFolder),
       m_controls(controls), m_defaultFont(QStringLiteral("Arial"), 10)
 {
-    // The text control's own signal: it follows the document that each load puts in.
-    connect(m_controls.body, &QTextEdit::textChanged, this, [this] { noticeChange(); });
+    // The text control's own signal: it follows the document that each load puts in. It also
+    // reports what only changes how the text is shown (the link marker's formats, applied
+    // after a load has ended): only a change of the document itself, which sets its
+    // modified flag, is the user's.
+    connect(m_controls.body, &QTextEdit::textChanged, this, [this] {
+        if (m_controls.body->document()->isModified())
+            noticeChange();
+    });
     connect(m_controls.title, &QPlainTextEdit::textChanged, this, [this] { noticeChange(); });
     connect(m_controls.ratings, &AttributesPanel::picked, this, [this] { setUnsaved(true); });
     m_controls.body->installEventFilter(this);
@@ -218,7 +224,8 @@ void DayEditor::resetEditor()
     m_state.entryId = 0;
     m_state.unreadableContent.clear();
     m_controls.ratings->reset();
-    setDayColor(ColorValue::WindowBackground);
+    m_state.dayColor = ColorValue::WindowBackground;
+    paintBody(m_baseColor);
     emit bodyReset(m_defaultFont); // the font boxes show the default font until the body says more
 }
 
@@ -336,7 +343,8 @@ std::unique_ptr<QTextDocument> DayEditor::showStoredEntry(const RowSet& row, QSt
     m_controls.ratings->setIndex(AttributesPanel::Mood, row.textOf(QStringLiteral("mood")).toInt());
     m_controls.ratings->setIndex(AttributesPanel::Weather, row.textOf(QStringLiteral("weather")).toInt());
     m_controls.ratings->setIndex(AttributesPanel::Health, row.textOf(QStringLiteral("health")).toInt());
-    setDayColor(shownDayColor(row.textOf(QStringLiteral("daycolor")).toLongLong()));
+    m_state.dayColor = shownDayColor(row.textOf(QStringLiteral("daycolor")).toLongLong());
+    paintBody(m_state.dayColor > 0 ? m_state.dayColor : m_baseColor);
     return body;
 }
 
@@ -373,9 +381,21 @@ QString DayEditor::keepUnreadableContent()
     return path;
 }
 
+void DayEditor::setBaseColor(qint32 color)
+{
+    m_baseColor = color;
+    if (m_state.dayColor <= 0 && !m_state.dayColorChanged)
+        paintBody(color);
+}
+
 void DayEditor::setDayColor(qint32 color)
 {
     m_state.dayColor = color;
+    paintBody(color);
+}
+
+void DayEditor::paintBody(qint32 color)
+{
     QPalette palette = m_controls.body->palette();
     palette.setColor(QPalette::Base, ColorValue::toColor(color));
     m_controls.body->setPalette(palette);

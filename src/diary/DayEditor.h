@@ -96,6 +96,9 @@ public:
     // The font and colour that new text of an empty body takes.
     void setDefaultFont(const QFont& font, const QColor& color);
     QFont defaultFont() const { return m_defaultFont; }
+    // The background of a day without a colour of its own (the editor options' text field
+    // colour). It is only shown: such a day still stores the window background.
+    void setBaseColor(qint32 color);
 
     // The title a day shows while it has none: weekday name, ", ", short date.
     QString defaultTitle(const QDate& day) const;
@@ -145,6 +148,7 @@ private:
     QString keepUnreadableContent();
     void storeRow(const QByteArray& rtf);
     void setDayColor(qint32 color);
+    void paintBody(qint32 color);
     void noticeChange();
     qint64 lastEntryOfDay();
 
@@ -156,5 +160,6 @@ private:
     std::function<QStringList()> m_weekDayNames;
     QFont m_defaultFont;
     QColor m_defaultColor = Qt::black;
+    qint32 m_baseColor = ColorValue::WindowBackground;
     int m_loading = 0;
 };

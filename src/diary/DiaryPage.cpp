@@ -104,7 +104,7 @@ DiaryPage::DiaryPage(DiaryDatabase& database, const Session& session, IconSets& 
     m_editor = new DayEditor(database, session, dataFolder, controls, this);
     m_entryLists =
         new EntryLists(database, session, *m_editor, *m_calendarBar, m_entryList, m_bookmarks, this);
-    m_shortcuts = new DiaryShortcuts(this, this);
+    m_shortcuts = new DiaryShortcuts(this, m_dayText, this);
     m_commands = new EditorCommands(
         m_dayText, *m_editor, m_formattingBar, m_editorOptions, dataFolder, [this] { return isVisible(); },
         this);
@@ -391,6 +391,7 @@ void DiaryPage::wireEditorOptions()
     connect(m_editorOptions, &EditorOptionsPage::externalEditorChanged, edit,
             [edit](const QString& path) { edit->setEnabled(!path.isEmpty()); });
     connect(m_editorOptions, &EditorOptionsPage::defaultFontChanged, m_editor, &DayEditor::setDefaultFont);
+    connect(m_editorOptions, &EditorOptionsPage::textfieldColorChanged, m_editor, &DayEditor::setBaseColor);
     connect(m_editorOptions, &EditorOptionsPage::exitRequested, this, [this] { showEditorOptions(false); });
 }
 

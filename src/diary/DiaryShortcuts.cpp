@@ -78,7 +78,8 @@ QList<Command> altCommands(int key)
 
 } // namespace
 
-DiaryShortcuts::DiaryShortcuts(QWidget* diaryPage, QObject* parent) : QObject(parent), m_diaryPage(diaryPage)
+DiaryShortcuts::DiaryShortcuts(QWidget* diaryPage, QWidget* dayText, QObject* parent)
+    : QObject(parent), m_diaryPage(diaryPage), m_dayText(dayText)
 {
     qApp->installEventFilter(this);
 }
@@ -99,6 +100,31 @@ QList<Command> DiaryShortcuts::commandsFor(const QKeyEvent& event)
     return commands;
 }
 
+bool DiaryShortcuts::isTextCommand(Command command)
+{
+    switch (command) {
+    case Command::FindNext:
+    case Command::Print:
+    case Command::Preview:
+    case Command::Save:
+    case Command::Delete:
+    case Command::FieldColor:
+    case Command::Find:
+    case Command::ExternalEdit:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QList<Command> DiaryShortcuts::commandsFor(const QKeyEvent& event, const QWidget* focus) const
+{
+    QList<Command> commands = commandsFor(event);
+    if (focus != m_dayText)
+        commands.removeIf(isTextCommand);
+    return commands;
+}
+
 bool DiaryShortcuts::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !m_diaryPage->isVisible())
@@ -113,7 +139,7 @@ bool DiaryShortcuts::eventFilter(QObject* watched, QEvent* event)
     if (focus ? target != focus : !target->isWindow())
         return QObject::eventFilter(watched, event);
 
-    const QList<Command> commands = commandsFor(*static_cast<QKeyEvent*>(event));
+    const QList<Command> commands = commandsFor(*static_cast<QKeyEvent*>(event), focus ? focus : target);
     for (Command command : commands) {
         auto handler = m_handlers.find(command);
         if (handler != m_handlers.end() && handler->second)

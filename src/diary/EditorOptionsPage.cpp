@@ -166,6 +166,7 @@ qint32 EditorOptionsPage::textfieldColor() const
 void EditorOptionsPage::setTextfieldColor(qint32 color)
 {
     m_textfieldSwatch->setColorValue(color);
+    emit textfieldColorChanged(color);
 }
 
 void EditorOptionsPage::btnExternalEditorOpenClick()

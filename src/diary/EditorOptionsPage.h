@@ -38,6 +38,7 @@ public:
 signals:
     void externalEditorChanged(const QString& path);
     void defaultFontChanged(const QFont& font, const QColor& color);
+    void textfieldColorChanged(qint32 color);
     // "Exit": back to the editor.
     void exitRequested();
 

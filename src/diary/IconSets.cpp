@@ -228,21 +228,67 @@ IconSets::IconSets()
 {
     for (int set = 0; set < Count; ++set) {
         m_lists[set] = builtInList(set);
-        m_titles[set] = builtInTitle(set);
+        m_languageTitles[set] = builtInTitle(set);
     }
+}
+
+QString IconSets::title(int set) const
+{
+    const QString& own = m_userTitles.at(set);
+    return own.isEmpty() ? m_languageTitles.at(set) : own;
+}
+
+// Runs a change of the titles and tells of each set whose shown title it changed.
+template <typename Change> void IconSets::changeTitles(Change change)
+{
+    std::array<QString, Count> before;
+    for (int set = 0; set < Count; ++set)
+        before[set] = title(set);
+    change();
+    for (int set = 0; set < Count; ++set)
+        if (title(set) != before[set])
+            emit titleChanged(set);
 }
 
 void IconSets::setTitle(int set, const QString& title)
 {
-    if (m_titles.at(set) == title)
-        return;
-    m_titles[set] = title;
-    emit titleChanged(set);
+    changeTitles([&] { m_userTitles[set] = title == m_languageTitles.at(set) ? QString() : title; });
+}
+
+void IconSets::setLanguageTitles(const std::array<QString, 3>& titles)
+{
+    changeTitles([&] {
+        for (int set = 0; set < Count; ++set)
+            m_languageTitles[set] = titles[set].isEmpty() ? builtInTitle(set) : titles[set];
+    });
+}
+
+void IconSets::restoreTitle(int set, const QString& stored, const QStringList& languageCaptions)
+{
+    const bool languageCaption = stored == builtInTitle(set) || languageCaptions.contains(stored);
+    setTitle(set, languageCaption ? QString() : stored);
+}
+
+std::array<QString, 3> IconSets::translatedTitles()
+{
+    std::array<QString, 3> titles;
+    for (int set = 0; set < Count; ++set)
+        titles[set] = MessageText(QStringLiteral("FormMain"), groupName(set) + QStringLiteral(".Caption"),
+                                  builtInTitle(set))
+                          .trimmed();
+    return titles;
 }
 
 QString IconSets::fileName(int set)
 {
     return QStringLiteral("ICONS%1.DAT").arg(set);
+}
+
+QString IconSets::groupName(int set)
+{
+    static const QString names[Count] = {QStringLiteral("gbxMood"), QStringLiteral("gbxWeather"),
+                                         QStringLiteral("gbxHealth")};
+    return names[set];
 }
 
 QString IconSets::listName(int set)

@@ -26,13 +26,28 @@ public:
     ImageList& imlWeather() { return m_lists[Weather]; }
     ImageList& imlHealth() { return m_lists[Health]; }
 
-    QString title(int set) const { return m_titles.at(set); }
+    // The one title of a set, shown alike on every page and in reports: the user's own when
+    // one was given, otherwise the caption that the active language gives the set.
+    QString title(int set) const;
+    // A title the user gave (the Options page). The language's caption itself is no title
+    // of the user's: the set then follows the language again.
     void setTitle(int set, const QString& title);
+    // The captions of the active language (start and every change of language).
+    void setLanguageTitles(const std::array<QString, 3>& titles);
+    // A title read from the settings. Older versions stored the caption of the language they
+    // ran in: a stored caption of any language (`languageCaptions` of the set) is no title of
+    // the user's.
+    void restoreTitle(int set, const QString& stored, const QStringList& languageCaptions);
+    // The active script's captions of the three sets ("<list's group>.Caption" in the main
+    // window's section), the built-in ones where it has none.
+    static std::array<QString, 3> translatedTitles();
 
     // "ICONS0.DAT" ... "ICONS2.DAT".
     static QString fileName(int set);
     // "imlMood", "imlWeather", "imlHealth".
     static QString listName(int set);
+    // "gbxMood", "gbxWeather", "gbxHealth": the groups that show the sets on the Diary page.
+    static QString groupName(int set);
     static ImageList builtInList(int set);
     static QString builtInTitle(int set);
 
@@ -49,7 +64,10 @@ signals:
 
 private:
     std::array<ImageList, Count> m_lists;
-    std::array<QString, Count> m_titles;
+    template <typename Change> void changeTitles(Change change);
+
+    std::array<QString, Count> m_languageTitles;
+    std::array<QString, Count> m_userTitles; // empty: the language's caption
 };
 
 // "Messages" / "IconSetDamaged": the warning for an icon-set file that cannot be read.

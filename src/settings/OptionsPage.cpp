@@ -102,6 +102,10 @@ OptionsPage::OptionsPage(IconSets& iconSets, const AppFolders& folders, Language
     columns->addWidget(buildLeftColumn(), 1);
     columns->addWidget(buildRightColumn(), 1);
     KeepCenteredAtLeast(this, center, QSize(CenterWidth, CenterHeight));
+    connect(&m_iconSets, &IconSets::titleChanged, this, [this](int set) {
+        if (set == iconSet())
+            m_iconTitle->setText(m_iconSets.title(set));
+    });
 }
 
 QWidget* OptionsPage::buildLeftColumn()

@@ -121,6 +121,9 @@ void MainWindow::buildPages()
             }));
     connect(m_usersPage, &UsersPage::userDeleted, this, guarded([this] { logout(true); }));
     m_diaryPage->setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
+    // The rating titles that the user did not choose are the language's.
+    connect(&m_language, &Language::changed, &m_iconSets,
+            [this] { m_iconSets.setLanguageTitles(IconSets::translatedTitles()); });
     wireOptionsPage();
     wireListPage();
 }

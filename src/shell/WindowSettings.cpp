@@ -159,7 +159,7 @@ void WindowSettings::applyWindowGeometry()
 }
 
 // The script and the window's texts, then what the window takes from the script once:
-// month names, icon set titles and dialog captions.
+// month names and dialog captions; the rating titles follow the script from now on.
 void WindowSettings::applyLanguage()
 {
     Language& language = *m_to.language;
@@ -167,13 +167,23 @@ void WindowSettings::applyLanguage()
     TranslateForm(*m_to.window);
     language.takeStartTexts();
     m_to.diaryPage->calendarBar()->setMonthNames(language.monthNames());
-    const AttributesPanel& groups = *m_to.diaryPage->attributesPanel();
-    std::array<QString, 3> translated;
-    for (int set = 0; set < 3; ++set)
-        translated[set] = groups.shownCaption(AttributesPanel::Set(set));
-    m_settings.iconTitles = readIconTitles(IniFile(m_folders.settingsFile()), translated);
-    for (int set = 0; set < 3; ++set)
-        m_to.iconSets->setTitle(IconSets::Set(set), m_settings.iconTitles[set]);
+    // The language's titles came with the script (MainWindow follows Language::changed).
+    for (int set = 0; set < IconSets::Count; ++set)
+        m_to.iconSets->restoreTitle(set, m_settings.iconTitles[set], captionsOfEveryScript(set));
+}
+
+// What each shipped script calls a rating set: a title stored by an older start in any
+// language is that language's caption, not a title the user chose.
+QStringList WindowSettings::captionsOfEveryScript(int set) const
+{
+    const QString folder = m_folders.program + QStringLiteral("LScripts/");
+    const QString key = IconSets::groupName(set) + QStringLiteral(".Caption");
+    QStringList captions;
+    for (const QString& script : listLines(ListFolder(m_folders.program + QStringLiteral("LScripts"))))
+        captions.append(
+            IniFile(folder + script).readString(QStringLiteral("FormMain"), key, QString()).trimmed());
+    captions.removeAll(QString());
+    return captions;
 }
 
 // The font and colour that an empty day's text starts with.

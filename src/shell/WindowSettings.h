@@ -47,6 +47,7 @@ public:
 private:
     void applyFramePattern(const QStringList& patternPictures);
     void applyLanguage();
+    QStringList captionsOfEveryScript(int set) const;
     void applyWindowGeometry();
     void applyDefaultBodyFont();
     QString patternFolder() const;

@@ -146,6 +146,11 @@ bool MessageDialog(const QString& text, const QString& caption, const QString& k
 
 QString InputDialog(const QString& prompt, const QString& initialText, bool masked)
 {
+    return InputDialogAnswer(prompt, initialText, masked).value_or(QString());
+}
+
+std::optional<QString> InputDialogAnswer(const QString& prompt, const QString& initialText, bool masked)
+{
     FillDialogCaptions();
     GradientDialog dialog(DialogOptions().InputCaption);
     const QLabel* label = dialog.addTextLabel(prompt, Margin, Margin, GradientDialog::halfScreenWidth());
@@ -172,7 +177,7 @@ QString InputDialog(const QString& prompt, const QString& initialText, bool mask
     dialog.finish(width, edit->y() + 100);
     edit->setFocus();
     if (Seam::exec(dialog) != QDialog::Accepted)
-        return {};
+        return std::nullopt;
     return edit->text();
 }
 

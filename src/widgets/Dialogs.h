@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QLabel;
 
@@ -11,6 +12,8 @@ class QLabel;
 bool MessageDialog(const QString& text, const QString& caption, const QString& kind);
 // Returns the typed text, or empty text when cancelled.
 QString InputDialog(const QString& prompt, const QString& initialText, bool masked);
+// The same dialog for callers that must tell a cancel from an empty answer: nothing then.
+std::optional<QString> InputDialogAnswer(const QString& prompt, const QString& initialText, bool masked);
 // items is a comma list; returns the chosen entry or empty text.
 QString ChoiceDialog(const QString& prompt, const QString& items);
 // Sizes the picture to its control and fills it with the vertical gradient.

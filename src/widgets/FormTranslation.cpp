@@ -25,6 +25,7 @@
 namespace {
 
 const char* const ShowsDataProperty = "kelvanaShowsData";
+const char* const KeepsCaptionProperty = "kelvanaKeepsCaption";
 // Controls of our own that hold a list of entries (radio groups) offer them as this property.
 const char* const ItemsProperty = "items";
 
@@ -223,7 +224,8 @@ void translateControl(QWidget* widget, const Script& script)
             translateEntries(*current, value,
                              [&](int i, const QString& text) { setColumnCaption(widget, i, text); });
     }
-    if (const QString value = valueOf(".Caption"); !value.isEmpty())
+    if (const QString value = valueOf(".Caption");
+        !value.isEmpty() && !widget->property(KeepsCaptionProperty).toBool())
         setCaption(widget, value);
     if (const QString value = valueOf(".Hint"); !value.isEmpty())
         setHint(widget, value);
@@ -302,4 +304,9 @@ QList<FormText> FormTexts(QWidget& window)
 void MarkAsShowingData(QWidget& control)
 {
     control.setProperty(ShowsDataProperty, true);
+}
+
+void KeepCaptionOnTranslation(QWidget& control)
+{
+    control.setProperty(KeepsCaptionProperty, true);
 }

@@ -30,3 +30,7 @@ QList<FormText> FormTexts(QWidget& window);
 // For controls whose text is the user's data (a title, a list of entries), not a designed
 // text: a script may still address them, but a complete script need not.
 void MarkAsShowingData(QWidget& control);
+
+// For controls whose caption is given by a model that follows the language itself (the
+// rating titles): the translation leaves the caption alone, the hint it still translates.
+void KeepCaptionOnTranslation(QWidget& control);

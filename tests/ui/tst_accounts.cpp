@@ -86,6 +86,7 @@ private slots:
 
     void noUsersCheck();
     void newAccountAsksUntilPasswordIsLongEnough();
+    void cancelledNewPasswordCreatesNoAccount();
     void newAccountWithoutQuestion();
     void wrongPasswordChangesNothing_data();
     void wrongPasswordChangesNothing();
@@ -218,7 +219,7 @@ void TestAccounts::newAccountAsksUntilPasswordIsLongEnough()
     typeLogin(QStringLiteral("Anna"), QStringLiteral("12345"));
     clickYes();                                   // UserNotExists
     clickOk();                                    // EnterPassword: five characters are too few
-    clickCancel();                                // EnterNewPassword
+    typeAndOk(QStringLiteral("abc"));             // EnterNewPassword: still too short
     clickOk();                                    // EnterPassword again
     typeAndOk(QStringLiteral("geheim"));          // EnterNewPassword
     typeAndOk(QStringLiteral("Name of my cat?")); // ForgottenPWQ
@@ -235,6 +236,24 @@ void TestAccounts::newAccountAsksUntilPasswordIsLongEnough()
     QVERIFY(PasswordHash::matches(QStringLiteral("geheim"), row.bytesOf(QStringLiteral("pw"))));
     QCOMPARE(row.textOf(QStringLiteral("question")), QStringLiteral("Name of my cat?"));
     QCOMPARE(m_login->passwordField()->text(), QStringLiteral("geheim"));
+}
+
+// Cancel in the new-password question ends the account's creation: nothing is stored and
+// the Login page stays, ready for another try.
+void TestAccounts::cancelledNewPasswordCreatesNoAccount()
+{
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(QStringLiteral("Anna"), QStringLiteral("123"));
+    clickYes();    // UserNotExists
+    clickOk();     // EnterPassword: three characters are too few
+    clickCancel(); // EnterNewPassword
+    m_login->login();
+
+    QCOMPARE(seenTexts(), (QStringList{messageWithName("UserNotExists", QStringLiteral("Anna")),
+                                       message("EnterPassword"), message("EnterNewPassword")}));
+    QCOMPARE(loggedIn.count(), 0);
+    QCOMPARE(Accounts(*m_database).userCount(), 0);
+    QVERIFY(Seam::pendingAnswers() == 0);
 }
 
 void TestAccounts::newAccountWithoutQuestion()

@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
@@ -199,6 +200,9 @@ private slots:
     void rowStoredMeanwhileIsUpdatedNotDoubled();
     void veryLongWordIsShownAndStoredWhole();
     void bodyTooLargeToShowIsKept();
+    void shownDayStaysSavedOnceEventsRun_data();
+    void shownDayStaysSavedOnceEventsRun();
+    void textFieldColourShowsOnUncolouredDays();
 
 private:
     // Logs in on a day whose stored body is not in the scrambled form ("abc").
@@ -912,4 +916,89 @@ void TestDayEntry::bodyTooLargeToShowIsKept()
 }
 
 QTEST_MAIN(TestDayEntry)
+// A day with bold text, a web address (marked as a link after the load has returned) and a
+// picture, as the user reaches it: nothing was changed, so nothing may be offered for saving,
+// also once the window has run its deferred work.
+void TestDayEntry::shownDayStaysSavedOnceEventsRun_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("login") << QStringLiteral("login");
+    QTest::newRow("Ctrl+S after typing") << QStringLiteral("save");
+    QTest::newRow("another day and back") << QStringLiteral("calendar");
+}
+
+void TestDayEntry::shownDayStaysSavedOnceEventsRun()
+{
+    QFETCH(QString, way);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
+    QImage dot(8, 8, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(dot.save(&buffer, "PNG"));
+    const QByteArray rtf = "{\\rtf1\\ansi {\\b Bold} see https://example.org/diary and "
+                           "{\\pict\\pngblip\\picw8\\pich8 " +
+                           png.toHex() + "}\\par}";
+    storeRow(*window, kToday, QStringLiteral("Stored day"), rtf, ColorValue::WindowBackground);
+    storeRow(*window, kToday.addDays(1), QStringLiteral("Next day"), rtf, ColorValue::WindowBackground);
+    if (way == QStringLiteral("login")) {
+        window = m_fixture->startShown();
+        m_fixture->login(kUser, kPassword);
+    }
+    DiaryPage* page = window->diaryPage();
+    auto* save = page->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
+    TNewCal* calendar = page->calendarBar()->calendar();
+
+    if (way == QStringLiteral("save")) {
+        page->editor().LoadDay();
+        page->dayText()->setFocus();
+        page->dayText()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(page->dayText(), QStringLiteral(" more"));
+        QVERIFY(save->isEnabled());
+        pressCtrl(*window, Qt::Key_S);
+    } else {
+        page->editor().LoadDay();
+        calendar->SetDay(16);
+        QTest::qWait(50);
+        calendar->SetDay(15);
+    }
+    QTest::qWait(100); // the link marker and any other deferred work of the load
+
+    QCOMPARE(page->dayTitle()->toPlainText(), QStringLiteral("Stored day"));
+    QVERIFY(page->dayText()->toPlainText().contains(QStringLiteral("https://example.org/diary")));
+    QVERIFY2(!page->unsaved(), "a day just shown counts as changed");
+    QVERIFY(!save->isEnabled());
+    Seam::clearLog();
+    calendar->SetDay(16); // nothing to ask about
+    QTest::qWait(50);
+    QVERIFY(Seam::seenDialogs().isEmpty());
+    QCOMPARE(page->dayTitle()->toPlainText(), QStringLiteral("Next day"));
+    QVERIFY(!page->unsaved());
+}
+
+// The editor options' text field colour is the background of days without a colour of their
+// own; it is only shown, such a day still stores the window background.
+void TestDayEntry::textFieldColourShowsOnUncolouredDays()
+{
+    const qint32 paleYellow = 0x00C0FFFF;
+    m_fixture->writeSetting(QStringLiteral("Textfield"), QStringLiteral("Default color"),
+                            QString::number(paleYellow));
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
+    storeRow(*window, kToday.addDays(1), QStringLiteral("Blue day"), "{\\rtf1 blue}", 0x00FF0000);
+    DiaryPage* page = window->diaryPage();
+    QCOMPARE(page->dayText()->palette().color(QPalette::Base), ColorValue::toColor(paleYellow));
+
+    page->calendarBar()->calendar()->SetDay(16);
+    QCOMPARE(page->dayText()->palette().color(QPalette::Base), QColor(Qt::blue));
+    page->calendarBar()->calendar()->SetDay(15);
+    QCOMPARE(page->dayText()->palette().color(QPalette::Base), ColorValue::toColor(paleYellow));
+
+    QTest::keyClicks(page->dayText(), QStringLiteral("Hello"));
+    pressCtrl(*window, Qt::Key_S);
+    QCOMPARE(rowOf(*window, kToday).textOf(QStringLiteral("daycolor")).toLongLong(),
+             qint64(ColorValue::WindowBackground));
+}
+
 #include "tst_dayentry.moc"

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -66,7 +67,9 @@ private slots:
     void utf8ScriptIsReadAsUtf8();
     void defaultTitleFollowsLanguage_data();
     void defaultTitleFollowsLanguage();
-    void iconTitlesStartAsTranslatedCaptions();
+    void ratingTitlesAgreeEverywhere_data();
+    void ratingTitlesAgreeEverywhere();
+    void ratingTitlesFollowALanguageSwitch();
     void shippedScriptIsComplete_data();
     void shippedScriptIsComplete();
 
@@ -262,25 +265,76 @@ void TestLanguages::defaultTitleFollowsLanguage()
     QVERIFY2(title.startsWith(weekDay), qPrintable(title));
 }
 
-// Until the user names them, the three rating sets are titled in the language of the start.
-void TestLanguages::iconTitlesStartAsTranslatedCaptions()
+// One title per rating set, the same on the Diary page, the List page's columns, the Options
+// page and in reports (which read IconSets::title). Older starts stored the caption of their
+// language: such a title follows the language; a title the user chose stays in every language.
+void TestLanguages::ratingTitlesAgreeEverywhere_data()
 {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList english{QStringLiteral("Mood"), QStringLiteral("Weather"), QStringLiteral("Health")};
+    const QStringList german{QStringLiteral("Stimmung"), QStringLiteral("Wetter"),
+                             QStringLiteral("Gesundheit")};
+    QTest::newRow("English titles of an earlier start, German now")
+        << QStringLiteral("German.lng") << english << german;
+    QTest::newRow("German titles, English now") << QStringLiteral("English.lng") << german << english;
+    QTest::newRow("nothing stored, German") << QStringLiteral("German.lng") << QStringList() << german;
+    QTest::newRow("the user's own title stays")
+        << QStringLiteral("German.lng")
+        << QStringList{QStringLiteral("Feelings"), QStringLiteral("Weather"), QStringLiteral("Health")}
+        << QStringList{QStringLiteral("Feelings"), QStringLiteral("Wetter"), QStringLiteral("Gesundheit")};
+}
+
+void TestLanguages::ratingTitlesAgreeEverywhere()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, shown);
     m_fixture->copyShippedResources();
-    m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("German.lng"));
+    m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"), script);
+    for (int set = 0; set < stored.size(); ++set)
+        m_fixture->writeSetting(QStringLiteral("Icon%1").arg(set + 1), QStringLiteral("Title"), stored[set]);
     MainWindow* window = m_fixture->start();
-    QCOMPARE(window->iconSets().title(IconSets::Mood), QStringLiteral("Stimmung"));
-    QCOMPARE(groupTitle(window, QStringLiteral("gbxWeather")).trimmed(), QStringLiteral("Wetter"));
-    QCOMPARE(control<QLineEdit>(window, QStringLiteral("edtTitle"))->text(), QStringLiteral("Stimmung"));
+
+    const QStringList groups{QStringLiteral("gbxMood"), QStringLiteral("gbxWeather"),
+                             QStringLiteral("gbxHealth")};
+    auto* list = control<QTableWidget>(window, QStringLiteral("sgrList"));
+    for (int set = 0; set < 3; ++set) {
+        QCOMPARE(window->iconSets().title(set), shown[set]);
+        QCOMPARE(groupTitle(window, groups[set]).trimmed(), shown[set]);
+        QCOMPARE(list->horizontalHeaderItem(3 + set)->text(), shown[set]);
+    }
+    QCOMPARE(control<QLineEdit>(window, QStringLiteral("edtTitle"))->text(), shown[0]);
+
     window->show();
     window->close();
     const IniFile settings(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
-    QCOMPARE(settings.readString(QStringLiteral("Icon3"), QStringLiteral("Title"), QString()),
-             QStringLiteral("Gesundheit"));
+    QCOMPARE(settings.readString(QStringLiteral("Icon1"), QStringLiteral("Title"), QString()), shown[0]);
+}
 
-    // A title stored earlier stays, whatever the language.
+// A language chosen on the Options page retitles the sets that follow the language, on every
+// page at once; a title the user chose stays.
+void TestLanguages::ratingTitlesFollowALanguageSwitch()
+{
+    m_fixture->copyShippedResources();
     m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"),
                             QStringLiteral("English.lng"));
-    window = m_fixture->start();
+    m_fixture->writeSetting(QStringLiteral("Icon2"), QStringLiteral("Title"), QStringLiteral("Sky"));
+    MainWindow* window = m_fixture->startShown();
+    auto* languages = control<QListWidget>(window, QStringLiteral("lbxLanguages"));
+    QList<QListWidgetItem*> german = languages->findItems(QStringLiteral("Deutsch"), Qt::MatchStartsWith);
+    german += languages->findItems(QStringLiteral("German"), Qt::MatchStartsWith);
+    QVERIFY(!german.isEmpty());
+    languages->setCurrentItem(german.first());
+    window->optionsPage()->lbxLanguagesClick();
+
+    auto* list = control<QTableWidget>(window, QStringLiteral("sgrList"));
+    QCOMPARE(groupTitle(window, QStringLiteral("gbxMood")).trimmed(), QStringLiteral("Stimmung"));
+    QCOMPARE(list->horizontalHeaderItem(3)->text(), QStringLiteral("Stimmung"));
+    QCOMPARE(control<QLineEdit>(window, QStringLiteral("edtTitle"))->text(), QStringLiteral("Stimmung"));
+    QCOMPARE(groupTitle(window, QStringLiteral("gbxWeather")).trimmed(), QStringLiteral("Sky"));
+    QCOMPARE(list->horizontalHeaderItem(4)->text(), QStringLiteral("Sky"));
     QCOMPARE(window->iconSets().title(IconSets::Health), QStringLiteral("Gesundheit"));
 }
 

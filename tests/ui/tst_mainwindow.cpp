@@ -6,6 +6,7 @@
 #include "diary/DiaryPage.h"
 #include "diary/DiaryShortcuts.h"
 #include "diary/IconSets.h"
+#include "diary/SearchTab.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
 #include "shell/SideMenu.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QtTest>
 #include <sys/stat.h>
@@ -54,8 +56,10 @@ private slots:
     void shortcutsRunCtrlAndAltRowsIndependently_data();
     void shortcutsRunCtrlAndAltRowsIndependently();
     void shortcutsOnlyOnTheDiaryPage();
-    void tableKeysNeverReachTheText_data();
-    void tableKeysNeverReachTheText();
+    void formattingKeysBelongToTheDayText_data();
+    void formattingKeysBelongToTheDayText();
+    void typingAfterCtrlAStaysInTheField_data();
+    void typingAfterCtrlAStaysInTheField();
     void shortcutsWorkInAnInactiveWindow();
     void damagedIconFileWarnsAndStartGoesOn();
     void trayModeHidesOnCloseUntilExit();
@@ -377,15 +381,18 @@ void TestMainWindow::shortcutsRunCtrlAndAltRowsIndependently()
     QCOMPARE(body->toPlainText(), text);
 }
 
-// A key of the table belongs to the Diary page: the text controls would delete, type or
-// select with it. Its command runs instead (Ctrl+K opens the colour chooser, left with Escape).
-void TestMainWindow::tableKeysNeverReachTheText_data()
+// In the day text a formatting key belongs to the Diary page: the text control would delete,
+// type or select with it. Its command runs instead (Ctrl+K opens the colour chooser, left
+// with Escape). In the title the key keeps the field's own meaning: no command runs and the
+// focus stays in the title.
+void TestMainWindow::formattingKeysBelongToTheDayText_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("asksForColour");
     QTest::newRow("Ctrl+K") << int(Qt::Key_K) << int(Qt::ControlModifier) << true;
     QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << false;
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << false;
     QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier) << false;
     QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << false;
     QTest::newRow("Alt+R") << int(Qt::Key_R) << int(Qt::AltModifier) << false;
@@ -393,7 +400,7 @@ void TestMainWindow::tableKeysNeverReachTheText_data()
     QTest::newRow("Alt+-") << int(Qt::Key_Minus) << int(Qt::AltModifier) << false;
 }
 
-void TestMainWindow::tableKeysNeverReachTheText()
+void TestMainWindow::formattingKeysBelongToTheDayText()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -401,10 +408,8 @@ void TestMainWindow::tableKeysNeverReachTheText()
     MainWindow* window = m_fixture->start();
     m_fixture->showAnsweringNotice();
     window->ShowMenuPage(SideMenu::Diary);
-    if (asksForColour) {
+    if (asksForColour)
         Seam::answerNext(pressEscape());
-        Seam::answerNext(pressEscape());
-    }
     QTextEdit* body = window->diaryPage()->dayText();
     QPlainTextEdit* title = window->diaryPage()->dayTitle();
     body->setPlainText(QStringLiteral("body text"));
@@ -417,12 +422,55 @@ void TestMainWindow::tableKeysNeverReachTheText()
     QTest::keyClick(body, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(body->toPlainText(), QStringLiteral("body text"));
     QVERIFY(!body->textCursor().hasSelection());
+    const QTextCharFormat formatAfterBody = body->currentCharFormat();
+    const int dialogsAfterBody = int(Seam::seenDialogs().size());
 
     title->setFocus();
-    title->moveCursor(QTextCursor::Start);
     QTest::keyClick(title, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(title->toPlainText(), QStringLiteral("title text"));
-    QVERIFY(!title->textCursor().hasSelection());
+    QCOMPARE(window->focusWidget(), title);
+    QCOMPARE(body->toPlainText(), QStringLiteral("body text"));
+    QCOMPARE(body->currentCharFormat(), formatAfterBody);
+    QCOMPARE(int(Seam::seenDialogs().size()), dialogsAfterBody);
+}
+
+// Ctrl+A in a field selects its text, and what is typed next replaces it there: nothing goes
+// into the day text, which the user did not choose. Page commands still work from the field.
+void TestMainWindow::typingAfterCtrlAStaysInTheField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("title") << QStringLiteral("memDayTitle");
+    QTest::newRow("find field") << QStringLiteral("edtSearchText");
+}
+
+void TestMainWindow::typingAfterCtrlAStaysInTheField()
+{
+    QFETCH(QString, field);
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(QStringLiteral("Fay"), QStringLiteral("secret1"));
+    DiaryPage* page = window->diaryPage();
+    if (field == QStringLiteral("edtSearchText"))
+        page->findChild<QTabWidget*>(QStringLiteral("pgcDiaryLists"))->setCurrentWidget(page->searchTab());
+    auto* target = page->findChild<QWidget*>(field);
+    QVERIFY(target);
+    QApplication::setActiveWindow(window);
+    QTest::mouseClick(target, Qt::LeftButton);
+    QTest::keyClicks(target, QStringLiteral("old words"));
+    QTRY_COMPARE(window->focusWidget(), target);
+
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(target, QStringLiteral("new"));
+
+    QCOMPARE(window->focusWidget(), target);
+    const QString text =
+        target->property(field == QStringLiteral("memDayTitle") ? "plainText" : "text").toString();
+    QCOMPARE(text, QStringLiteral("new"));
+    QVERIFY(page->dayText()->toPlainText().isEmpty());
+    QVERIFY(!page->dayText()->currentCharFormat().fontItalic());
+
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier); // the Save command of the page
+    QCOMPARE(window->focusWidget(), target);
+    QVERIFY(!page->unsaved());
+    QCOMPARE(window->database().fetchRows(QStringLiteral("SELECT id FROM t_diary")).rowCount(), 1);
 }
 
 // The keys belong to the window's focused control also while another program is active.

@@ -207,7 +207,7 @@ void TestReports::search(int from, int to, const QString& text)
     m_window->diaryPage()->listTabs()->setCurrentWidget(tab);
     for (auto [field, year] : {std::pair{tab->yearFrom(), from}, std::pair{tab->yearTo(), to}}) {
         field->setFocus();
-        field->selectAll(); // Ctrl+A is the italic command on this page
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier); // selects the year, as in every field
         QTest::keyClicks(field, QString::number(year));
         QCOMPARE(field->value(), year);
     }
