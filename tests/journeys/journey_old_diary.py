@@ -70,7 +70,7 @@ def old_diary(app):
     check_no_question(app, seconds=1, after="when logging out")
     app.find("password text", "Password")
     with app.database() as connection:
-        content = connection.execute("SELECT content FROM t_diary WHERE title=?", (OLD_TITLE.encode(),)).fetchone()[0]
+        content = connection.execute("SELECT content FROM t_diary WHERE date=?", (serial,)).fetchone()[0]
     check_equal(unscramble(content.decode("ascii")), old_body(), "the old day's stored body after viewing it")
 
 
