@@ -552,6 +552,9 @@ def main(journey):
     program = os.path.abspath(options.program)
     if not options.inside_private_session:
         os.makedirs(artifacts, exist_ok=True)
+        for earlier in os.listdir(artifacts):  # screenshots of an earlier run would mislead
+            if earlier.startswith(name + "-") and earlier.endswith(".png"):
+                os.remove(os.path.join(artifacts, earlier))
         sys.exit(run_outside(script, ["--program", program, "--artifacts", artifacts]))
     sys.exit(run_inside(journey, name, program, artifacts))
 
