@@ -94,6 +94,9 @@ constexpr CatalogueEntry Catalogue[] = {
     {"PortableCopyMade", "The portable copy is in %s. Start the program file \"kelvana\" there. The other "
                          "computer needs Qt 6, SQLite, libsodium and libjpeg, or the Debian package kelvana "
                          "installed."},
+    {"HelpDocument", "Kelvana Manual"},
+    {"NoPrinterHelp", "No printer is set up on this computer. Do you want to save the document as a PDF file "
+                      "instead?"},
 };
 
 const QHash<QString, QString>& catalogue()
