@@ -8,6 +8,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Kelvana keeps one diary entry per day and user: a title, a formatted text, three ratings, "
     "a day colour and a picture of the day. A month calendar marks the days with entries; the "
     "texts of several years can be searched, listed and printed as a report.")
+set(CPACK_PACKAGE_VERSION ${KELVANA_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${KELVANA_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -9,7 +9,7 @@ packages=(
     libsqlite3-dev libjpeg-dev libsodium-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth
-    abiword
+    abiword libreoffice-writer-nogui
     poppler-utils
     desktop-file-utils appstream
 )

@@ -10,6 +10,7 @@
 #include "reports/ListGrid.h"
 #include "reports/ReportDocument.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfWriter.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "storage/Session.h"
@@ -300,7 +301,8 @@ void ListPage::sgrListDblClick()
     if (row.atEnd())
         return;
     const QString file = m_dataFolder + QStringLiteral("DiaryDay.rtf");
-    writeWholeFileOrFail(file, withCrLfLines(Scrambler::unscramble(row.bytesOf(QStringLiteral("content")))));
+    const QByteArray body = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
+    writeWholeFileOrFail(file, withCrLfLines(Rtf::withPicturesForOtherPrograms(body)));
     Seam::openUrl(QUrl::fromLocalFile(file));
 }
 
@@ -316,7 +318,7 @@ void ListPage::BuildReport(qint64 start, qint64 end, bool preview)
         ReportDocument::build(reportDocument(), m_database, m_session.userId(), start, end, m_iconSets);
         if (preview) {
             const QString file = m_dataFolder + QStringLiteral("DiaryReport.rtf");
-            writeWholeFileOrFail(file, Rtf::write(reportDocument()));
+            writeWholeFileOrFail(file, Rtf::withPicturesForOtherPrograms(Rtf::write(reportDocument())));
             Seam::openUrl(QUrl::fromLocalFile(file));
             return;
         }
