@@ -1,6 +1,7 @@
 #include "diary/EditorOptionsPage.h"
 
 #include "common/ColorValue.h"
+#include "common/UsedFont.h"
 #include "diary/EditGlyphs.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ColorSwatch.h"
@@ -31,6 +32,14 @@ bool chooseColor(QColor& color, QWidget* parent)
         return false;
     color = dialog.selectedColor();
     return true;
+}
+
+// What diary.ini keeps of a font: a chooser may add details (a style name) that change nothing.
+bool sameStoredFont(const QFont& left, const QFont& right)
+{
+    return left.family() == right.family() && qFuzzyCompare(left.pointSizeF(), right.pointSizeF()) &&
+           left.bold() == right.bold() && left.italic() == right.italic() &&
+           left.underline() == right.underline() && left.strikeOut() == right.strikeOut();
 }
 
 } // namespace
@@ -151,7 +160,8 @@ void EditorOptionsPage::setDefaultFont(const QFont& font, const QColor& color)
     m_font = font;
     m_fontColor = color;
     m_fontPanel->setFont(font);
-    m_fontPanel->setText(font.family());
+    // The family the text is drawn in, as the font chooser and the formatting bar name it.
+    m_fontPanel->setText(UsedFont(font).family());
     QPalette colours = m_fontPanel->palette();
     colours.setColor(QPalette::WindowText, color);
     m_fontPanel->setPalette(colours);
@@ -184,14 +194,23 @@ void EditorOptionsPage::btnExternalEditorClearClick()
     setExternalEditor(QString());
 }
 
+// The chooser lists only installed families; a stored name such as "Arial" is shown through
+// the family the system uses for it, and the stored name stays while that family is kept, so
+// that an unchanged OK changes nothing and older installations still read the name.
 void EditorOptionsPage::btnDetaultFontClick()
 {
-    QFontDialog dialog(m_font, this);
+    const QFont shown = UsedFont(m_font);
+    QFontDialog dialog(shown, this);
     dialog.setObjectName(QStringLiteral("dlgFont"));
     dialog.setOption(QFontDialog::DontUseNativeDialog, Seam::testMode());
     if (Seam::exec(dialog) != QDialog::Accepted)
         return;
-    setDefaultFont(dialog.selectedFont(), m_fontColor);
+    QFont chosen = dialog.selectedFont();
+    if (chosen.family() == shown.family())
+        chosen.setFamily(m_font.family());
+    if (sameStoredFont(chosen, m_font))
+        return;
+    setDefaultFont(chosen, m_fontColor);
     emit defaultFontChanged(m_font, m_fontColor);
 }
 

@@ -1,5 +1,6 @@
 #include "diary/FormattingBar.h"
 
+#include "common/UsedFont.h"
 #include "diary/EditGlyphs.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/FormTranslation.h"
@@ -211,7 +212,9 @@ void FormattingBar::showFont(const QString& family, int pointSize)
 {
     const QSignalBlocker fontBlocker(m_fontBox);
     const QSignalBlocker sizeBlocker(m_sizeBox);
-    m_fontBox->setCurrentFont(QFont(family));
+    // The box lists installed families: a name the system substitutes ("Arial") is shown as the
+    // family the text is drawn in.
+    m_fontBox->setCurrentFont(UsedFont(QFont(family)));
     m_sizeBox->setValue(pointSize);
 }
 

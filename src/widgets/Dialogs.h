@@ -11,7 +11,8 @@ class QLabel;
 bool MessageDialog(const QString& text, const QString& caption, const QString& kind);
 // Returns the typed text, or empty text when cancelled.
 QString InputDialog(const QString& prompt, const QString& initialText, bool masked);
-// items is a comma list; returns the chosen entry or empty text.
-QString ChoiceDialog(const QString& prompt, const QString& items);
+// items is a comma list; returns the chosen entry or empty text. The entry reading `selected`
+// starts selected, else the first.
+QString ChoiceDialog(const QString& prompt, const QString& items, const QString& selected = QString());
 // Sizes the picture to its control and fills it with the vertical gradient.
 void PaintGradient(QLabel* picture, qint32 startColor, qint32 endColor);
