@@ -13,6 +13,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 #include <QToolButton>
 
 namespace {
+
+constexpr int DesignedWidth = 360;
 
 // The colour chooser of the options; tests answer it on the live widget.
 bool chooseColor(QColor& color, QWidget* parent)
@@ -60,9 +63,18 @@ EditorOptionsPage::EditorOptionsPage(QWidget* parent) : QWidget(parent)
     layout->addWidget(buildExternalEditor(options));
     layout->addWidget(buildDefaults(options));
     layout->addWidget(exit, 0, Qt::AlignRight);
-    options->setFixedWidth(360);
-    options->adjustSize();
-    KeepCentered(this, options);
+    // Centred at its designed width where the page is wider; a narrower page (a wider calendar
+    // beside it) narrows the group down to what its texts need, never cutting its title.
+    options->setMaximumWidth(DesignedWidth);
+    options->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* centre = new QGridLayout(this);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(options, 1, 1);
+    centre->setRowStretch(0, 1);
+    centre->setRowStretch(2, 1);
+    centre->setColumnStretch(0, 1);
+    centre->setColumnStretch(1, 100);
+    centre->setColumnStretch(2, 1);
     setDefaultFont(QFont(QStringLiteral("Arial"), 10), Qt::black);
 }
 
@@ -116,6 +128,7 @@ QGroupBox* EditorOptionsPage::buildDefaults(QWidget* parent)
     QToolButton* choose =
         addButton(QStringLiteral("btnDetaultFont"), QStringLiteral("Select font"), fontGroup);
     choose->setText(QStringLiteral("..."));
+    choose->setFixedWidth(qMax(choose->width(), choose->minimumSizeHint().width()));
     // Qt's font chooser has no colour: the colour of new text has its own swatch.
     m_fontColorSwatch =
         new ColorSwatch(QStringLiteral("shpDefaultFontColor"), QStringLiteral("Font color"), fontGroup);
