@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-gtk-platformtheme
+    qt6-base-dev qt6-base-dev-tools qt6-gtk-platformtheme qt6-translations-l10n
     libsqlite3-dev libjpeg-dev libsodium-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth

@@ -4,6 +4,7 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
+#include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "common/WholeFile.h"
 #include "diary/IconSets.h"
@@ -273,13 +274,12 @@ void ListPage::brnGenerateListClick()
         return;
     }
     m_grid->setRowCount(rows.rowCount());
-    const QLocale locale = QLocale::system();
     for (int row = 0; !rows.atEnd(); rows.moveNext(), ++row) {
         ListGrid::Row values;
         values.daySerial = rows.textOf(QStringLiteral("date")).toLongLong();
         const QDate day = DaySerial::toDate(values.daySerial);
         values.weekDay = weekDayOf(day);
-        values.date = locale.toString(day, QLocale::ShortFormat);
+        values.date = ShortDate(day);
         const QByteArray body = Scrambler::unscramble(rows.bytesOf(QStringLiteral("content")));
         values.content = rows.textOf(QStringLiteral("title")) + QStringLiteral(" || ") + Rtf::plainText(body);
         values.ratings[0] = rows.textOf(QStringLiteral("mood")).toInt();
