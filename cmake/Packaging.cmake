@@ -8,6 +8,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Kelvana keeps one diary entry per day and user: a title, a formatted text, three ratings, "
     "a day colour and a picture of the day. A month calendar marks the days with entries; the "
     "texts of several years can be searched, listed and printed as a report.")
+set(CPACK_PACKAGE_VERSION ${KELVANA_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${KELVANA_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -16,8 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links (Qt, SQLite, libsodium, libjpeg) come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The fonts that the window's layout was measured with; xdg-open for links and files.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core, xdg-utils")
+# The fonts that the window's layout was measured with; xdg-open for links and files; Qt's own
+# dialogs in the language of the script.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core, xdg-utils, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 
 include(CPack)

@@ -5,12 +5,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-gtk-platformtheme
+    qt6-base-dev qt6-base-dev-tools qt6-gtk-platformtheme qt6-translations-l10n
     libsqlite3-dev libjpeg-dev libsodium-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth
     dbus at-spi2-core xdotool python3 python3-pyatspi python3-pil
-    abiword
+    abiword libreoffice-writer-nogui
     poppler-utils
     desktop-file-utils appstream
 )

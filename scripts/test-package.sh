@@ -2,7 +2,8 @@
 # Builds the Debian package, installs it with apt-get as a user would, and checks the installed
 # program: it starts offscreen with a fresh home folder and makes its diary in the data folder
 # there, with all tables and private to its user; the menu entry and the AppStream description
-# validate, and the icon and the resources are where the desktop and the program look for them.
+# validate, the icon and the resources are where the desktop and the program look for them, and
+# the licence (copyright) and the changelog are where Debian keeps them.
 #
 #   scripts/test-package.sh [BUILD_FOLDER]     (default: build, configured by scripts/test.sh)
 #
@@ -78,6 +79,25 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "$metainfo does not 
 grep -q '<launchable type="desktop-id">kelvana.desktop</launchable>' "$metainfo" ||
     fail "$metainfo does not launch $entry"
 
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+    fail "$metainfo names no project licence"
+
+# --- the licence and the changelog, as Debian keeps them ---
+doc=/usr/share/doc/kelvana
+[ -f "$doc/copyright" ] || fail "the package does not install $doc/copyright"
+head -n 1 "$doc/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$doc/copyright is not in Debian's machine-readable format"
+grep -q '^License: GPL-3+$' "$doc/copyright" || fail "$doc/copyright does not name GPL-3+"
+[ -f "$doc/changelog.gz" ] || fail "the package does not install $doc/changelog.gz"
+gzip -t "$doc/changelog.gz" || fail "$doc/changelog.gz is no gzip file"
+zcat "$doc/changelog.gz" | head -n 1 | grep -q "^kelvana ($version) " ||
+    fail "$doc/changelog.gz does not start with version $version"
+grep -q 'GNU GENERAL PUBLIC LICENSE' LICENSE && grep -q 'Version 3, 29 June 2007' LICENSE ||
+    fail "LICENSE is not the GPL version 3"
+# The About page shows the version the package carries.
+grep -a -q "$version" "/usr/bin/kelvana" || fail "/usr/bin/kelvana does not carry version $version"
+
 icon=$(sed -n 's/^Icon=//p' "$entry")
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 for file in "/usr/bin/$program" \
@@ -139,4 +159,5 @@ done
 [ ! -e "$home/Documents/Morbrook" ] || fail "the program wrote into the documents folder"
 
 echo "Package test: $(basename "$deb") installs, its program makes its diary in" \
-    "~/.local/share/Morbrook/Kelvana, the menu entry and the AppStream description validate."
+    "~/.local/share/Morbrook/Kelvana, the menu entry and the AppStream description validate," \
+    "and the copyright and changelog are in $doc."

@@ -41,7 +41,7 @@ int weekdayFromSunday(const QDate& date)
 
 QString shortDayName(int dayFromSunday)
 {
-    return QLocale::system().dayName(dayFromSunday == 0 ? 7 : dayFromSunday, QLocale::ShortFormat);
+    return QLocale().dayName(dayFromSunday == 0 ? 7 : dayFromSunday, QLocale::ShortFormat);
 }
 
 // Text whose top edge is at y; QPainter places text by its baseline.
@@ -287,7 +287,7 @@ void TNewCal::CellClicked()
 
 QString TNewCal::AccessibleDateText() const
 {
-    return QLocale::system().toString(m_date, QLocale::LongFormat);
+    return QLocale().toString(m_date, QLocale::LongFormat);
 }
 
 void TNewCal::UpdateAccessibleText()

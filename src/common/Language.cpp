@@ -2,6 +2,7 @@
 
 #include "common/DialogOptions.h"
 #include "common/MessageText.h"
+#include "common/ScriptLanguage.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ QString Language::script() const
 void Language::setScript(const QString& path)
 {
     SetActiveLanguageScript(path);
+    UseQtTranslationFor(path);
     emit changed();
 }
 

@@ -17,7 +17,8 @@ public:
     static QStringList builtInMonthNames();
 
     QString script() const;
-    // Makes the script at `path` the active one and tells the pages.
+    // Makes the script at `path` the active one, Qt's own dialogs speak its language, and
+    // tells the pages.
     void setScript(const QString& path);
 
     // Reads the month names and the dialog captions from the active script; a name the

@@ -88,6 +88,15 @@ constexpr CatalogueEntry Catalogue[] = {
     {"NoPrinter", "No printer is set up on this computer. Do you want to save the report as a PDF file "
                   "instead?"},
     {"PrintFailed", "The report could not be printed."},
+    {"DiaryKeptAtRestart",
+     "When the program starts again, the backup takes the place of your diary, and your "
+     "present diary is kept as %s. Only the latest of these copies is kept."},
+    {"PortableCopyMade", "The portable copy is in %s. Start the program file \"kelvana\" there. The other "
+                         "computer needs Qt 6, SQLite, libsodium and libjpeg, or the Debian package kelvana "
+                         "installed."},
+    {"HelpDocument", "Kelvana Manual"},
+    {"NoPrinterHelp", "No printer is set up on this computer. Do you want to save the document as a PDF file "
+                      "instead?"},
 };
 
 const QHash<QString, QString>& catalogue()

@@ -1,6 +1,7 @@
 #include "diary/EditorOptionsPage.h"
 
 #include "common/ColorValue.h"
+#include "common/UsedFont.h"
 #include "diary/EditGlyphs.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ColorSwatch.h"
@@ -12,6 +13,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 #include <QToolButton>
 
 namespace {
+
+constexpr int DesignedWidth = 360;
 
 // The colour chooser of the options; tests answer it on the live widget.
 bool chooseColor(QColor& color, QWidget* parent)
@@ -31,6 +35,14 @@ bool chooseColor(QColor& color, QWidget* parent)
         return false;
     color = dialog.selectedColor();
     return true;
+}
+
+// What diary.ini keeps of a font: a chooser may add details (a style name) that change nothing.
+bool sameStoredFont(const QFont& left, const QFont& right)
+{
+    return left.family() == right.family() && qFuzzyCompare(left.pointSizeF(), right.pointSizeF()) &&
+           left.bold() == right.bold() && left.italic() == right.italic() &&
+           left.underline() == right.underline() && left.strikeOut() == right.strikeOut();
 }
 
 } // namespace
@@ -51,9 +63,18 @@ EditorOptionsPage::EditorOptionsPage(QWidget* parent) : QWidget(parent)
     layout->addWidget(buildExternalEditor(options));
     layout->addWidget(buildDefaults(options));
     layout->addWidget(exit, 0, Qt::AlignRight);
-    options->setFixedWidth(360);
-    options->adjustSize();
-    KeepCentered(this, options);
+    // Centred at its designed width where the page is wider; a narrower page (a wider calendar
+    // beside it) narrows the group down to what its texts need, never cutting its title.
+    options->setMaximumWidth(DesignedWidth);
+    options->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* centre = new QGridLayout(this);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(options, 1, 1);
+    centre->setRowStretch(0, 1);
+    centre->setRowStretch(2, 1);
+    centre->setColumnStretch(0, 1);
+    centre->setColumnStretch(1, 100);
+    centre->setColumnStretch(2, 1);
     setDefaultFont(QFont(QStringLiteral("Arial"), 10), Qt::black);
 }
 
@@ -107,6 +128,7 @@ QGroupBox* EditorOptionsPage::buildDefaults(QWidget* parent)
     QToolButton* choose =
         addButton(QStringLiteral("btnDetaultFont"), QStringLiteral("Select font"), fontGroup);
     choose->setText(QStringLiteral("..."));
+    choose->setFixedWidth(qMax(choose->width(), choose->minimumSizeHint().width()));
     // Qt's font chooser has no colour: the colour of new text has its own swatch.
     m_fontColorSwatch =
         new ColorSwatch(QStringLiteral("shpDefaultFontColor"), QStringLiteral("Font color"), fontGroup);
@@ -151,7 +173,8 @@ void EditorOptionsPage::setDefaultFont(const QFont& font, const QColor& color)
     m_font = font;
     m_fontColor = color;
     m_fontPanel->setFont(font);
-    m_fontPanel->setText(font.family());
+    // The family the text is drawn in, as the font chooser and the formatting bar name it.
+    m_fontPanel->setText(UsedFont(font).family());
     QPalette colours = m_fontPanel->palette();
     colours.setColor(QPalette::WindowText, color);
     m_fontPanel->setPalette(colours);
@@ -185,14 +208,23 @@ void EditorOptionsPage::btnExternalEditorClearClick()
     setExternalEditor(QString());
 }
 
+// The chooser lists only installed families; a stored name such as "Arial" is shown through
+// the family the system uses for it, and the stored name stays while that family is kept, so
+// that an unchanged OK changes nothing and older installations still read the name.
 void EditorOptionsPage::btnDetaultFontClick()
 {
-    QFontDialog dialog(m_font, this);
+    const QFont shown = UsedFont(m_font);
+    QFontDialog dialog(shown, this);
     dialog.setObjectName(QStringLiteral("dlgFont"));
     dialog.setOption(QFontDialog::DontUseNativeDialog, Seam::testMode());
     if (Seam::exec(dialog) != QDialog::Accepted)
         return;
-    setDefaultFont(dialog.selectedFont(), m_fontColor);
+    QFont chosen = dialog.selectedFont();
+    if (chosen.family() == shown.family())
+        chosen.setFamily(m_font.family());
+    if (sameStoredFont(chosen, m_font))
+        return;
+    setDefaultFont(chosen, m_fontColor);
     emit defaultFontChanged(m_font, m_fontColor);
 }
 

@@ -3,6 +3,7 @@
 #include "calendar/CalendarBar.h"
 #include "calendar/TNewCal.h"
 #include "common/DaySerial.h"
+#include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "storage/DiaryDatabase.h"
@@ -12,7 +13,6 @@
 #include "widgets/Dialogs.h"
 
 #include <QListWidget>
-#include <QLocale>
 
 namespace {
 
@@ -48,12 +48,9 @@ void EntryLists::FillMonthList()
     const QDate last(shown.year(), shown.month(), shown.daysInMonth());
     RowSet rows = m_database.fetchRows(
         Statements::monthEntries(DaySerial::fromDate(first), DaySerial::fromDate(last), m_session.userId()));
-    const QLocale locale = QLocale::system();
     for (; !rows.atEnd(); rows.moveNext()) {
         const QDate day = DaySerial::toDate(rows.textOf(QStringLiteral("date")).toLongLong());
-        addLine(m_monthList,
-                locale.toString(day, QLocale::ShortFormat) + QStringLiteral(" | ") +
-                    rows.textOf(QStringLiteral("title")),
+        addLine(m_monthList, ShortDate(day) + QStringLiteral(" | ") + rows.textOf(QStringLiteral("title")),
                 rows.textOf(QStringLiteral("id")).toLongLong());
     }
 }

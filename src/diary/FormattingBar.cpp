@@ -1,5 +1,6 @@
 #include "diary/FormattingBar.h"
 
+#include "common/UsedFont.h"
 #include "diary/EditGlyphs.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/FormTranslation.h"
@@ -12,11 +13,27 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 namespace {
 
 constexpr int ButtonSize = 24;
+// Narrow windows squeeze the buttons and swatches down to these widths before anything
+// overlaps; wide ones show them at their full size.
+constexpr int NarrowButtonWidth = 18; // the width of the pictures
+constexpr int StyleButtonWidth = ButtonSize + 12;
+constexpr int FontBoxWidth = 150;
+
+// Fixed in height, and as wide as the row allows between the two widths.
+void setSqueezableWidth(QWidget* widget, int narrowest, int widest, int height)
+{
+    widget->setFixedHeight(height);
+    widget->setMinimumWidth(narrowest);
+    widget->setMaximumWidth(widest);
+    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
 
 struct StyleButton
 {
@@ -118,7 +135,7 @@ QToolButton* FormattingBar::addButton(const QString& name, const QString& hint, 
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     NameByHint(button, hint);
-    button->setFixedSize(ButtonSize, ButtonSize);
+    setSqueezableWidth(button, NarrowButtonWidth, ButtonSize, ButtonSize);
     button->setIconSize(QSize(18, 18));
     button->setAutoRaise(true);
     // A click leaves the focus in the text; keyboard users reach the buttons with Tab.
@@ -143,11 +160,13 @@ QWidget* FormattingBar::buildButtons()
     for (const StyleButton& style : styles) {
         QToolButton* button = addButton(QLatin1String(style.name), QLatin1String(style.hint), panel);
         button->setText(QStringLiteral("ABC"));
-        button->setFixedWidth(ButtonSize + 12);
         QFont font = button->font();
         font.setPointSize(7);
         (font.*style.set)(true);
         button->setFont(font);
+        // The word stays whole however narrow the row.
+        setSqueezableWidth(button, qMin(button->minimumSizeHint().width(), StyleButtonWidth),
+                           StyleButtonWidth, ButtonSize);
     }
     const GlyphButton glyphs[] = {
         {"btnAlignLeft", "Align left", EditGlyph::AlignLeft},
@@ -175,14 +194,14 @@ QWidget* FormattingBar::buildFontGroup()
     layout->setContentsMargins(4, 0, 4, 2);
     layout->setSpacing(2);
     m_custom = new ColorSwatch(QStringLiteral("shpFCustom"), QStringLiteral("Click to change"), group);
-    m_custom->setFixedSize(30, 20);
+    setSqueezableWidth(m_custom, 20, 30, 20);
     layout->addWidget(m_custom);
     layout->addSpacing(4);
     for (int index = 0; index < PresetCount; ++index) {
         m_presets[index] = new ColorSwatch(QStringLiteral("shpColor") + QString::number(index + 1),
                                            QLatin1String(Presets[index].hint), group);
         m_presets[index]->setColorValue(Presets[index].color);
-        m_presets[index]->setFixedSize(16, 20);
+        setSqueezableWidth(m_presets[index], 11, 16, 20);
         layout->addWidget(m_presets[index]);
     }
     layout->addSpacing(4);
@@ -190,7 +209,7 @@ QWidget* FormattingBar::buildFontGroup()
     m_fontBox->setObjectName(QStringLiteral("cmbFont"));
     MarkAsShowingData(*m_fontBox); // the installed fonts
     NameByHint(m_fontBox, QStringLiteral("Font name"));
-    m_fontBox->setMaximumWidth(150);
+    m_fontBox->setMaximumWidth(FontBoxWidth);
     layout->addWidget(m_fontBox);
     m_sizeBox = new QSpinBox(group);
     m_sizeBox->setObjectName(QStringLiteral("speFontSize"));
@@ -202,6 +221,20 @@ QWidget* FormattingBar::buildFontGroup()
     return group;
 }
 
+// Wide enough for the family's whole name in the edit field, up to the box's full width: the
+// rest of the row gives way first.
+int FormattingBar::fontBoxWidthFor(const QString& family) const
+{
+    QStyleOptionComboBox option;
+    option.initFrom(m_fontBox);
+    option.editable = true;
+    option.rect = QRect(0, 0, FontBoxWidth, m_fontBox->sizeHint().height());
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_fontBox);
+    const int frame = FontBoxWidth - field.width();
+    return qMin(FontBoxWidth, m_fontBox->fontMetrics().horizontalAdvance(family) + frame + 8);
+}
+
 QToolButton* FormattingBar::button(const QString& name) const
 {
     return findChild<QToolButton*>(name);
@@ -211,7 +244,10 @@ void FormattingBar::showFont(const QString& family, int pointSize)
 {
     const QSignalBlocker fontBlocker(m_fontBox);
     const QSignalBlocker sizeBlocker(m_sizeBox);
-    m_fontBox->setCurrentFont(QFont(family));
+    // The box lists installed families: a name the system substitutes ("Arial") is shown as the
+    // family the text is drawn in.
+    m_fontBox->setCurrentFont(UsedFont(QFont(family)));
+    m_fontBox->setMinimumWidth(fontBoxWidthFor(m_fontBox->currentText()));
     m_sizeBox->setValue(pointSize);
 }
 

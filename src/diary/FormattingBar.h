@@ -51,6 +51,7 @@ private:
     QWidget* buildFontGroup();
     QToolButton* addButton(const QString& name, const QString& hint, QWidget* parent);
     void applyHeight(int height);
+    int fontBoxWidthFor(const QString& family) const;
 
     int m_height = OpenHeight;
     QWidget* m_title = nullptr;

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
+#include "common/LocaleDates.h"
 #include "diary/EntryLists.h"
 #include "diary/TextSearch.h"
 #include "storage/Session.h"
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -122,12 +122,9 @@ void SearchTab::btnStartSearchClick()
     request.workers = searchWorkers();
     const TextSearch::Outcome outcome =
         TextSearch::run(m_database, request, [this](int percent) { showProgress(percent); });
-    const QLocale locale = QLocale::system();
     for (const TextSearch::Line& line : outcome.lines) {
-        auto* item =
-            new QListWidgetItem(locale.toString(DaySerial::toDate(line.daySerial), QLocale::ShortFormat) +
-                                    QStringLiteral(" | ") + line.title,
-                                m_results);
+        auto* item = new QListWidgetItem(
+            ShortDate(DaySerial::toDate(line.daySerial)) + QStringLiteral(" | ") + line.title, m_results);
         item->setData(Qt::UserRole, line.entryId);
     }
     if (!outcome.error.isEmpty())

@@ -13,15 +13,19 @@
 #include "widgets/FormTranslation.h"
 #include "widgets/PrintGlyphs.h"
 #include "widgets/Seam.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/WidgetTools.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -62,11 +66,15 @@ HelpPage::HelpPage(const AppFolders& folders, QWidget* parent) : QWidget(parent)
     layout->addWidget(buildRightPanel());
 
     connect(m_files, &QListWidget::itemClicked, this, guarded([this] {
-                if (m_files->count() > 0 && m_files->currentItem())
+                if (m_files->count() > 0 && m_files->currentItem()) {
+                    m_pickedByUser = true;
                     LoadHelpFile(m_files->currentItem()->text());
+                }
             }));
-    connect(m_files, &QListWidget::itemActivated, this,
-            guarded([this](QListWidgetItem* item) { LoadHelpFile(item->text()); }));
+    connect(m_files, &QListWidget::itemActivated, this, guarded([this](QListWidgetItem* item) {
+                m_pickedByUser = true;
+                LoadHelpFile(item->text());
+            }));
     const auto jump = guarded([this](QTreeWidgetItem* item) { JumpToTopic(item->text(0)); });
     connect(m_topics, &QTreeWidget::itemClicked, this, jump);
     connect(m_topics, &QTreeWidget::itemActivated, this, jump);
@@ -162,10 +170,34 @@ void HelpPage::FillHelpList()
         m_files->addItem(QFileInfo(file).completeBaseName());
     if (m_files->count() > 0)
         m_files->setCurrentRow(0);
+    m_loaded.clear();
+    m_pickedByUser = false;
+}
+
+void HelpPage::showManualOfLanguage()
+{
+    if (m_files->count() == 0 || (m_pickedByUser && !m_loaded.isEmpty()))
+        return;
+    const QList<QListWidgetItem*> manuals =
+        m_files->findItems(Message(QStringLiteral("HelpDocument")), Qt::MatchFixedString);
+    QListWidgetItem* manual = manuals.isEmpty() ? m_files->item(0) : manuals.constFirst();
+    if (manual->text() == m_loaded)
+        return;
+    m_files->setCurrentItem(manual);
+    m_pickedByUser = false;
+    LoadHelpFile(manual->text());
+}
+
+// Loaded once the page is on the screen: a broken document then reports itself over the page.
+void HelpPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, guarded([this] { showManualOfLanguage(); }));
 }
 
 void HelpPage::LoadHelpFile(const QString& name)
 {
+    m_loaded = name;
     m_topics->clear();
     loadOutline(helpFolder() + name + QStringLiteral(".ini"));
     const QString text = helpFolder() + name + QStringLiteral(".rtf");
@@ -213,6 +245,34 @@ void HelpPage::askAndFind()
 
 void HelpPage::PrintHelp()
 {
-    if (!Seam::print(*m_viewer->document(), window()->windowTitle()))
+    const QString jobName = window()->windowTitle();
+    if (!Seam::hasPrinter()) {
+        offerPdfInstead(jobName);
+        return;
+    }
+    if (!Seam::print(*m_viewer->document(), jobName))
         throw AppError(Message(QStringLiteral("NotPrinted")));
+}
+
+// Without any printer a print job would go nowhere: the document can become a PDF file instead.
+void HelpPage::offerPdfInstead(const QString& jobName)
+{
+    if (!MessageDialog(Message(QStringLiteral("NoPrinterHelp")), QString(), QStringLiteral("c")))
+        return;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgSaveHelp"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setNameFilter(MessageText(QStringLiteral("Captions"), QStringLiteral("PDF files")) +
+                         QStringLiteral(" (*.pdf)"));
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile((m_loaded.isEmpty() ? QStringLiteral("Help") : m_loaded) + QStringLiteral(".pdf"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, Seam::testMode());
+    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    WaitCursor wait;
+    if (!Seam::printToPdf(*m_viewer->document(), jobName, file))
+        throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), file));
 }

@@ -1,5 +1,6 @@
 #include "reports/ListGrid.h"
 
+#include "common/LocaleDates.h"
 #include "diary/IconSets.h"
 #include "widgets/FormTranslation.h"
 
@@ -39,16 +40,21 @@ ListGrid::ListGrid(const IconSets& iconSets, QWidget* parent) : QTableWidget(1, 
 }
 
 // A header wider than its designed column (a longer word of another language) widens the
-// column; the content column gives up that room.
+// column, and so does a whole date of the locale; the content column gives up that room.
 void ListGrid::setHeaders(const QStringList& headers)
 {
     setHorizontalHeaderLabels(headers);
     const QFontMetrics metrics(horizontalHeader()->font());
+    // A date with the widest digits, as the rows write it (dates never wrap: they have no blank).
+    const int dateWidth =
+        QFontMetrics(font()).horizontalAdvance(ShortDate(QDate(2088, 12, 28))) + 2 * TextPadding + 2;
     int extra = 0;
     for (int column = 0; column < ColumnCount; ++column) {
         if (column == ContentColumn)
             continue;
-        const int needed = metrics.horizontalAdvance(headers.value(column)) + 4 * TextPadding + 4;
+        int needed = metrics.horizontalAdvance(headers.value(column)) + 4 * TextPadding + 4;
+        if (column == DateColumn)
+            needed = qMax(needed, dateWidth);
         const int width = qMax(ColumnWidths[column], needed);
         extra += width - ColumnWidths[column];
         setColumnWidth(column, width);

@@ -4,12 +4,14 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
+#include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "common/WholeFile.h"
 #include "diary/IconSets.h"
 #include "reports/ListGrid.h"
 #include "reports/ReportDocument.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfWriter.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "storage/Session.h"
@@ -272,13 +274,12 @@ void ListPage::brnGenerateListClick()
         return;
     }
     m_grid->setRowCount(rows.rowCount());
-    const QLocale locale = QLocale::system();
     for (int row = 0; !rows.atEnd(); rows.moveNext(), ++row) {
         ListGrid::Row values;
         values.daySerial = rows.textOf(QStringLiteral("date")).toLongLong();
         const QDate day = DaySerial::toDate(values.daySerial);
         values.weekDay = weekDayOf(day);
-        values.date = locale.toString(day, QLocale::ShortFormat);
+        values.date = ShortDate(day);
         const QByteArray body = Scrambler::unscramble(rows.bytesOf(QStringLiteral("content")));
         values.content = rows.textOf(QStringLiteral("title")) + QStringLiteral(" || ") + Rtf::plainText(body);
         values.ratings[0] = rows.textOf(QStringLiteral("mood")).toInt();
@@ -300,7 +301,8 @@ void ListPage::sgrListDblClick()
     if (row.atEnd())
         return;
     const QString file = m_dataFolder + QStringLiteral("DiaryDay.rtf");
-    writeWholeFileOrFail(file, withCrLfLines(Scrambler::unscramble(row.bytesOf(QStringLiteral("content")))));
+    const QByteArray body = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
+    writeWholeFileOrFail(file, withCrLfLines(Rtf::withPicturesForOtherPrograms(body)));
     Seam::openUrl(QUrl::fromLocalFile(file));
 }
 
@@ -316,7 +318,7 @@ void ListPage::BuildReport(qint64 start, qint64 end, bool preview)
         ReportDocument::build(reportDocument(), m_database, m_session.userId(), start, end, m_iconSets);
         if (preview) {
             const QString file = m_dataFolder + QStringLiteral("DiaryReport.rtf");
-            writeWholeFileOrFail(file, Rtf::write(reportDocument()));
+            writeWholeFileOrFail(file, Rtf::withPicturesForOtherPrograms(Rtf::write(reportDocument())));
             Seam::openUrl(QUrl::fromLocalFile(file));
             return;
         }

@@ -1,8 +1,10 @@
 #include "rtf/RtfPictures.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace RtfPictures {
@@ -349,6 +351,27 @@ QByteArray wmfOf(const QImage& source)
     put32(wmf, 3); // META_EOF
     put16(wmf, 0);
     return wmf;
+}
+
+QByteArray pngGroupOf(const QImage& image, QSizeF shown)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const auto word = [](const char* name, double value) -> QByteArray {
+        return QByteArray(name) + QByteArray::number(qint64(std::llround(value)));
+    };
+    QByteArray group = "{\\pict\\pngblip" + word("\\picw", image.width()) + word("\\pich", image.height()) +
+                       word("\\picwgoal", shown.width() * TwipsPerPixel) +
+                       word("\\pichgoal", shown.height() * TwipsPerPixel) + "\r\n";
+    constexpr qsizetype BytesPerLine = 64;
+    for (qsizetype at = 0; at < png.size(); at += BytesPerLine) {
+        appendHex(group, QByteArrayView(png).sliced(at, std::min(BytesPerLine, png.size() - at)));
+        group += "\r\n";
+    }
+    group += '}';
+    return group;
 }
 
 QImage placeholder()

@@ -38,6 +38,9 @@ QImage imageFromEmf(QByteArrayView emf);
 QByteArray dibOf(const QImage& image);
 // A Windows metafile that draws the image with one META_STRETCHDIB record.
 QByteArray wmfOf(const QImage& image);
+// A picture group holding the image as PNG, shown at `shown` (pixels of 96 dpi): the form that
+// word processors on every desktop read.
+QByteArray pngGroupOf(const QImage& image, QSizeF shown);
 
 // What stands in for content the program cannot show.
 QImage placeholder();

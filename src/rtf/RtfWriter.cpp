@@ -4,6 +4,7 @@
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -582,7 +583,49 @@ void RtfWriter::writePicture(const QTextImageFormat& format)
     m_out += '}';
 }
 
+namespace {
+
+// The kind of a picture group is its first picture-kind word; the hex data after it holds no
+// backslash, so the search cannot stray into the data.
+bool isPngOrJpeg(const QByteArray& group)
+{
+    static const QRegularExpression kind(QStringLiteral(
+        R"(\\(pngblip|jpegblip|dibitmap|wbitmap|wmetafile|emfblip|macpict|pmmetafile)(?![a-z]))"));
+    const QRegularExpressionMatch found = kind.match(QString::fromLatin1(group.left(512)));
+    return found.hasMatch() && found.capturedView(1).endsWith(QLatin1String("blip")) &&
+           found.capturedView(1) != QLatin1String("emfblip");
+}
+
+} // namespace
+
 namespace Rtf {
+
+QByteArray withPicturesForOtherPrograms(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    read(rtf, doc);
+    QHash<QByteArray, QByteArray> replacements;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat() || format.boolProperty(PlaceholderProperty) ||
+                format.boolProperty(RawOnlyProperty))
+                continue;
+            const QByteArray raw = format.property(RawGroupProperty).toByteArray();
+            if (raw.isEmpty() || replacements.contains(raw) || isPngOrJpeg(raw))
+                continue;
+            const QTextImageFormat picture = format.toImageFormat();
+            const QImage image = imageOf(doc, picture.name());
+            if (!image.isNull())
+                replacements.insert(
+                    raw, RtfPictures::pngGroupOf(image, QSizeF(picture.width(), picture.height())));
+        }
+    }
+    QByteArray result = rtf;
+    for (auto it = replacements.cbegin(); it != replacements.cend(); ++it)
+        result.replace(it.key(), it.value());
+    return result;
+}
 
 QByteArray write(const QTextDocument& doc)
 {

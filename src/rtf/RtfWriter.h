@@ -58,3 +58,14 @@ private:
     QList<int> m_headingLevels;
     double m_defaultPoints = 12.0;
 };
+
+namespace Rtf {
+
+// The RTF for other word processors (the report and the day opened on the desktop): every
+// picture that the program shows and that is not PNG or JPEG becomes PNG at the size the
+// program shows it. Word processors show bitmaps (\dibitmap, \wbitmap) at a wrong size or not
+// at all, and some read no metafiles; the stored bodies keep their metafiles for the older
+// rich-edit control. Everything else stays byte for byte.
+QByteArray withPicturesForOtherPrograms(const QByteArray& rtf);
+
+} // namespace Rtf

@@ -1,6 +1,7 @@
 #include "settings/DataTransferPanel.h"
 
 #include "common/MessageText.h"
+#include "storage/Startup.h"
 #include "transfer/ChooseFolder.h"
 #include "transfer/DataTransfer.h"
 #include "widgets/ActionGuard.h"
@@ -73,12 +74,18 @@ void DataTransferPanel::btnLoadBackupClick()
     const QString folder = ChooseFolder();
     if (folder.isEmpty())
         return;
+    bool pending = false;
     {
         const WaitCursor waiting;
-        DataTransfer::restoreBackup(m_database, m_folders.data, folder);
+        pending = DataTransfer::restoreBackup(m_database, m_folders.data, folder);
     }
     emit databaseReplaced();
-    MessageDialog(Message(QStringLiteral("DataFilesRestored")), QString(), QStringLiteral("i"));
+    QString message = Message(QStringLiteral("DataFilesRestored"));
+    if (pending)
+        message += QStringLiteral("\n\n") +
+                   FillPlaceholder(Message(QStringLiteral("DiaryKeptAtRestart")),
+                                   QDir::toNativeSeparators(Startup::keptDatabasePath(m_folders.data)));
+    MessageDialog(message, QString(), QStringLiteral("i"));
     emit restartNeeded();
 }
 
@@ -87,8 +94,13 @@ void DataTransferPanel::btnCopyToMediaClick()
     const QString chosen = ChooseFolder();
     if (chosen.isEmpty())
         return;
-    const WaitCursor waiting;
-    DataTransfer::copyToMedia(m_database, m_folders, QCoreApplication::applicationFilePath(), chosen);
+    {
+        const WaitCursor waiting;
+        DataTransfer::copyToMedia(m_database, m_folders, QCoreApplication::applicationFilePath(), chosen);
+    }
+    MessageDialog(FillPlaceholder(Message(QStringLiteral("PortableCopyMade")),
+                                  QDir::toNativeSeparators(DataTransfer::portableFolder(chosen))),
+                  QString(), QStringLiteral("i"));
 }
 
 void DataTransferPanel::btnCopyFromMediaClick()

@@ -109,7 +109,10 @@ StoredSettings readSettings(const IniFile& ini, const SettingsDefaults& defaults
     s.managementBarPosition =
         readChoice(ini, QStringLiteral("Management bar"), QStringLiteral("Position"), 2);
     s.menuPosition = readChoice(ini, QStringLiteral("Menu"), QStringLiteral("Position"), 2);
-    s.firstDayOfWeek = readChoice(ini, QStringLiteral("Calendar"), QStringLiteral("First day of week"), 7);
+    s.firstDayOfWeek = readNumber<int>(ini, QStringLiteral("Calendar"), QStringLiteral("First day of week"),
+                                       defaults.firstDayOfWeek);
+    if (s.firstDayOfWeek < 0 || s.firstDayOfWeek > 6)
+        s.firstDayOfWeek = 0;
     readDefaultFont(ini, s);
     s.textfieldDefaultColor = readNumber<qint32>(ini, QStringLiteral("Textfield"),
                                                  QStringLiteral("Default color"), s.textfieldDefaultColor);

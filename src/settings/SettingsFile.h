@@ -2,6 +2,7 @@
 
 #include "common/ColorValue.h"
 #include "common/DialogOptions.h"
+#include "common/LocaleDates.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ struct SettingsDefaults
     // The automatic frame pictures in listing order; the pattern keys are read only when
     // there is at least one.
     QStringList patternPictures;
+    // The first day of the week of a file that names none yet: the locale's (0 Sunday).
+    int firstDayOfWeek = FirstWeekDayFromSunday();
 };
 
 // Every key of diary.ini, with the value a fresh file gives.

@@ -26,7 +26,8 @@ class AboutPage : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr const char* Version = "1.10g";
+    // Set by the build (KELVANA_VERSION in CMakeLists.txt), which gives the package the same.
+    static constexpr const char* Version = KELVANA_VERSION;
 
     AboutPage(const WebAddresses& addresses, QWidget* parent);
 

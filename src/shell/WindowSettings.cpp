@@ -8,6 +8,7 @@
 #include "common/DialogOptions.h"
 #include "common/IniFile.h"
 #include "common/Language.h"
+#include "common/ScriptLanguage.h"
 #include "diary/AttributesPanel.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
@@ -31,6 +32,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -42,10 +45,29 @@ QStringList listLines(const QString& listing)
 }
 
 // The first start asks for the language; no script is active yet, so the prompt is fixed.
-QString askForLanguage(const QStringList& scripts)
+// The list shows each language by its own name, sorted, with the system's language chosen;
+// the answer is the script's file name, as diary.ini keeps it.
+QString askForLanguage(const QString& folder, const QStringList& scripts)
 {
-    const QString answer = ChoiceDialog(QStringLiteral("Please select language:"), JoinCommaList(scripts));
-    return answer.isEmpty() ? QStringLiteral("English.lng") : answer;
+    QList<std::pair<QString, QString>> languages; // own name, file name
+    for (const QString& fileName : scripts)
+        languages.append({ScriptLanguageName(folder + fileName), fileName});
+    std::sort(languages.begin(), languages.end(), [](const auto& left, const auto& right) {
+        return QString::localeAwareCompare(left.first, right.first) < 0;
+    });
+    QStringList names;
+    for (const auto& language : languages)
+        names.append(language.first);
+    const QString english = QStringLiteral("English.lng");
+    const QString systemScript = ScriptForLocale(folder, scripts);
+    const QString preselected = systemScript.isEmpty() ? english : systemScript;
+    const QString answer = ChoiceDialog(QStringLiteral("Please select language:"), JoinCommaList(names),
+                                        ScriptLanguageName(folder + preselected));
+    for (const auto& language : languages) {
+        if (language.first == answer)
+            return language.second;
+    }
+    return english;
 }
 
 QString operatingSystemUserName()
@@ -102,7 +124,7 @@ void WindowSettings::load()
     const QStringList scripts = listLines(ListFolder(m_folders.program + QStringLiteral("LScripts")));
     options.setLanguages(scripts);
     if (m_settings.languageFile.isEmpty()) {
-        m_settings.languageFile = askForLanguage(scripts);
+        m_settings.languageFile = askForLanguage(m_folders.languageScript(QString()), scripts);
         writeLanguageFile(ini, m_settings.languageFile);
     }
     options.selectLanguage(m_settings.languageFile);

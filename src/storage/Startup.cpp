@@ -37,7 +37,7 @@ const QStringList DataFileNames = {
     QStringLiteral("diary.db-journal"),
     QStringLiteral("diary.bak"),
     QStringLiteral("diary.ini"),
-    QStringLiteral("diary-before-restore-*"),
+    QLatin1String(Startup::KeptDatabasePattern),
     QStringLiteral("PicOfDay.jpg"),
     QStringLiteral("TempDoc.RTF"),
     QStringLiteral("DiaryDay.rtf"),
@@ -65,15 +65,27 @@ bool moveDatabase(const QString& from, const QString& to)
     return false;
 }
 
-// "diary-before-restore-2026-12-15.db", or with a counter when a restore of the same day kept one.
-QString keptDatabaseName(const QString& dataFolder)
+// A free name for the replaced diary while the earlier copy of the same day still exists.
+QString freeKeptName(const QString& dataFolder)
 {
-    const QString stem =
-        dataFolder + QStringLiteral("diary-before-restore-") + Clock::today().toString(Qt::ISODate);
-    QString name = stem + QStringLiteral(".db");
+    const QString wanted = Startup::keptDatabasePath(dataFolder);
+    QString name = wanted;
     for (int counter = 2; QFileInfo::exists(name) || QFileInfo::exists(journalOf(name)); ++counter)
-        name = stem + QLatin1Char('-') + QString::number(counter) + QStringLiteral(".db");
+        name = wanted.chopped(3) + QLatin1Char('-') + QString::number(counter) + QStringLiteral(".db");
     return name;
+}
+
+// The copies of earlier restores, with their journals; every later backup would carry them along.
+void removeEarlierKeptDatabases(const QString& dataFolder, const QString& latest)
+{
+    const QDir folder(dataFolder);
+    const QStringList names = folder.entryList({QLatin1String(Startup::KeptDatabasePattern)},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        if (path != latest && path != journalOf(latest))
+            QFile::remove(path);
+    }
 }
 
 QString standardFolder(QStandardPaths::StandardLocation location)
@@ -107,6 +119,12 @@ QString resolveDataFolder(const QString& programFolder, const QString& userDocum
     return withTrailingSlash(folder);
 }
 
+QString keptDatabasePath(const QString& dataFolder)
+{
+    return withTrailingSlash(dataFolder) + QStringLiteral("diary-before-restore-") +
+           Clock::today().toString(Qt::ISODate) + QStringLiteral(".db");
+}
+
 QString userDocumentsFolder()
 {
     return standardFolder(QStandardPaths::DocumentsLocation);
@@ -138,7 +156,7 @@ PendingRestore completePendingRestore(const QString& dataFolder)
     }
     const QString database = dataFolder + QStringLiteral("diary.db");
     const bool hadDatabase = QFileInfo::exists(database) || QFileInfo::exists(journalOf(database));
-    const QString kept = keptDatabaseName(dataFolder);
+    QString kept = freeKeptName(dataFolder);
     restore.result = PendingRestore::Result::NotMoved;
     if (!moveDatabase(database, kept))
         return restore;
@@ -147,8 +165,13 @@ PendingRestore completePendingRestore(const QString& dataFolder)
         return restore;
     }
     restore.result = PendingRestore::Result::Restored;
-    if (hadDatabase)
-        restore.keptDatabase = kept;
+    if (!hadDatabase)
+        return restore;
+    removeEarlierKeptDatabases(dataFolder, kept);
+    // With the earlier copy gone, the latest takes the name the user was told of.
+    if (const QString told = keptDatabasePath(dataFolder); kept != told && moveDatabase(kept, told))
+        kept = told;
+    restore.keptDatabase = kept;
     return restore;
 }
 

@@ -59,9 +59,15 @@ struct PendingRestore
     QString message() const;
 };
 
+// The name pattern of the diaries that restores replaced; backups and restores leave them out.
+inline constexpr const char* KeptDatabasePattern = "diary-before-restore-*";
+// Where a restore completed today keeps the diary it replaces: "diary-before-restore-2026-12-15.db".
+QString keptDatabasePath(const QString& dataFolder);
+
 // A restore left diary.bak: when it is a diary, it replaces diary.db, which is kept beside it
-// under a dated name ("diary-before-restore-2026-12-15.db", then "...-2.db" and so on) rather
-// than deleted. Anything else leaves both files untouched and is reported.
+// under keptDatabasePath() rather than deleted. Only the latest such copy is kept: the ones of
+// earlier restores are removed once the new one is in place. Anything else leaves every file
+// untouched and is reported.
 PendingRestore completePendingRestore(const QString& dataFolder);
 
 } // namespace Startup

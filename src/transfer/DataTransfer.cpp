@@ -4,6 +4,7 @@
 #include "common/MessageText.h"
 #include "storage/BackupCheck.h"
 #include "storage/DiaryDatabase.h"
+#include "storage/Startup.h"
 #include "transfer/FileOps.h"
 
 #include <QDir>
@@ -25,6 +26,13 @@ bool belongsToTheRun(const QString& name)
 {
     return name == QLatin1String("diary.lock") || name.startsWith(DatabaseName + QLatin1Char('-')) ||
            name.endsWith(QLatin1String(".part"));
+}
+
+// The diary a restore replaced stays in the data folder for the user to fetch back; copied
+// into every backup and back again, it would double each backup's size.
+bool isKeptDiary(const QString& name)
+{
+    return QDir::match(QLatin1String(Startup::KeptDatabasePattern), name);
 }
 
 QStringList filesOf(const QString& folder)
@@ -75,13 +83,13 @@ void saveBackup(DiaryDatabase& database, const QString& dataFolder, const QStrin
 {
     refuseDataFolder(dataFolder, folder);
     for (const QString& name : filesOf(dataFolder)) {
-        if (name != DatabaseName && !belongsToTheRun(name))
+        if (name != DatabaseName && !belongsToTheRun(name) && !isKeptDiary(name))
             CopyOneFile(withSlash(dataFolder) + name, withSlash(folder) + name, false);
     }
     database.saveCopyTo(withSlash(folder) + BackupName);
 }
 
-void restoreBackup(DiaryDatabase& database, const QString& dataFolder, const QString& folder)
+bool restoreBackup(DiaryDatabase& database, const QString& dataFolder, const QString& folder)
 {
     refuseDataFolder(dataFolder, folder);
     const QString source = withSlash(folder);
@@ -97,9 +105,10 @@ void restoreBackup(DiaryDatabase& database, const QString& dataFolder, const QSt
     if (hasDatabase)
         database.replaceContentFrom(source + DatabaseName);
     for (const QString& name : names) {
-        if (name != BackupName && name != DatabaseName && !belongsToTheRun(name))
+        if (name != BackupName && name != DatabaseName && !belongsToTheRun(name) && !isKeptDiary(name))
             CopyOneFile(source + name, withSlash(dataFolder) + name, false);
     }
+    return hasBackup;
 }
 
 QString portableFolder(const QString& chosen)

@@ -14,13 +14,14 @@ class DiaryDatabase;
 // where that is possible.
 namespace DataTransfer {
 
-// Every file of the data folder into `folder`, the database as "diary.bak".
+// Every file of the data folder into `folder`, the database as "diary.bak"; the diaries that
+// earlier restores replaced stay behind.
 void saveBackup(DiaryDatabase& database, const QString& dataFolder, const QString& folder);
 
 // Every file of `folder` into the data folder. Its "diary.bak" becomes the pending restore
 // that the next start puts in place; a "diary.db" there replaces the open diary at once.
-// Both must be undamaged diaries, or nothing is copied.
-void restoreBackup(DiaryDatabase& database, const QString& dataFolder, const QString& folder);
+// Both must be undamaged diaries, or nothing is copied. True when a restore is pending.
+bool restoreBackup(DiaryDatabase& database, const QString& dataFolder, const QString& folder);
 
 // The folder "Kelvana" below `chosen`, where the portable copy lives.
 QString portableFolder(const QString& chosen);

@@ -181,7 +181,7 @@ std::optional<QString> InputDialogAnswer(const QString& prompt, const QString& i
     return edit->text();
 }
 
-QString ChoiceDialog(const QString& prompt, const QString& items)
+QString ChoiceDialog(const QString& prompt, const QString& items, const QString& selected)
 {
     FillDialogCaptions();
     GradientDialog dialog(DialogOptions().InputCaption);
@@ -200,7 +200,7 @@ QString ChoiceDialog(const QString& prompt, const QString& items)
     list->setAccessibleName(prompt);
     list->addItems(SplitCommaList(items));
     if (list->count() > 0)
-        list->setCurrentRow(0);
+        list->setCurrentRow(qMax(0, int(SplitCommaList(items).indexOf(selected))));
     list->setGeometry(Margin, label->geometry().bottom() + 1 + Gap, width - 3 * Margin, ChoiceListHeight);
     ok->move(width / 2 - ok->width() / 2 - 5, list->geometry().bottom() + 1 + Gap);
     ok->setFocus();
@@ -208,8 +208,8 @@ QString ChoiceDialog(const QString& prompt, const QString& items)
     dialog.finish(width, list->y() + ChoiceListHeight + 80);
     if (Seam::exec(dialog) != QDialog::Accepted)
         return {};
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text();
+    const QList<QListWidgetItem*> chosen = list->selectedItems();
+    return chosen.isEmpty() ? QString() : chosen.first()->text();
 }
 
 namespace {

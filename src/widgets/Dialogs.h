@@ -14,7 +14,8 @@ bool MessageDialog(const QString& text, const QString& caption, const QString& k
 QString InputDialog(const QString& prompt, const QString& initialText, bool masked);
 // The same dialog for callers that must tell a cancel from an empty answer: nothing then.
 std::optional<QString> InputDialogAnswer(const QString& prompt, const QString& initialText, bool masked);
-// items is a comma list; returns the chosen entry or empty text.
-QString ChoiceDialog(const QString& prompt, const QString& items);
+// items is a comma list; returns the chosen entry or empty text. The entry reading `selected`
+// starts selected, else the first.
+QString ChoiceDialog(const QString& prompt, const QString& items, const QString& selected = QString());
 // Sizes the picture to its control and fills it with the vertical gradient.
 void PaintGradient(QLabel* picture, qint32 startColor, qint32 endColor);

@@ -1,4 +1,6 @@
 #include "rtf/Rtf.h"
+#include "rtf/RtfPictures.h"
+#include "rtf/RtfWriter.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 
@@ -140,6 +142,79 @@ QList<QTextImageFormat> images(const QTextDocument& doc)
     return result;
 }
 
+// The resolution of every image of a PDF as poppler lists it, in the order of the pages.
+QList<int> imageResolutions(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!process.waitForFinished(60000))
+        return {};
+    QList<int> resolutions;
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines.mid(2)) {
+        const QList<QByteArray> columns = line.simplified().split(' ');
+        if (columns.size() >= 13 && columns[2] == "image")
+            resolutions.append(columns[12].toInt());
+    }
+    return resolutions;
+}
+
+// The file as another program prints it: the PDF it makes, empty when it is not installed.
+QString printedBy(const QString& program, const QString& rtfFile)
+{
+    const QString executable = QStandardPaths::findExecutable(program);
+    if (executable.isEmpty())
+        return {};
+    const QFileInfo input(rtfFile);
+    const QString pdf = input.absolutePath() + QLatin1Char('/') + input.completeBaseName() +
+                        QLatin1Char('-') + program + QStringLiteral(".pdf");
+    QStringList arguments;
+    if (program == QLatin1String("soffice")) {
+        // A profile of its own: the user's is left alone, and tests running side by side do not meet.
+        const QString out = input.absolutePath() + QStringLiteral("/soffice");
+        arguments = {QStringLiteral("-env:UserInstallation=") +
+                         QUrl::fromLocalFile(input.absolutePath() + QStringLiteral("/profile")).toString(),
+                     QStringLiteral("--headless"),
+                     QStringLiteral("--convert-to"),
+                     QStringLiteral("pdf"),
+                     QStringLiteral("--outdir"),
+                     out,
+                     rtfFile};
+        QProcess process;
+        process.start(executable, arguments);
+        process.waitForFinished(180000);
+        QFile::rename(out + QLatin1Char('/') + input.completeBaseName() + QStringLiteral(".pdf"), pdf);
+        return pdf;
+    }
+    QProcess process;
+    process.setWorkingDirectory(input.absolutePath());
+    process.start(executable, {QStringLiteral("--to=pdf"), QStringLiteral("-o"), pdf, rtfFile});
+    process.waitForFinished(180000);
+    return pdf;
+}
+
+// A picture group of an older day: `kind` with its own words, then the data in hex.
+QByteArray bitmapGroup(const QByteArray& kind, const QByteArray& data, int pixels, int shownPixels)
+{
+    const QByteArray size = QByteArray::number(pixels);
+    const QByteArray goal = QByteArray::number(shownPixels * 15);
+    QByteArray group = "{\\pict\\" + kind + "\\picw" + size + "\\pich" + size + "\\picwgoal" + goal +
+                       "\\pichgoal" + goal + ' ';
+    RtfPictures::appendHex(group, data);
+    group += '}';
+    return group;
+}
+
+// The rows of a device bitmap, top-down, three bytes a pixel.
+QByteArray deviceBitmapRows(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_BGR888);
+    QByteArray rows;
+    for (int y = 0; y < rgb.height(); ++y)
+        rows.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 3);
+    return rows;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Build)
@@ -159,6 +234,8 @@ private slots:
     void piecesOfOneParagraphAreJoined();
     void independentReaderFindsTheText_data();
     void independentReaderFindsTheText();
+    void otherWordProcessorsShowThePictures_data();
+    void otherWordProcessorsShowThePictures();
 };
 
 void TestRtfWriter::roundTrip_data()
@@ -469,6 +546,68 @@ void TestRtfWriter::piecesOfOneParagraphAreJoined()
     Rtf::read(Rtf::write(document), readBack);
 
     QCOMPARE(readBack.toPlainText(), QStringLiteral("first\none paragraph\nlast"));
+}
+
+// The report and the day opened on the desktop show their pictures in the desktop's word
+// processors at the size the program shows them (96 pixels per inch), not as dots or not at all.
+void TestRtfWriter::otherWordProcessorsShowThePictures_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("pictures");
+
+    QImage icon(32, 32, QImage::Format_RGB32);
+    icon.fill(qRgb(200, 40, 40));
+    {
+        QTextDocument report;
+        newDocument(report);
+        QTextCursor cursor(&report);
+        const QByteArray row =
+            R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\trowd\cellx2000\cellx4000\cellx6000\pard\intbl Mood \line <ICO>\cell\pard\intbl Weather \line <ICO>\cell\pard\intbl Health \line <ICO>\cell\row\pard\par})";
+        InsertRtfAtSelection(cursor, QByteArray(row).replace("<ICO>", BitmapToRtf(icon)));
+        InsertRtfAtSelection(cursor, R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs20 The day\par})");
+        QTest::newRow("report row of rating pictures") << Rtf::write(report) << 3;
+    }
+    {
+        QTextDocument day;
+        newDocument(day);
+        QTextCursor cursor(&day);
+        cursor.insertText(QStringLiteral("A new picture "));
+        insertPicture(cursor, TestSupport::gradient(48, 48), 48, 48);
+        QTest::newRow("picture added to a day") << Rtf::write(day) << 1;
+    }
+    const QByteArray older = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\f0\fs20 Older )";
+    const QByteArray dibitmap = bitmapGroup("dibitmap0", RtfPictures::dibOf(icon), 32, 32);
+    const QByteArray wbitmap =
+        bitmapGroup("wbitmap0\\wbmbitspixel24\\wbmwidthbytes96", deviceBitmapRows(icon), 32, 32);
+    QTest::newRow("older day with \\dibitmap") << QByteArray(older + dibitmap + "\\par}") << 1;
+    QTest::newRow("older day with \\wbitmap") << QByteArray(older + wbitmap + "\\par}") << 1;
+}
+
+void TestRtfWriter::otherWordProcessorsShowThePictures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, pictures);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        QSKIP("pdfimages is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = TestSupport::writeFile(dir.filePath(QStringLiteral("day.rtf")),
+                                                Rtf::withPicturesForOtherPrograms(rtf));
+    bool anyProgram = false;
+    for (const QString& program : {QStringLiteral("soffice"), QStringLiteral("abiword")}) {
+        const QString pdf = printedBy(program, file);
+        if (pdf.isEmpty())
+            continue;
+        anyProgram = true;
+        const QList<int> resolutions = imageResolutions(pdf);
+        QVERIFY2(resolutions.size() == pictures,
+                 qPrintable(QStringLiteral("%1 printed %2 pictures").arg(program).arg(resolutions.size())));
+        for (const int ppi : resolutions)
+            QVERIFY2(ppi >= 90 && ppi <= 100,
+                     qPrintable(QStringLiteral("%1 printed at %2 ppi").arg(program).arg(ppi)));
+    }
+    if (!anyProgram)
+        QSKIP("neither soffice nor abiword is installed");
 }
 
 QTEST_GUILESS_MAIN(TestRtfWriter)

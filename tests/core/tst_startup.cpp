@@ -217,7 +217,7 @@ void TestStartup::backupThatIsNoDiaryIsRefused()
 }
 
 // The replaced diary, with the journal of changes a crash left beside it, is kept under a
-// dated name; a second restore on the same day keeps the next one beside the first.
+// dated name; a later restore keeps its own under that name and removes the earlier copies.
 void TestStartup::restoreKeepsTheReplacedDiary()
 {
     const QString database = m_data + QStringLiteral("diary.db");
@@ -241,10 +241,11 @@ void TestStartup::restoreKeepsTheReplacedDiary()
     QCOMPARE(userOf(database), QStringLiteral("bert"));
 
     writeDiary(backup, QStringLiteral("carl"));
+    writeFile(m_data + QStringLiteral("diary-before-restore-2026-01-01.db"), "an earlier day's copy");
     restore = Startup::completePendingRestore(m_data);
-    QCOMPARE(restore.keptDatabase, m_data + QStringLiteral("diary-before-restore-2026-12-15-2.db"));
-    QCOMPARE(readFile(restore.keptDatabase), bert);
-    QCOMPARE(readFile(kept), anna);
+    QCOMPARE(restore.keptDatabase, kept);
+    QCOMPARE(readFile(kept), bert);
+    QCOMPARE(keptDatabases(m_data), QStringList{QStringLiteral("diary-before-restore-2026-12-15.db")});
     QCOMPARE(userOf(database), QStringLiteral("carl"));
 }
 

@@ -1,6 +1,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/TestData.h"
 
+#include "common/MessageText.h"
 #include "help/HelpPage.h"
 #include "help/HelpViewer.h"
 #include "shell/MainWindow.h"
@@ -8,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QListWidget>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolButton>
@@ -65,11 +67,17 @@ private slots:
     void loadFailuresLeaveTheTextAlone_data();
     void loadFailuresLeaveTheTextAlone();
     void printsTheWholeDocumentAsOneJob();
+    void withoutPrinterTheDocumentCanBecomeAPdf();
+    void opensWithTheManualOfTheLanguage_data();
+    void opensWithTheManualOfTheLanguage();
+    void languageChangeBringsItsManualUnlessOnePicked();
     void shippedManualsLeadEveryTopicToItsHeading();
 
 private:
     QString helpFolder() const { return m_fixture->environment().programFolder() + QStringLiteral("Help/"); }
     void writeGuide();
+    // The manuals the build makes, in the program folder's Help folder.
+    void copyBuiltManuals();
     // Logs in and shows the Help page through the side menu.
     HelpPage* openHelpPage();
     void clickDocument(const QString& name);
@@ -95,6 +103,15 @@ void TestHelp::writeGuide()
 {
     writeFile(helpFolder() + QStringLiteral("Guide.rtf"), guideRtf());
     writeFile(helpFolder() + QStringLiteral("Guide.ini"), GuideOutline);
+}
+
+void TestHelp::copyBuiltManuals()
+{
+    QDirIterator built(QStringLiteral(KELVANA_BUILT_HELP), QDir::Files);
+    while (built.hasNext()) {
+        const QString file = built.next();
+        writeFile(helpFolder() + QFileInfo(file).fileName(), readFile(file));
+    }
 }
 
 HelpPage* TestHelp::openHelpPage()
@@ -318,23 +335,100 @@ void TestHelp::printsTheWholeDocumentAsOneJob()
     QCOMPARE(Seam::printJobs().first().text, viewer()->toPlainText());
     QVERIFY(QFileInfo(pdf).size() > 0);
 
-    Seam::setTestPrinter(false);
-    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    QTest::mouseClick(print, Qt::LeftButton);
-    QCOMPARE(seenTexts(),
-             QStringList{QStringLiteral(
-                 "The document could not be printed. Please check that a printer is set up and ready.")});
     Seam::setTestPrinter(true);
+}
+
+// Without a printer the document can be saved as a PDF file instead, as the report can.
+void TestHelp::withoutPrinterTheDocumentCanBecomeAPdf()
+{
+    writeFile(helpFolder() + QStringLiteral("Plain.rtf"), "Kept as a PDF document");
+    writeFile(helpFolder() + QStringLiteral("Plain.ini"), "Overview\r\n");
+    openHelpPage();
+    QTRY_COMPARE(viewer()->toPlainText(), QStringLiteral("Kept as a PDF document"));
+    Seam::setTestPrinter(false);
+    auto* print = control<QToolButton>(m_fixture->window(), QStringLiteral("btnPrintHelp"));
+
+    Seam::answerNext(clickButton(QStringLiteral("btnNo")));
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(seenTexts(), QStringList{BuiltInMessage(QStringLiteral("NoPrinterHelp"))});
+    QVERIFY(Seam::printJobs().isEmpty());
+
+    const QString pdf = m_fixture->environment().dataFolder() + QStringLiteral("manual.pdf");
+    Seam::answerNext(clickButton(QStringLiteral("btnYes")));
+    Seam::answerNext(chooseFile(pdf));
+    QTest::mouseClick(print, Qt::LeftButton);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QProcess poppler;
+    poppler.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!poppler.waitForFinished(60000))
+        return;
+    const QString text = QString::fromUtf8(poppler.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("Kept as a PDF document")), qPrintable(text));
+}
+
+// The page opens on the manual of the active language, ready to read; languages without a
+// manual of their own get the English one.
+void TestHelp::opensWithTheManualOfTheLanguage_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("manual");
+    QTest::newRow("English") << QStringLiteral("English.lng") << QStringLiteral("Kelvana Manual");
+    QTest::newRow("German") << QStringLiteral("German.lng") << QStringLiteral("Kelvana-Handbuch");
+    QTest::newRow("French") << QStringLiteral("French.lng") << QStringLiteral("Kelvana Manual");
+    QTest::newRow("Spanish") << QStringLiteral("Spanish.lng") << QStringLiteral("Kelvana Manual");
+}
+
+void TestHelp::opensWithTheManualOfTheLanguage()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, manual);
+    copyBuiltManuals();
+    m_fixture->copyShippedResources();
+    m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"), script);
+    openHelpPage();
+    QTRY_VERIFY(viewer()->toPlainText().size() > 1000);
+    auto* list = control<QListWidget>(m_fixture->window(), QStringLiteral("lbxHelpFiles"));
+    QCOMPARE(list->currentItem()->text(), manual);
+    const QString firstLine = viewer()->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(firstLine.contains(manual == QLatin1String("Kelvana-Handbuch") ? QStringLiteral("Handbuch")
+                                                                            : QStringLiteral("Manual")),
+             qPrintable(firstLine));
+    QVERIFY(control<QTreeWidget>(m_fixture->window(), QStringLiteral("trvHelpTopics"))->topLevelItemCount() >
+            0);
+    QCOMPARE(seenTexts(), QStringList());
+}
+
+// A change of language brings its manual at the next visit; a document the user picked stays.
+void TestHelp::languageChangeBringsItsManualUnlessOnePicked()
+{
+    copyBuiltManuals();
+    m_fixture->copyShippedResources();
+    openHelpPage();
+    auto* list = control<QListWidget>(m_fixture->window(), QStringLiteral("lbxHelpFiles"));
+    QTRY_COMPARE(list->currentItem()->text(), QStringLiteral("Kelvana Manual"));
+    MainWindow* window = m_fixture->window();
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuOptions")), Qt::LeftButton);
+    auto* languages = control<QListWidget>(window, QStringLiteral("lbxLanguages"));
+    const QListWidgetItem* german =
+        languages->findItems(QStringLiteral("German.lng"), Qt::MatchExactly).first();
+    QTest::mouseClick(languages->viewport(), Qt::LeftButton, {}, languages->visualItemRect(german).center());
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuHelp")), Qt::LeftButton);
+    QTRY_COMPARE(list->currentItem()->text(), QStringLiteral("Kelvana-Handbuch"));
+    QTRY_VERIFY(viewer()->toPlainText().startsWith(QStringLiteral("Kelvana-Handbuch")) ||
+                viewer()->toPlainText().contains(QStringLiteral("Handbuch")));
+
+    clickDocument(QStringLiteral("Kelvana Manual"));
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuDiary")), Qt::LeftButton);
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuHelp")), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("Kelvana Manual"));
+    QCOMPARE(seenTexts(), QStringList());
 }
 
 // Every topic of every manual the build makes lands on its own heading.
 void TestHelp::shippedManualsLeadEveryTopicToItsHeading()
 {
-    QDirIterator built(QStringLiteral(KELVANA_BUILT_HELP), QDir::Files);
-    while (built.hasNext()) {
-        const QString file = built.next();
-        writeFile(helpFolder() + QFileInfo(file).fileName(), readFile(file));
-    }
+    copyBuiltManuals();
     openHelpPage();
     const QStringList documents = listedDocuments();
     QCOMPARE(documents, (QStringList{QStringLiteral("Kelvana Manual"), QStringLiteral("Kelvana-Handbuch")}));

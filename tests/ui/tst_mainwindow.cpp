@@ -195,7 +195,8 @@ void TestMainWindow::firstStartAsksForLanguage()
     m_fixture->environment().writeLanguageScript(
         QStringLiteral("Deutsch.lng"),
         {{QStringLiteral("MonthNames"), {{QStringLiteral("Month3"), QStringLiteral("März")}}}});
-    Seam::answerNext(chooseEntry(QStringLiteral("Deutsch.lng")));
+    // A script that does not name its language is listed by its file name without ".lng".
+    Seam::answerNext(chooseEntry(QStringLiteral("Deutsch")));
     MainWindow* window = m_fixture->start();
     QVERIFY(seen(QStringLiteral("Please select language:")));
     IniFile ini(m_fixture->dataFolder() + QStringLiteral("diary.ini"));

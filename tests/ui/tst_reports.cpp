@@ -119,6 +119,7 @@ private slots:
     void emptySpanSaysSoAndKeepsPrintingOff();
     void doubleClickOpensTheUsersTextOfTheDay();
     void doubleClickWithoutAnEntryOpensNothing();
+    void doubleClickedDayShowsItsPicturesElsewhere();
     void calendarsFollowTheirButtonsAndTheYear_data();
     void calendarsFollowTheirButtonsAndTheYear();
     void reportOfASpanReadsBackInOrder();
@@ -373,6 +374,43 @@ void TestReports::doubleClickOpensTheUsersTextOfTheDay()
     QCOMPARE(written.readAll(), QByteArray("{\\rtf1 one\r\nline\r\ntwo\r\nthree}\r\n"));
 }
 
+// The stored metafile of a picture becomes PNG in the file for the desktop's word processors;
+// the text around it and the stored body stay as they are.
+void TestReports::doubleClickedDayShowsItsPicturesElsewhere()
+{
+    loginShown();
+    const QDate day(2024, 3, 5);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("before "));
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("test:picture")),
+                         gradient(20, 10));
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("test:picture"));
+    picture.setWidth(40);
+    picture.setHeight(20);
+    cursor.insertImage(picture);
+    cursor.insertText(QStringLiteral(" after"));
+    const QByteArray stored = Rtf::write(document);
+    QVERIFY(stored.contains("\\wmetafile8"));
+    store(day, QStringLiteral("with a picture"), stored);
+    showListPage();
+    generate(day, day);
+
+    ListGrid* grid = m_window->listPage()->grid();
+    doubleClick(grid->viewport(), grid->visualItemRect(grid->item(0, ListGrid::ContentColumn)).center());
+    const QByteArray written = readFile(m_fixture->dataFolder() + QStringLiteral("DiaryDay.rtf"));
+    QVERIFY(!written.contains("\\wmetafile8"));
+    QVERIFY(written.contains("{\\pict\\pngblip\\picw20\\pich10\\picwgoal600\\pichgoal300\r\n"));
+    QTextDocument shown;
+    Rtf::read(written, shown);
+    QCOMPARE(shown.toPlainText(), QStringLiteral("before \uFFFC after"));
+    QCOMPARE(firstImageOf(shown).convertToFormat(QImage::Format_RGB32), gradient(20, 10));
+    const RowSet row = m_window->database().fetchRows(
+        Statements::dayContent(DaySerial::fromDate(day), m_window->session().userId()));
+    QCOMPARE(Scrambler::unscramble(row.bytesOf(QStringLiteral("content"))), stored);
+}
+
 void TestReports::doubleClickWithoutAnEntryOpensNothing()
 {
     loginShown();
@@ -466,6 +504,9 @@ void TestReports::reportOfASpanReadsBackInOrder()
     VERIFY_IN_ORDER(readBack, expected);
     QVERIFY(!readBack.contains(QStringLiteral("outside")));
     QVERIFY(!readBack.contains(QStringLiteral("their")));
+    // The rating pictures are PNG, which the desktop's word processors show at their size.
+    QCOMPARE(rtf.count("{\\pict\\pngblip\\picw"), 6);
+    QVERIFY(!rtf.contains("\\dibitmap"));
     // The see-through "Nothing" picture of the first day's mood is white on paper, not black.
     QTextDocument shown;
     Rtf::read(rtf, shown);

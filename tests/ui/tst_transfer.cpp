@@ -159,6 +159,8 @@ void TestTransfer::backupTwiceKeepsTheNewerOne()
     QCOMPARE(storedTitle(folder + QStringLiteral("/diary.bak")), QStringLiteral("Second"));
 }
 
+// The restore names the copy that keeps the replaced diary; later backups leave it behind, and
+// a later restore keeps only its own.
 void TestTransfer::restoredBackupIsTheDiaryAtTheNextStart()
 {
     startAsNewUser();
@@ -168,14 +170,35 @@ void TestTransfer::restoredBackupIsTheDiaryAtTheNextStart()
                       Qt::LeftButton);
     writeTitle(QStringLiteral("After"));
 
+    Seam::clearLog();
     clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), acceptMessage());
-    QVERIFY(seen(BuiltInMessage(QStringLiteral("DataFilesRestored"))));
+    const QString kept = m_fixture->dataFolder() + QStringLiteral("diary-before-restore-2026-12-15.db");
+    QCOMPARE(shownMessages(),
+             QStringList{BuiltInMessage(QStringLiteral("DataFilesRestored")) + QStringLiteral("\n\n") +
+                         FillPlaceholder(BuiltInMessage(QStringLiteral("DiaryKeptAtRestart")),
+                                         QDir::toNativeSeparators(kept))});
     QVERIFY(!m_fixture->window()->isVisible());
     QVERIFY(QFileInfo::exists(m_fixture->dataFolder() + QStringLiteral("diary.bak")));
 
     startAndLogin();
     QCOMPARE(shownTitle(), QStringLiteral("Before"));
     QVERIFY(!QFileInfo::exists(m_fixture->dataFolder() + QStringLiteral("diary.bak")));
+    QCOMPARE(storedTitle(kept), QStringLiteral("After"));
+
+    QTemporaryDir later;
+    Seam::clearLog();
+    clickWithFolder(QStringLiteral("btnSaveBackup"), later.path(), acceptMessage());
+    QVERIFY(QFileInfo::exists(later.filePath(QStringLiteral("diary.bak"))));
+    QCOMPARE(QDir(later.path()).entryList({QStringLiteral("diary-before-restore*")}, QDir::Files),
+             QStringList());
+
+    // A backup made by an older version carried a kept copy along: it stays out of the data folder.
+    writeFile(later.filePath(QStringLiteral("diary-before-restore-2026-01-01.db")), "carried along");
+    clickWithFolder(QStringLiteral("btnLoadBackup"), later.path(), acceptMessage());
+    startAndLogin();
+    QCOMPARE(QDir(m_fixture->dataFolder()).entryList({QStringLiteral("diary-before-restore*")}, QDir::Files),
+             QStringList{QStringLiteral("diary-before-restore-2026-12-15.db")});
+    QCOMPARE(storedTitle(kept), QStringLiteral("Before"));
 }
 
 void TestTransfer::restoreWithoutBackupKeepsTheDiary()
@@ -242,8 +265,9 @@ void TestTransfer::portableCopyKeepsTheMediumsFolders()
     const QString medium = m_outside->path() + QLatin1Char('/');
     const QString portable = medium + QStringLiteral("Kelvana/");
     QCOMPARE(DataTransfer::portableFolder(medium), portable); // a drive root ends in a slash already
-    clickWithFolder(QStringLiteral("btnCopyToMedia"), medium);
-    QCOMPARE(shownMessages(), QStringList());
+    clickWithFolder(QStringLiteral("btnCopyToMedia"), medium, acceptMessage());
+    QCOMPARE(shownMessages(), QStringList{FillPlaceholder(BuiltInMessage(QStringLiteral("PortableCopyMade")),
+                                                          QDir::toNativeSeparators(portable))});
 
     QCOMPARE(BackupCheck::examine(portable + QStringLiteral("diary.db")), BackupCheck::Verdict::Diary);
     QCOMPARE(storedTitle(portable + QStringLiteral("diary.db")), QStringLiteral("Trip"));
@@ -259,7 +283,7 @@ void TestTransfer::portableCopyKeepsTheMediumsFolders()
     QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
                       Qt::LeftButton);
     writeTitle(QStringLiteral("Trip home"));
-    clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path());
+    clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
     QCOMPARE(readFile(portable + QStringLiteral("LScripts/English.lng")), shippedScript);
     QCOMPARE(storedTitle(portable + QStringLiteral("diary.db")), QStringLiteral("Trip home"));
     QVERIFY(!QFileInfo::exists(medium + QStringLiteral("Kelvana/Kelvana")));
@@ -291,11 +315,12 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
 {
     startAsNewUser();
     writeTitle(QStringLiteral("On the road"));
-    clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path());
+    clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
     QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
                       Qt::LeftButton);
     writeTitle(QStringLiteral("At home"));
 
+    Seam::clearLog();
     clickWithFolder(QStringLiteral("btnCopyFromMedia"), m_outside->path());
     QCOMPARE(shownMessages(), QStringList());
     QCOMPARE(shownTitle(), QStringLiteral("On the road"));
