@@ -5,6 +5,7 @@
 #include "common/AppError.h"
 #include "common/Cp1252.h"
 #include "common/DaySerial.h"
+#include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "common/WholeFile.h"
 #include "diary/AttributesPanel.h"
@@ -167,7 +168,7 @@ QString DayEditor::defaultTitle(const QDate& day) const
 {
     const QStringList names = m_weekDayNames ? m_weekDayNames() : QStringList();
     const QString weekDay = names.value(day.dayOfWeek() % 7); // Qt counts Sunday as 7
-    return weekDay + QStringLiteral(", ") + QLocale::system().toString(day, QLocale::ShortFormat);
+    return weekDay + QStringLiteral(", ") + ShortDate(day);
 }
 
 QString DayEditor::firstLine(const QString& title)

@@ -1,6 +1,7 @@
 #include "reports/ReportDocument.h"
 
 #include "common/DaySerial.h"
+#include "common/LocaleDates.h"
 #include "diary/IconSets.h"
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
@@ -70,7 +71,7 @@ RowValues valuesOf(const RowSet& entry, const IconSets& iconSets, PictureCache& 
                                             QStringLiteral("health")};
     RowValues values;
     const QDate day = DaySerial::toDate(entry.textOf(QStringLiteral("date")).toLongLong());
-    values.date = QLocale::system().toString(day, QLocale::ShortFormat);
+    values.date = ShortDate(day);
     values.title = entry.textOf(QStringLiteral("title"));
     for (int set = 0; set < IconSets::Count; ++set) {
         values.pictures[set] = pictures.rtf(set, entry.textOf(ratingColumns[set]).toInt());

@@ -8,6 +8,7 @@
 #include "common/Cp1252.h"
 #include "common/DaySerial.h"
 #include "common/IniFile.h"
+#include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "diary/AttributesPanel.h"
 #include "diary/DayEditor.h"
@@ -55,7 +56,7 @@ const QStringList kWeekDays = {QStringLiteral("Sonntag"),    QStringLiteral("Mon
 
 QString shortDate(const QDate& day)
 {
-    return QLocale::system().toString(day, QLocale::ShortFormat);
+    return ShortDate(day);
 }
 
 QString defaultTitleOf(const QDate& day)

@@ -28,6 +28,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -289,8 +290,8 @@ void TestLocalization::shortDatesHaveFourDigitYears_data()
     QTest::newRow("Japan") << QStringLiteral("ja_JP") << QStringLiteral("2026/12/15");
 }
 
-// What the user reads: the month list of the Diary page and the List page's date column,
-// whole in its column.
+// What the user reads: the default title of a day, the month list of the Diary page and the
+// List page's date column, whole in its column.
 void TestLocalization::shortDatesHaveFourDigitYears()
 {
     QFETCH(QString, locale);
@@ -299,6 +300,9 @@ void TestLocalization::shortDatesHaveFourDigitYears()
     QCOMPARE(ShortDate(Today), date);
 
     MainWindow* window = loginShown();
+    const QString defaultTitle =
+        control<QPlainTextEdit>(window, QStringLiteral("memDayTitle"))->toPlainText();
+    QVERIFY2(defaultTitle.endsWith(QStringLiteral(", ") + date), qPrintable(defaultTitle));
     store(Today, QStringLiteral("winter"));
     // A month back and forth, as the user refreshes the month list.
     QTest::mouseClick(control<QAbstractButton>(window, QStringLiteral("btnLastMonth")), Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "calendar/TNewCal.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
+#include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
@@ -51,7 +52,7 @@ QByteArray body(const QByteArray& text)
 
 QString shortDate(const QDate& day)
 {
-    return QLocale::system().toString(day, QLocale::ShortFormat);
+    return ShortDate(day);
 }
 
 QStringList lines(const QListWidget* list)
