@@ -62,6 +62,11 @@ SearchTab::SearchTab(DiaryDatabase& database, const Session& session, EntryLists
     connect(m_text, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_start->setEnabled(!text.isEmpty()); });
     connect(m_start, &QPushButton::clicked, this, guarded(this, &SearchTab::btnStartSearchClick));
+    // Return in the field searches, as in every search field; never with nothing to find.
+    connect(m_text, &QLineEdit::returnPressed, m_start, [this] {
+        if (m_start->isEnabled())
+            m_start->click();
+    });
     entryLists.openOnClick(m_results);
 }
 

@@ -244,6 +244,10 @@ void TestReports::searchFindsOpensAndIsEmptiedAtLogin()
     QVERIFY(!tab->startButton()->isEnabled());
     QTest::keyClicks(tab->searchText(), QStringLiteral("x"));
     QVERIFY(tab->startButton()->isEnabled());
+    tab->searchText()->clear();
+    QTest::keyClicks(tab->searchText(), QStringLiteral("my diary"));
+    QTest::keyClick(tab->searchText(), Qt::Key_Return); // searches as the button does
+    QCOMPARE(lines(tab->results()), QStringList{shortDate(found) + QStringLiteral(" | my diary")});
 
     m_window->logout(true);
     m_fixture->login(kUser, kPassword);
