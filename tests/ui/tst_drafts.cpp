@@ -61,6 +61,7 @@ private slots:
     void cleanup();
     void changesAreKeptAfterTypingPauses();
     void leavingTheProgramKeepsTheDraftAtOnce();
+    void draftThatCannotBeWrittenIsToldOnce();
     void saveRemovesTheDraft();
     void answerToTheSaveQuestionRemovesTheDraft_data();
     void answerToTheSaveQuestionRemovesTheDraft();
@@ -193,6 +194,24 @@ void TestDrafts::leavingTheProgramKeepsTheDraftAtOnce()
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     QVERIFY2(editor().draftFile().exists(), "the draft is written at once, without waiting for the pause");
     QCOMPARE(plainTextOf(editor().draftFile().read()->body), QStringLiteral("Half a thought"));
+}
+
+// A folder where the draft belongs: the user is told once that the typing is safe only when
+// saved, and goes on typing without being asked again.
+void TestDrafts::draftThatCannotBeWrittenIsToldOnce()
+{
+    startAndCreateAccount();
+    QVERIFY(QDir().mkpath(editor().draftFile().path()));
+    const QString warning =
+        FillPlaceholder(Message(QStringLiteral("DraftNotKept")), editor().draftFile().path());
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    typeInBody(QStringLiteral("First words"));
+    QTRY_VERIFY_WITH_TIMEOUT(seen(warning), DraftWaitMs);
+    typeInBody(QStringLiteral(" and more"));
+    QTest::qWait(DayEditor::DraftDelayMs + 500);
+    QCOMPARE(seenCount(warning), 1);
+    QVERIFY(editor().unsaved());
+    QVERIFY(QFileInfo(editor().draftFile().path()).isDir());
 }
 
 void TestDrafts::saveRemovesTheDraft()
