@@ -150,16 +150,13 @@ bool DayEditor::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_controls.body && event->type() == QEvent::KeyPress && m_controls.body->isReadOnly() &&
         !static_cast<QKeyEvent*>(event)->text().isEmpty())
         m_controls.body->setReadOnly(false); // the key goes on into the text
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == m_controls.title->viewport()) {
+    // A press changes nothing by itself: clicking into the title or the text to read or to
+    // place the caret leaves a stored day saved. It only reports what the body's own flag
+    // knows, and never drops a title or rating change.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_controls.body->viewport()) {
+        emit bodyPressed();
+        if (m_controls.body->document()->isModified())
             setUnsaved(true);
-        } else if (watched == m_controls.body->viewport()) {
-            emit bodyPressed();
-            // A press only reports what the body's own flag knows; it never drops a title
-            // or rating change.
-            if (m_controls.body->document()->isModified())
-                setUnsaved(true);
-        }
     }
     return QObject::eventFilter(watched, event);
 }
