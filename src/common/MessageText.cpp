@@ -97,6 +97,9 @@ constexpr CatalogueEntry Catalogue[] = {
     {"HelpDocument", "Kelvana Manual"},
     {"NoPrinterHelp", "No printer is set up on this computer. Do you want to save the document as a PDF file "
                       "instead?"},
+    // How a screen reader reads a day of the calendar: "Tuesday, 15 December 2026, has an entry, today".
+    {"CalendarHasEntry", "has an entry"},
+    {"CalendarToday", "today"},
 };
 
 const QHash<QString, QString>& catalogue()
