@@ -88,7 +88,8 @@ public:
         const bool backwards = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
         auto* field = static_cast<QWidget*>(watched);
         QWidget* next = backwards ? field->previousInFocusChain() : field->nextInFocusChain();
-        while (next != field && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+        while (next != field &&
+               !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
             next = backwards ? next->previousInFocusChain() : next->nextInFocusChain();
         next->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return true;

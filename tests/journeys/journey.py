@@ -845,18 +845,24 @@ def wait_for_file(app, path, what):
 
 def focused(app):
     """The control that has the keyboard focus, as a screen reader asks for it (None if none)."""
-    found = [node for node in app.find_all() if is_focused(node)]
-    return found[-1] if found else None
+    # A text field's view and the current tab of a tab bar report the focus along with the
+    # control that has it; the control itself is the one a reader announces.
+    found = [node for node in app.find_all() if is_focused(node) and node.getRoleName() != "filler"]
+    controls = [node for node in found if node.getRoleName() != "page tab"]
+    return (controls or found or [None])[-1]
 
 
 def tab_to(app, wanted, what, limit=90):
     """Presses Tab until the focused control satisfies wanted(control); returns that control."""
+    passed = []
     for _ in range(limit):
         control = focused(app)
         if control is not None and wanted(control):
             return control
-        app.key("Tab")
-    raise JourneyFailure(f"Tab never reached {what}")
+        passed.append(f'{control.getRoleName()} "{control.name}"' if control is not None else "(nothing)")
+        # Tab types a tab in the day's text; Ctrl+Tab leaves it.
+        app.key("ctrl+Tab" if control is not None and control.name in DAY_TEXT else "Tab")
+    raise JourneyFailure(f"Tab never reached {what}; it went through: {', '.join(passed)}")
 
 
 def leave_day_text(app):

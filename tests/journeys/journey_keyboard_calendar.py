@@ -47,7 +47,7 @@ def calendar_journey(app):
 
     leave_day_text(app)
     tab_to(app, lambda control: control.getRoleName() in ("table", "table cell") and
-           (control.name in CALENDAR or control.getParent().name in CALENDAR), "the calendar")
+           (control.name in CALENDAR or control.parent.name in CALENDAR), "the calendar")
     today = day_cell(app, "selected").name
     check(today.startswith(long_date(TODAY)), f"the selected day at the start: {today}")
     check(HAS_ENTRY not in today, f"today has no entry, yet the calendar says: {today}")
