@@ -101,6 +101,9 @@ constexpr CatalogueEntry Catalogue[] = {
     {"DraftNotKept",
      "The text you are writing could not be kept as a draft in \"%s\", so it is safe only once "
      "you save it."},
+    // How a screen reader reads a day of the calendar: "Tuesday, 15 December 2026, has an entry, today".
+    {"CalendarHasEntry", "has an entry"},
+    {"CalendarToday", "today"},
 };
 
 const QHash<QString, QString>& catalogue()
