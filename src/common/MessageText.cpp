@@ -97,6 +97,8 @@ constexpr CatalogueEntry Catalogue[] = {
     {"HelpDocument", "Kelvana Manual"},
     {"NoPrinterHelp", "No printer is set up on this computer. Do you want to save the document as a PDF file "
                       "instead?"},
+    {"PasteTooLarge", "This would make the day's text larger than a day can hold (%s MB). Nothing was "
+                      "inserted; insert a smaller part or fewer pictures."},
 };
 
 const QHash<QString, QString>& catalogue()

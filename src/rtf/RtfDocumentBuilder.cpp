@@ -345,8 +345,13 @@ void RtfDocumentBuilder::tableEnd()
     flushRun();
     if (!m_table)
         return;
-    if (m_table->rows() > m_rowsUsed)
-        m_table->removeRows(m_rowsUsed, m_table->rows() - m_rowsUsed);
+    // Qt's removeRows takes time that grows with the square of the rows it removes: the rows
+    // left over from the last batch go in small pieces, from the end.
+    constexpr int RowsRemovedAtOnce = 128;
+    while (m_table->rows() > m_rowsUsed) {
+        const int count = std::min(RowsRemovedAtOnce, m_table->rows() - m_rowsUsed);
+        m_table->removeRows(m_table->rows() - count, count);
+    }
     applyCellFormats();
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);

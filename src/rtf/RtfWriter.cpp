@@ -553,52 +553,43 @@ void RtfWriter::writePicture(const QTextImageFormat& format)
     const QByteArray raw = format.property(Rtf::RawGroupProperty).toByteArray();
     const QSizeF shownSize(format.width(), format.height());
     if (!raw.isEmpty()) {
+        if (format.boolProperty(Rtf::RawOnlyProperty) || format.boolProperty(Rtf::PlaceholderProperty)) {
+            m_out += raw;
+            return;
+        }
         const QSizeF readSize = format.property(Rtf::RawSizeProperty).toSizeF();
         const bool unchanged = std::abs(readSize.width() - shownSize.width()) < 0.5 &&
                                std::abs(readSize.height() - shownSize.height()) < 0.5;
-        if (unchanged || format.boolProperty(Rtf::RawOnlyProperty) ||
-            format.boolProperty(Rtf::PlaceholderProperty)) {
-            m_out += raw;
+        if (unchanged) {
+            // A PNG or JPEG group gets the metafile copy again that its reading left out.
+            if (Rtf::isPngOrJpegGroup(raw))
+                m_out += RtfPictures::withMetafileCopy(raw, imageOf(m_doc, format.name()), shownSize);
+            else
+                m_out += raw;
             return;
         }
     }
     const QImage image = imageOf(m_doc, format.name());
     if (image.isNull())
         return;
-    const double width = shownSize.width() > 0 ? shownSize.width() : image.width();
-    const double height = shownSize.height() > 0 ? shownSize.height() : image.height();
-    const QByteArray wmf = RtfPictures::wmfOf(image);
-    m_out += "{\\pict\\wmetafile8";
-    writeWord("\\picw", int(std::lround(image.width() * 2540.0 / 96.0)));
-    writeWord("\\pich", int(std::lround(image.height() * 2540.0 / 96.0)));
-    writeWord("\\picwgoal", twips(width));
-    writeWord("\\pichgoal", twips(height));
-    m_out += "\r\n";
-    constexpr qsizetype BytesPerLine = 64;
-    for (qsizetype at = 0; at < wmf.size(); at += BytesPerLine) {
-        RtfPictures::appendHex(m_out,
-                               QByteArrayView(wmf).sliced(at, std::min(BytesPerLine, wmf.size() - at)));
-        m_out += "\r\n";
-    }
-    m_out += '}';
+    const QSizeF shown(shownSize.width() > 0 ? shownSize.width() : image.width(),
+                       shownSize.height() > 0 ? shownSize.height() : image.height());
+    m_out += RtfPictures::withMetafileCopy(RtfPictures::compactGroupOf(image, shown), image, shown);
 }
 
-namespace {
+namespace Rtf {
 
 // The kind of a picture group is its first picture-kind word; the hex data after it holds no
 // backslash, so the search cannot stray into the data.
-bool isPngOrJpeg(const QByteArray& group)
+bool isPngOrJpegGroup(QByteArrayView group)
 {
     static const QRegularExpression kind(QStringLiteral(
         R"(\\(pngblip|jpegblip|dibitmap|wbitmap|wmetafile|emfblip|macpict|pmmetafile)(?![a-z]))"));
-    const QRegularExpressionMatch found = kind.match(QString::fromLatin1(group.left(512)));
+    const QRegularExpressionMatch found =
+        kind.match(QString::fromLatin1(group.first(std::min<qsizetype>(512, group.size()))));
     return found.hasMatch() && found.capturedView(1).endsWith(QLatin1String("blip")) &&
            found.capturedView(1) != QLatin1String("emfblip");
 }
-
-} // namespace
-
-namespace Rtf {
 
 QByteArray withPicturesForOtherPrograms(const QByteArray& rtf)
 {
@@ -612,7 +603,7 @@ QByteArray withPicturesForOtherPrograms(const QByteArray& rtf)
                 format.boolProperty(RawOnlyProperty))
                 continue;
             const QByteArray raw = format.property(RawGroupProperty).toByteArray();
-            if (raw.isEmpty() || replacements.contains(raw) || isPngOrJpeg(raw))
+            if (raw.isEmpty() || replacements.contains(raw) || isPngOrJpegGroup(raw))
                 continue;
             const QTextImageFormat picture = format.toImageFormat();
             const QImage image = imageOf(doc, picture.name());

@@ -64,8 +64,11 @@ namespace Rtf {
 // The RTF for other word processors (the report and the day opened on the desktop): every
 // picture that the program shows and that is not PNG or JPEG becomes PNG at the size the
 // program shows it. Word processors show bitmaps (\dibitmap, \wbitmap) at a wrong size or not
-// at all, and some read no metafiles; the stored bodies keep their metafiles for the older
-// rich-edit control. Everything else stays byte for byte.
+// at all, and some read no metafiles; the stored bodies keep the metafiles they were read with.
+// Everything else stays byte for byte.
 QByteArray withPicturesForOtherPrograms(const QByteArray& rtf);
+
+// Whether a picture group holds a PNG or JPEG (\pngblip, \jpegblip).
+bool isPngOrJpegGroup(QByteArrayView group);
 
 } // namespace Rtf
