@@ -166,6 +166,10 @@ void RtfDocumentBuilder::enterCell()
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharState& chars)
 {
+    if (m_collecting) {
+        record({TableEvent::Text, text, chars, {}, false, {}, {}});
+        return;
+    }
     if (!m_run.isEmpty() && !(chars == m_runChars))
         flushRun();
     m_runChars = chars;
@@ -174,6 +178,10 @@ void RtfDocumentBuilder::text(const QString& text, const RtfCharState& chars)
 
 void RtfDocumentBuilder::paragraphStart()
 {
+    if (m_collecting) {
+        record({TableEvent::ParagraphStart, {}, {}, {}, false, {}, {}});
+        return;
+    }
     flushRun();
     enterCell();
     QTextBlockFormat format = m_cursor.blockFormat();
@@ -183,6 +191,10 @@ void RtfDocumentBuilder::paragraphStart()
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaState& para, const RtfCharState& chars)
 {
+    if (m_collecting) {
+        record({TableEvent::ParagraphEnd, {}, chars, para, false, {}, {}});
+        return;
+    }
     flushRun();
     enterCell();
     applyParagraph(para, chars);
@@ -259,6 +271,10 @@ void RtfDocumentBuilder::applyList(const RtfParaState& para)
 
 void RtfDocumentBuilder::picture(const RtfReadPicture& picture, const RtfCharState& chars)
 {
+    if (m_collecting) {
+        record({TableEvent::Picture, {}, chars, {}, false, picture, {}});
+        return;
+    }
     flushRun();
     enterCell();
     QTextDocument* doc = m_cursor.document();
@@ -295,6 +311,64 @@ void RtfDocumentBuilder::picture(const RtfReadPicture& picture, const RtfCharSta
 void RtfDocumentBuilder::tableStart(const RtfRowDef& row)
 {
     flushRun();
+    m_collecting = true;
+    m_firstRow = row;
+    m_tableEvents.clear();
+}
+
+void RtfDocumentBuilder::record(TableEvent event)
+{
+    // Runs of text in one format arrive in pieces: they are kept as one.
+    if (event.kind == TableEvent::Text && !m_tableEvents.empty()) {
+        TableEvent& last = m_tableEvents.back();
+        if (last.kind == TableEvent::Text && last.chars == event.chars) {
+            last.text += event.text;
+            return;
+        }
+    }
+    m_tableEvents.push_back(std::move(event));
+}
+
+void RtfDocumentBuilder::buildPendingTable()
+{
+    m_collecting = false;
+    int rows = 0;
+    bool contentAfterLastRow = false;
+    for (const TableEvent& event : m_tableEvents) {
+        contentAfterLastRow = event.kind != TableEvent::RowEnd;
+        if (event.kind == TableEvent::RowEnd)
+            ++rows;
+    }
+    startTable(m_firstRow, std::max(1, rows + (contentAfterLastRow ? 1 : 0)));
+    std::vector<TableEvent> events = std::move(m_tableEvents);
+    m_tableEvents.clear();
+    for (TableEvent& event : events) {
+        switch (event.kind) {
+        case TableEvent::Text:
+            text(event.text, event.chars);
+            break;
+        case TableEvent::ParagraphStart:
+            paragraphStart();
+            break;
+        case TableEvent::ParagraphEnd:
+            paragraphEnd(event.para, event.chars);
+            break;
+        case TableEvent::Picture:
+            picture(event.picture, event.chars);
+            break;
+        case TableEvent::CellEnd:
+            cellEnd(event.para, event.chars, event.paragraphEnded);
+            break;
+        case TableEvent::RowEnd:
+            rowEnd(event.row);
+            break;
+        }
+        event = TableEvent{}; // what is built is let go as the table grows
+    }
+}
+
+void RtfDocumentBuilder::startTable(const RtfRowDef& row, int rows)
+{
     QTextTableFormat format;
     format.setBorderCollapse(true);
     format.setBorder(0);
@@ -311,7 +385,7 @@ void RtfDocumentBuilder::tableStart(const RtfRowDef& row)
         format.setColumnWidthConstraints(widths);
     format.setAlignment(Qt::AlignLeft);
     const int columns = std::max<int>(1, int(row.cells.size()));
-    m_table = m_cursor.insertTable(1, columns, format);
+    m_table = m_cursor.insertTable(rows, columns, format);
     m_row = 0;
     m_rowsUsed = 1;
     m_column = 0;
@@ -322,6 +396,10 @@ void RtfDocumentBuilder::tableStart(const RtfRowDef& row)
 
 void RtfDocumentBuilder::cellEnd(const RtfParaState& para, const RtfCharState& chars, bool paragraphEnded)
 {
+    if (m_collecting) {
+        record({TableEvent::CellEnd, {}, chars, para, paragraphEnded, {}, {}});
+        return;
+    }
     flushRun();
     enterCell();
     if (!paragraphEnded)
@@ -331,6 +409,10 @@ void RtfDocumentBuilder::cellEnd(const RtfParaState& para, const RtfCharState& c
 
 void RtfDocumentBuilder::rowEnd(const RtfRowDef& row)
 {
+    if (m_collecting) {
+        record({TableEvent::RowEnd, {}, {}, {}, false, {}, row});
+        return;
+    }
     flushRun();
     if (!m_table)
         return;
@@ -342,6 +424,8 @@ void RtfDocumentBuilder::rowEnd(const RtfRowDef& row)
 
 void RtfDocumentBuilder::tableEnd()
 {
+    if (m_collecting)
+        buildPendingTable();
     flushRun();
     if (!m_table)
         return;
@@ -393,6 +477,8 @@ void RtfDocumentBuilder::applyCellFormats()
 
 void RtfDocumentBuilder::finish(const RtfParaState& para, const RtfCharState& chars, bool paragraphOpen)
 {
+    if (m_collecting)
+        tableEnd();
     flushRun();
     if (m_table)
         return;

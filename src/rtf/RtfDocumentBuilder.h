@@ -31,6 +31,22 @@ public:
     void finish(const RtfParaState& para, const RtfCharState& chars, bool paragraphOpen) override;
 
 private:
+    // A table's rows are collected until it ends: Qt makes a table of known size in linear time,
+    // while growing or shrinking one row by row takes time that grows with the square of its rows.
+    struct TableEvent
+    {
+        enum Kind { Text, ParagraphStart, ParagraphEnd, Picture, CellEnd, RowEnd } kind;
+        QString text;
+        RtfCharState chars;
+        RtfParaState para;
+        bool paragraphEnded = false;
+        RtfReadPicture picture;
+        RtfRowDef row;
+    };
+    void record(TableEvent event);
+    void buildPendingTable();
+    void startTable(const RtfRowDef& row, int rows);
+
     void flushRun();
     void enterCell();
     void applyParagraph(const RtfParaState& para, const RtfCharState& chars);
@@ -73,4 +89,8 @@ private:
         std::vector<RtfCellDef> defs;
     };
     std::vector<EndedRow> m_endedRows;
+
+    bool m_collecting = false;
+    RtfRowDef m_firstRow;
+    std::vector<TableEvent> m_tableEvents;
 };
