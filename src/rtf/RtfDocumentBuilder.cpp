@@ -136,12 +136,23 @@ void RtfDocumentBuilder::flushRun()
     m_run.resize(0); // keeps the buffer for the next run
 }
 
-void RtfDocumentBuilder::enterCell()
+void RtfDocumentBuilder::enterCell(bool forContent)
 {
     // Word processors allow 63 cells a row; more would let a small input build a huge grid.
     const int column = std::min(m_column, MaxColumns - 1);
-    if (!m_table || (m_cursorRow == m_row && m_cursorColumn == column))
+    if (!m_table)
         return;
+    if (m_cursorRow == m_row && m_cursorColumn == column) {
+        // The cells past the last column share it, each as a paragraph of its own: run
+        // together they would make one word of all their text, which Qt lays out in
+        // time that grows with the square of its length.
+        if (forContent && m_column > m_cursorOverflow) {
+            m_cursorOverflow = m_column;
+            m_cursor.insertBlock();
+        }
+        return;
+    }
+    m_cursorOverflow = m_column;
     // Qt re-scans the whole table after every change of its shape: rows are added in growing
     // batches and the unused ones removed at the end, so that long tables load in linear time.
     if (m_row >= m_table->rows())
@@ -391,6 +402,7 @@ void RtfDocumentBuilder::startTable(const RtfRowDef& row, int rows)
     m_column = 0;
     m_cursorRow = 0;
     m_cursorColumn = 0;
+    m_cursorOverflow = 0;
     m_cursor = m_table->cellAt(0, 0).firstCursorPosition();
 }
 
@@ -401,7 +413,7 @@ void RtfDocumentBuilder::cellEnd(const RtfParaState& para, const RtfCharState& c
         return;
     }
     flushRun();
-    enterCell();
+    enterCell(false);
     if (!paragraphEnded)
         applyParagraph(para, chars);
     ++m_column;

@@ -48,7 +48,8 @@ private:
     void startTable(const RtfRowDef& row, int rows);
 
     void flushRun();
-    void enterCell();
+    // forContent: text or a picture follows, which starts a paragraph in a cell past the last column.
+    void enterCell(bool forContent = true);
     void applyParagraph(const RtfParaState& para, const RtfCharState& chars);
     void applyParagraphFormats(const RtfParaState& para, const RtfCharState& chars);
     void applyList(const RtfParaState& para);
@@ -81,6 +82,7 @@ private:
     int m_column = 0;
     int m_cursorRow = -1;
     int m_cursorColumn = -1;
+    int m_cursorOverflow = -1; // the cell past the last column that the cursor's paragraph holds
 
     struct EndedRow
     {

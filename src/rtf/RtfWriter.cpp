@@ -370,7 +370,8 @@ void RtfWriter::writeTable(const QTextTable* table)
 
 void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* terminator)
 {
-    if (inTable || block.userState() != Rtf::ContinuesParagraph)
+    const bool formatWritten = inTable || block.userState() != Rtf::ContinuesParagraph;
+    if (formatWritten)
         writeParagraphFormat(block, inTable);
     QString openLink;
     const auto closeLink = [&] {
@@ -405,9 +406,17 @@ void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* te
                 writePicture(image);
             continue;
         }
+        const QStringView text = QStringView(m_text).sliced(start, fragment.length());
+        // Text in the paragraph's own format needs no words of its own: table cells and plain
+        // paragraphs would otherwise carry their format twice.
+        if (formatWritten && openLink.isNull() && !charWords(block.charFormatIndex()).isEmpty() &&
+            charWords(fragment.charFormatIndex()) == charWords(block.charFormatIndex())) {
+            writeText(text);
+            continue;
+        }
         m_out += '{';
         writeCharFormat(fragment.charFormatIndex());
-        writeText(QStringView(m_text).sliced(start, fragment.length()));
+        writeText(text);
         m_out += '}';
     }
     closeLink();
@@ -466,7 +475,14 @@ void RtfWriter::writeParagraphFormat(const QTextBlock& block, bool inTable)
     default:
         break;
     }
-    writeCharFormat(block.charFormatIndex());
+    // \pard keeps the character formats: the words of the paragraph before still hold.
+    const QByteArray& words = charWords(block.charFormatIndex());
+    if (words.isEmpty() || words != m_paragraphCharWords) {
+        writeCharFormat(block.charFormatIndex());
+        m_paragraphCharWords = words;
+    } else {
+        m_out += ' '; // ends the last word, as the character words do
+    }
 }
 
 void RtfWriter::writeListLabel(const QTextBlock& block)
@@ -502,6 +518,14 @@ void RtfWriter::writeCharFormat(int formatIndex)
         writeCharFormat(QTextCharFormat());
         return;
     }
+    m_out += charWords(formatIndex);
+}
+
+const QByteArray& RtfWriter::charWords(int formatIndex)
+{
+    static const QByteArray none;
+    if (formatIndex < 0 || size_t(formatIndex) >= m_charWords.size())
+        return none;
     QByteArray& words = m_charWords[size_t(formatIndex)];
     if (words.isEmpty()) { // every format's words begin with \plain
         // The words are written where writeWord writes, then moved aside.
@@ -509,7 +533,7 @@ void RtfWriter::writeCharFormat(int formatIndex)
         writeCharFormat(m_allFormats[formatIndex].toCharFormat());
         std::swap(words, m_out);
     }
-    m_out += words;
+    return words;
 }
 
 void RtfWriter::writeCharFormat(const QTextCharFormat& format)

@@ -41,6 +41,7 @@ private:
     void writeListLabel(const QTextBlock& block);
     const QTextFormat& formatAt(int formatIndex) const;
     void writeCharFormat(int formatIndex);
+    const QByteArray& charWords(int formatIndex);
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writePicture(const QTextImageFormat& format);
@@ -51,6 +52,7 @@ private:
     QString m_text;
     QList<QTextFormat> m_allFormats;     // by format index
     std::vector<QByteArray> m_charWords; // by format index, made when first written
+    QByteArray m_paragraphCharWords;     // the character words of the paragraph written last
     QStringList m_fonts;                 // 0: the document's default font, 1: Symbol for bullets
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
