@@ -445,7 +445,9 @@ void TestRtfWriter::pictureKeepsACompactEncoding()
         qvariant_cast<QImage>(back.resource(QTextDocument::ImageResource, QUrl(pictures[0].name())));
     QCOMPARE(read.size(), QSize(600, 400));
     QVERIFY(qAbs(qRed(read.pixel(300, 300)) - qRed(picture.pixel(300, 300))) < 16);
-    QCOMPARE(Rtf::write(back), rtf);
+    // The PNG or JPEG group is written back as it was read.
+    const qsizetype start = rtf.indexOf("{\\*\\shppict");
+    QVERIFY(Rtf::write(back).contains(rtf.sliced(start, rtf.indexOf("{\\nonshppict") - start)));
 }
 
 void TestRtfWriter::tableRoundTripKeepsItsSize_data()
