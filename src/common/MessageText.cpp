@@ -97,6 +97,10 @@ constexpr CatalogueEntry Catalogue[] = {
     {"HelpDocument", "Kelvana Manual"},
     {"NoPrinterHelp", "No printer is set up on this computer. Do you want to save the document as a PDF file "
                       "instead?"},
+    {"RestoreDraft", "Kelvana was not closed properly. Restore the text you were writing on %s?"},
+    {"DraftNotKept",
+     "The text you are writing could not be kept as a draft in \"%s\", so it is safe only once "
+     "you save it."},
     {"PasteTooLarge", "This would make the day's text larger than a day can hold (%s MB). Nothing was "
                       "inserted; insert a smaller part or fewer pictures."},
 };
