@@ -601,6 +601,37 @@ void RtfWriter::writePicture(const QTextImageFormat& format)
     m_out += RtfPictures::withMetafileCopy(RtfPictures::compactGroupOf(image, shown), image, shown);
 }
 
+namespace {
+
+// The copies of pictures for readers that show no PNG or JPEG (\nonshppict groups): word
+// processors read the \shppict beside them, so a file for them is smaller without.
+QByteArray withoutMetafileCopies(const QByteArray& rtf)
+{
+    static const QByteArray start = "{\\nonshppict";
+    QByteArray result;
+    qsizetype from = 0;
+    for (qsizetype at = rtf.indexOf(start); at >= 0; at = rtf.indexOf(start, from)) {
+        result += QByteArrayView(rtf).sliced(from, at - from);
+        int depth = 0;
+        qsizetype end = at;
+        for (; end < rtf.size(); ++end) {
+            if (rtf[end] == '\\')
+                ++end; // an escaped brace or backslash
+            else if (rtf[end] == '{')
+                ++depth;
+            else if (rtf[end] == '}' && --depth == 0)
+                break;
+        }
+        from = std::min(end + 1, rtf.size());
+    }
+    if (from == 0)
+        return rtf;
+    result += QByteArrayView(rtf).sliced(from);
+    return result;
+}
+
+} // namespace
+
 namespace Rtf {
 
 // The kind of a picture group is its first picture-kind word; the hex data after it holds no
@@ -636,7 +667,7 @@ QByteArray withPicturesForOtherPrograms(const QByteArray& rtf)
                     raw, RtfPictures::pngGroupOf(image, QSizeF(picture.width(), picture.height())));
         }
     }
-    QByteArray result = rtf;
+    QByteArray result = withoutMetafileCopies(rtf);
     for (auto it = replacements.cbegin(); it != replacements.cend(); ++it)
         result.replace(it.key(), it.value());
     return result;
