@@ -6,6 +6,7 @@
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
+#include "common/PrivateFiles.h"
 #include "common/WholeFile.h"
 #include "diary/IconSets.h"
 #include "reports/ListGrid.h"
@@ -300,7 +301,7 @@ void ListPage::sgrListDblClick()
     const RowSet row = m_database.fetchRows(Statements::dayContent(day, m_session.userId()));
     if (row.atEnd())
         return;
-    const QString file = m_dataFolder + QStringLiteral("DiaryDay.rtf");
+    const QString file = PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf");
     const QByteArray body = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
     writeWholeFileOrFail(file, withCrLfLines(Rtf::withPicturesForOtherPrograms(body)));
     Seam::openUrl(QUrl::fromLocalFile(file));
@@ -317,7 +318,7 @@ void ListPage::BuildReport(qint64 start, qint64 end, bool preview)
         WaitCursor wait;
         ReportDocument::build(reportDocument(), m_database, m_session.userId(), start, end, m_iconSets);
         if (preview) {
-            const QString file = m_dataFolder + QStringLiteral("DiaryReport.rtf");
+            const QString file = PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf");
             writeWholeFileOrFail(file, Rtf::withPicturesForOtherPrograms(Rtf::write(reportDocument())));
             Seam::openUrl(QUrl::fromLocalFile(file));
             return;

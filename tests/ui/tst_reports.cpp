@@ -6,6 +6,7 @@
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
+#include "common/PrivateFiles.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/IconSets.h"
@@ -363,6 +364,11 @@ void TestReports::emptySpanSaysSoAndKeepsPrintingOff()
 void TestReports::doubleClickOpensTheUsersTextOfTheDay()
 {
     loginShown();
+    // A link planted where older versions wrote the work file is never written through.
+    QTemporaryDir elsewhere;
+    const QString precious = elsewhere.filePath(QStringLiteral("precious.txt"));
+    writeFile(precious, "precious");
+    QVERIFY(QFile::link(precious, m_fixture->dataFolder() + QStringLiteral("DiaryDay.rtf")));
     const QDate day(2024, 3, 5);
     store(day, QStringLiteral("theirs"), "{\\rtf1 their text}", kOtherUser);
     store(day, QStringLiteral("mine"), "{\\rtf1 one\nline\r\ntwo\rthree}\n");
@@ -372,11 +378,15 @@ void TestReports::doubleClickOpensTheUsersTextOfTheDay()
     ListGrid* grid = m_window->listPage()->grid();
     const QRect cell = grid->visualItemRect(grid->item(0, ListGrid::ContentColumn));
     doubleClick(grid->viewport(), cell.topLeft() + QPoint(4, 4));
-    const QString file = m_fixture->dataFolder() + QStringLiteral("DiaryDay.rtf");
+    const QString file = PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf");
     QCOMPARE(Seam::openedUrls(), QList<QUrl>{QUrl::fromLocalFile(file)});
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("{\\rtf1 one\r\nline\r\ntwo\r\nthree}\r\n"));
+    QCOMPARE(readFile(precious), QByteArray("precious"));
+    // The work file lies in a folder of its owner alone, outside the data folder.
+    QCOMPARE(QFileInfo(QFileInfo(file).path()).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    QVERIFY(!file.startsWith(m_fixture->dataFolder()));
 }
 
 // The stored metafile of a picture becomes PNG in the file for the desktop's word processors;
@@ -404,7 +414,7 @@ void TestReports::doubleClickedDayShowsItsPicturesElsewhere()
 
     ListGrid* grid = m_window->listPage()->grid();
     doubleClick(grid->viewport(), grid->visualItemRect(grid->item(0, ListGrid::ContentColumn)).center());
-    const QByteArray written = readFile(m_fixture->dataFolder() + QStringLiteral("DiaryDay.rtf"));
+    const QByteArray written = readFile(PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf"));
     QVERIFY(!written.contains("\\wmetafile8"));
     QVERIFY(written.contains("{\\pict\\pngblip\\picw20\\pich10\\picwgoal600\\pichgoal300\r\n"));
     QTextDocument shown;
@@ -419,6 +429,7 @@ void TestReports::doubleClickedDayShowsItsPicturesElsewhere()
 void TestReports::doubleClickWithoutAnEntryOpensNothing()
 {
     loginShown();
+    QFile::remove(PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf")); // an earlier test's
     const QDate day(2024, 3, 5);
     store(day, QStringLiteral("soon gone"), body("x"));
     showListPage();
@@ -430,7 +441,7 @@ void TestReports::doubleClickWithoutAnEntryOpensNothing()
     m_window->database().runStatement(QStringLiteral("DELETE FROM t_diary"));
     doubleClick(grid->viewport(), grid->visualItemRect(grid->item(0, ListGrid::DateColumn)).center());
     QVERIFY(Seam::openedUrls().isEmpty());
-    QVERIFY(!QFile::exists(m_fixture->dataFolder() + QStringLiteral("DiaryDay.rtf")));
+    QVERIFY(!QFile::exists(PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf")));
 }
 
 void TestReports::calendarsFollowTheirButtonsAndTheYear_data()
@@ -488,9 +499,14 @@ void TestReports::reportOfASpanReadsBackInOrder()
     store(QDate(2024, 3, 2), QStringLiteral("theirs"), body("their text"), kOtherUser);
     showListPage();
     generate(first, third);
+    QTemporaryDir elsewhere;
+    const QString precious = elsewhere.filePath(QStringLiteral("precious.txt"));
+    writeFile(precious, "precious");
+    QVERIFY(QFile::link(precious, m_fixture->dataFolder() + QStringLiteral("DiaryReport.rtf")));
     QTest::mouseClick(m_window->listPage()->previewButton(), Qt::LeftButton);
 
-    const QString file = m_fixture->dataFolder() + QStringLiteral("DiaryReport.rtf");
+    const QString file = PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf");
+    QCOMPARE(readFile(precious), QByteArray("precious"));
     QCOMPARE(Seam::openedUrls(), QList<QUrl>{QUrl::fromLocalFile(file)});
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -585,7 +601,7 @@ void TestReports::diaryPageReportOffersToSaveTheText()
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));
     QTest::keyClick(text, Qt::Key_F8);
     QVERIFY(seen(Message(QStringLiteral("TextNotSaved"))));
-    QFile report(m_fixture->dataFolder() + QStringLiteral("DiaryReport.rtf"));
+    QFile report(PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf"));
     QVERIFY(report.open(QIODevice::ReadOnly));
     QVERIFY(Rtf::plainText(report.readAll()).contains(QStringLiteral("typed today")));
     QVERIFY(!page->unsaved());
