@@ -97,14 +97,17 @@ constexpr CatalogueEntry Catalogue[] = {
     {"HelpDocument", "Kelvana Manual"},
     {"NoPrinterHelp", "No printer is set up on this computer. Do you want to save the document as a PDF file "
                       "instead?"},
-    {"NotAPlainFile", "%s is a link or not an ordinary file. The program does not write over it: remove or rename it, then try again."},
+    {"NotAPlainFile", "%s is a link or not an ordinary file. The program does not write over it: remove or "
+                      "rename it, then try again."},
     {"BackupIsALink", "It is a link to another file."},
     {"BackupIsTheDiary", "It is your diary itself under another name."},
-    {"ReplaceDiaryQuestion", "Your present diary (newest entry: %s) will be replaced by the diary in %s. A copy of your present diary is kept as %s. Do you want to replace your diary?"},
+    {"ReplaceDiaryQuestion", "Your present diary (newest entry: %s) will be replaced by the diary in %s. A "
+                             "copy of your present diary is kept as %s. Do you want to replace your diary?"},
     {"DiaryWithoutEntries", "none"},
     {"DiaryKeptNow", "Your previous diary is kept as %s."},
     {"DiaryReplaced", "Your diary was replaced by %s. Your previous diary is kept as %s."},
-    {"PortableCopyIncomplete", "The portable copy in %s is not complete: %s Your diary was not copied there. Make room on the medium, then copy again."},
+    {"PortableCopyIncomplete", "The portable copy in %s is not complete: %s Your diary was not copied there. "
+                               "Make room on the medium, then copy again."},
 };
 
 const QHash<QString, QString>& catalogue()
