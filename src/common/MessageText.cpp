@@ -108,6 +108,9 @@ constexpr CatalogueEntry Catalogue[] = {
     {"DiaryReplaced", "Your diary was replaced by %s. Your previous diary is kept as %s."},
     {"PortableCopyIncomplete", "The portable copy in %s is not complete: %s Your diary was not copied there. "
                                "Make room on the medium, then copy again."},
+    {"UnreadableDayMarker", "[text cannot be read]"},
+    {"DaysNotRead",
+     "The text stored for these days could not be read and was left out: %s. It stays stored as it is."},
 };
 
 const QHash<QString, QString>& catalogue()

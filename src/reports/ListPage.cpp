@@ -9,6 +9,7 @@
 #include "common/PrivateFiles.h"
 #include "common/WholeFile.h"
 #include "diary/IconSets.h"
+#include "diary/TextSearch.h"
 #include "reports/ListGrid.h"
 #include "reports/ReportDocument.h"
 #include "rtf/Rtf.h"
@@ -275,14 +276,21 @@ void ListPage::brnGenerateListClick()
         return;
     }
     m_grid->setRowCount(rows.rowCount());
+    QList<qint64> unreadableDays;
     for (int row = 0; !rows.atEnd(); rows.moveNext(), ++row) {
         ListGrid::Row values;
         values.daySerial = rows.textOf(QStringLiteral("date")).toLongLong();
         const QDate day = DaySerial::toDate(values.daySerial);
         values.weekDay = weekDayOf(day);
         values.date = ShortDate(day);
-        const QByteArray body = Scrambler::unscramble(rows.bytesOf(QStringLiteral("content")));
-        values.content = rows.textOf(QStringLiteral("title")) + QStringLiteral(" || ") + Rtf::plainText(body);
+        values.content = rows.textOf(QStringLiteral("title")) + QStringLiteral(" || ");
+        // One damaged body costs its own day only: the row says so and the list goes on.
+        try {
+            values.content += Rtf::plainText(Scrambler::unscramble(rows.bytesOf(QStringLiteral("content"))));
+        } catch (const AppError&) {
+            values.content += Message(QStringLiteral("UnreadableDayMarker"));
+            unreadableDays.append(values.daySerial);
+        }
         values.ratings[0] = rows.textOf(QStringLiteral("mood")).toInt();
         values.ratings[1] = rows.textOf(QStringLiteral("weather")).toInt();
         values.ratings[2] = rows.textOf(QStringLiteral("health")).toInt();
@@ -290,6 +298,8 @@ void ListPage::brnGenerateListClick()
     }
     m_preview->setEnabled(true);
     m_print->setEnabled(true);
+    if (!unreadableDays.isEmpty())
+        MessageDialog(TextSearch::unreadableDaysMessage(unreadableDays), QString(), QStringLiteral("w"));
 }
 
 // A row without an entry (no list yet) or whose entry is gone meanwhile opens nothing.

@@ -115,7 +115,9 @@ private slots:
     void init();
     void cleanup();
     void searchFindsOpensAndIsEmptiedAtLogin();
-    void searchKeepsWhatItFoundBeforeAnUnreadableBody();
+    void searchGoesOnPastAnUnreadableBody();
+    void placeholdersInTheUsersTextStayText();
+    void periodListAndReportGoOnPastAnUnreadableBody();
     void periodListShowsRowsInOrderWithPictures();
     void rowsGrowToTheirTextOnly();
     void emptySpanSaysSoAndKeepsPrintingOff();
@@ -131,6 +133,7 @@ private slots:
 
 private:
     MainWindow* loginShown();
+    void storeDamaged(const QDate& day, const QString& title);
     void store(const QDate& day, const QString& title, const QByteArray& rtf, qint64 user = 0, int mood = 1,
                int weather = 2, int health = 3);
     void showListPage();
@@ -255,23 +258,80 @@ void TestReports::searchFindsOpensAndIsEmptiedAtLogin()
     QCOMPARE(tab->results()->count(), 0);
 }
 
-void TestReports::searchKeepsWhatItFoundBeforeAnUnreadableBody()
+void TestReports::storeDamaged(const QDate& day, const QString& title)
+{
+    m_window->database().runWithValues(
+        Statements::insertDiaryEntry(),
+        {BoundValue::integer(DaySerial::fromDate(day)), BoundValue::text(title),
+         BoundValue::storedText("abc"), BoundValue::integer(m_window->session().userId()),
+         BoundValue::integer(0), BoundValue::integer(0), BoundValue::integer(0), BoundValue::integer(0)});
+}
+
+// A title made of the report's placeholders prints as the text it is: no pictures, no dates.
+void TestReports::placeholdersInTheUsersTextStayText()
+{
+    loginShown();
+    const QString title = QStringLiteral("<ICO1>").repeated(300) + QStringLiteral("<TOPIC2><DATE><TITLE>");
+    store(QDate(2024, 3, 1), title, body("text"));
+    showListPage();
+    generate(QDate(2024, 3, 1), QDate(2024, 3, 1));
+    QTest::mouseClick(m_window->listPage()->previewButton(), Qt::LeftButton);
+
+    const QByteArray rtf = readFile(PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf"));
+    QCOMPARE(rtf.count("\\pict"), 3); // the day's three ratings
+    QVERIFY(Rtf::plainText(rtf).contains(title));
+}
+
+// A damaged body costs its own day only: the search lists it marked, goes on, and names the days
+// it could not read once at the end.
+void TestReports::searchGoesOnPastAnUnreadableBody()
 {
     loginShown();
     store(QDate(2022, 2, 1), QStringLiteral("before"), body("word"));
-    m_window->database().runWithValues(
-        Statements::insertDiaryEntry(),
-        {BoundValue::integer(DaySerial::fromDate(QDate(2022, 3, 1))),
-         BoundValue::text(QStringLiteral("damaged")), BoundValue::storedText("abc"),
-         BoundValue::integer(m_window->session().userId()), BoundValue::integer(0), BoundValue::integer(0),
-         BoundValue::integer(0), BoundValue::integer(0)});
+    storeDamaged(QDate(2022, 3, 1), QStringLiteral("damaged"));
     store(QDate(2022, 4, 1), QStringLiteral("after"), body("word"));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
 
     search(2022, 2022, QStringLiteral("word"));
-    QVERIFY(seen(QStringLiteral("base64: Incorrect string format")));
+    QCOMPARE(seenCount(FillPlaceholder(BuiltInMessage(QStringLiteral("DaysNotRead")),
+                                       shortDate(QDate(2022, 3, 1)))),
+             1);
     QCOMPARE(lines(m_window->diaryPage()->searchTab()->results()),
-             QStringList{shortDate(QDate(2022, 2, 1)) + QStringLiteral(" | before")});
+             (QStringList{shortDate(QDate(2022, 2, 1)) + QStringLiteral(" | before"),
+                          shortDate(QDate(2022, 3, 1)) + QStringLiteral(" | damaged ") +
+                              BuiltInMessage(QStringLiteral("UnreadableDayMarker")),
+                          shortDate(QDate(2022, 4, 1)) + QStringLiteral(" | after")}));
+}
+
+// The period list and the report go on past a damaged body, the list marks its day and says so
+// once, and the report stays available.
+void TestReports::periodListAndReportGoOnPastAnUnreadableBody()
+{
+    loginShown();
+    store(QDate(2022, 2, 1), QStringLiteral("before"), body("first text"));
+    storeDamaged(QDate(2022, 3, 1), QStringLiteral("damaged"));
+    storeDamaged(QDate(2022, 3, 2), QStringLiteral("damaged too"));
+    store(QDate(2022, 4, 1), QStringLiteral("after"), body("last text"));
+    showListPage();
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    generate(QDate(2022, 1, 1), QDate(2022, 12, 31));
+
+    QCOMPARE(seenCount(FillPlaceholder(BuiltInMessage(QStringLiteral("DaysNotRead")),
+                                       shortDate(QDate(2022, 3, 1)) + QStringLiteral(", ") +
+                                           shortDate(QDate(2022, 3, 2)))),
+             1);
+    ListGrid* grid = m_window->listPage()->grid();
+    QCOMPARE(grid->rowCount(), 4);
+    QCOMPARE(grid->item(1, ListGrid::ContentColumn)->text(),
+             QStringLiteral("damaged || ") + BuiltInMessage(QStringLiteral("UnreadableDayMarker")));
+    QCOMPARE(grid->item(3, ListGrid::ContentColumn)->text(), QStringLiteral("after || last text"));
+    QVERIFY(m_window->listPage()->previewButton()->isEnabled());
+
+    QTest::mouseClick(m_window->listPage()->previewButton(), Qt::LeftButton);
+    const QString report =
+        Rtf::plainText(readFile(PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf")));
+    QVERIFY2(report.contains(QStringLiteral("last text")), qPrintable(report));
+    QVERIFY2(report.contains(BuiltInMessage(QStringLiteral("UnreadableDayMarker"))), qPrintable(report));
 }
 
 void TestReports::periodListShowsRowsInOrderWithPictures()
