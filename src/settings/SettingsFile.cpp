@@ -44,6 +44,16 @@ int readChoice(const IniFile& ini, const QString& section, const QString& key, i
     return value >= 0 && value < count ? value : 0;
 }
 
+// A file named by the settings lies in its own folder: a name with a folder part ("../../dev/zero")
+// is no name of a file there and reads as no name, as on a first start.
+QString plainFileName(const QString& name)
+{
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)) ||
+        name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    return name;
+}
+
 void readPattern(const IniFile& ini, const SettingsDefaults& defaults, StoredSettings& s)
 {
     s.patternDate = defaults.today;
@@ -102,7 +112,8 @@ StoredSettings readSettings(const IniFile& ini, const SettingsDefaults& defaults
     for (int entry = 0; entry < int(s.generalOptions.size()); ++entry)
         s.generalOptions[entry] = ini.readBool(General, optionKey(entry), false);
     readPattern(ini, defaults, s);
-    s.languageFile = ini.readString(QStringLiteral("Language"), QStringLiteral("File"), QString());
+    s.languageFile =
+        plainFileName(ini.readString(QStringLiteral("Language"), QStringLiteral("File"), QString()));
     s.formattingBarHeight = readNumber<int>(ini, QStringLiteral("Textformatting"), QStringLiteral("Height"),
                                             s.formattingBarHeight);
     s.lastUser = ini.readString(QStringLiteral("Most recent"), QStringLiteral("Last User"), QString());

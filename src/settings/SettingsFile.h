@@ -43,7 +43,7 @@ struct StoredSettings
     int patternIndex = 0;
     qint64 patternDate = 0;
     int patternChangeType = 0;
-    QString languageFile;                              // "Language" / "File"
+    QString languageFile; // "Language" / "File": a file name in LScripts, no folder part
     int formattingBarHeight = FullFormattingBarHeight; // "Textformatting" / "Height"
     QString lastUser;                                  // "Most recent" / "Last User"
     int managementBarPosition = 0;                     // "Management bar" / "Position": 0 left, 1 right

@@ -101,11 +101,34 @@ private slots:
     void languageWriteChangesOnlyItsValue();
 
     void customPatternIsStoredAsJpeg();
+    void languageFileIsANameInItsFolder_data();
+    void languageFileIsANameInItsFolder();
 
 private:
     QTemporaryDir m_dir;
     QString m_path;
 };
+
+void TestSettingsFile::languageFileIsANameInItsFolder_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("a script's name") << QStringLiteral("German.lng") << QStringLiteral("German.lng");
+    QTest::newRow("up and out") << QStringLiteral("../../../../../../dev/zero") << QString();
+    QTest::newRow("whole path") << QStringLiteral("/etc/passwd") << QString();
+    QTest::newRow("a folder below") << QStringLiteral("old/English.lng") << QString();
+    QTest::newRow("backslash") << QStringLiteral("..\\English.lng") << QString();
+    QTest::newRow("the folder above") << QStringLiteral("..") << QString();
+}
+
+// A name with a folder part reads as no name: the start then asks for the language.
+void TestSettingsFile::languageFileIsANameInItsFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+    writeFile(m_path, "[Language]\r\nFile=" + stored.toLatin1() + "\r\n");
+    QCOMPARE(readSettings(IniFile(m_path), windowDefaults()).languageFile, read);
+}
 
 void TestSettingsFile::init()
 {
