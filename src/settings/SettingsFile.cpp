@@ -7,7 +7,9 @@
 #include "common/MessageText.h"
 #include "common/WholeFile.h"
 
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include <limits>
 
@@ -177,14 +179,42 @@ int dailyPatternIndex(const QStringList& pictures, qint64 lastIndex, qint64 last
     return index < pictures.size() ? int(index) : 0;
 }
 
+namespace {
+
+QImage withinPatternSize(const QImage& picture)
+{
+    if (picture.width() <= MaxPatternSide && picture.height() <= MaxPatternSide)
+        return picture;
+    return picture.scaled(MaxPatternSide, MaxPatternSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage bitmapWithinPatternSize(const QString& file)
+{
+    QImageReader reader(file, "BMP");
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > MaxPatternSide || size.height() > MaxPatternSide))
+        reader.setScaledSize(size.scaled(MaxPatternSide, MaxPatternSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+} // namespace
+
 QImage LoadPatternPicture(const QString& file)
 {
     const QString name = file.toUpper();
     if (name.contains(QStringLiteral(".BMP")))
-        return QImage(file, "BMP");
+        return bitmapWithinPatternSize(file);
     if (name.contains(QStringLiteral(".JPG")))
-        return LoadJpegBitmap(file);
+        return LoadFramePattern(file);
     return QImage();
+}
+
+QImage LoadFramePattern(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QImage();
+    return withinPatternSize(Jpeg::decodeToFit(in.readAll(), QSize(MaxPatternSide, MaxPatternSide)));
 }
 
 void SaveJpegFile(const QImage& picture, const QString& file)
