@@ -369,6 +369,9 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 // what Cp1252::canEncode allows.
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    // The file is replaced by a new one, never written through a link planted under its name.
+    if (QFileInfo(m_path).isSymLink())
+        throw AppError(refusalToReplace(m_path));
     QByteArray bytes;
     if (QFileInfo::exists(m_path)) {
         // A file that cannot be read back would be replaced by this one key: refuse.

@@ -1,8 +1,10 @@
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "common/WholeFile.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
@@ -39,6 +41,7 @@ private slots:
     void failedWriteNamesThePath_data();
     void failedWriteNamesThePath();
     void failedWriteLeavesFileIntact();
+    void writeNeverFollowsAPlantedLink();
 
 private:
     QTemporaryDir m_dir;
@@ -400,6 +403,23 @@ void TestIniFile::failedWriteLeavesFileIntact()
     file.close();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+// A settings file planted as a link to another file: the write is refused with a clear message,
+// and the file it points to keeps its content.
+void TestIniFile::writeNeverFollowsAPlantedLink()
+{
+    const QString target = writeFile(m_dir.filePath(QStringLiteral("precious.ini")), "[S]\r\nk=precious\r\n");
+    QVERIFY(QFile::link(target, m_path));
+    try {
+        IniFile(m_path).writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+        QFAIL("the write did not fail");
+    } catch (const AppError& error) {
+        QCOMPARE(error.message(), refusalToReplace(m_path));
+        QVERIFY(error.message().contains(m_path));
+    }
+    QCOMPARE(readFile(target), QByteArray("[S]\r\nk=precious\r\n"));
+    QVERIFY(QFileInfo(m_path).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
