@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -155,14 +156,19 @@ void keepDataPrivate(const QString& dataFolder)
         PrivateFiles::narrow(folder.filePath(name));
 }
 
-void removeLeftovers(const QString& folder)
+void removeLeftovers(const QString& folder, const QStringList& ofNames)
 {
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(
         LeftoverPatterns, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    // A link under such a name is removed as a link, its target stays; a folder is no leftover.
+    // "<name>.part" of a database copy, "<name>.XXXXXX.part" of any other file, with the journals.
+    static const QRegularExpression leftover(
+        QStringLiteral("^(.*?)(\\.[A-Za-z0-9]{6})?\\.part(-journal|-wal|-shm)?$"));
     for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || entry.isFile())
+        const QRegularExpressionMatch match = leftover.match(entry.fileName());
+        const bool ours = ofNames.isEmpty() || (match.hasMatch() && ofNames.contains(match.captured(1)));
+        // A link under such a name is removed as a link, its target stays; a folder is no leftover.
+        if (ours && (entry.isSymLink() || entry.isFile()))
             QFile::remove(entry.filePath());
     }
 }

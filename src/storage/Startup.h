@@ -3,6 +3,7 @@
 #include "storage/BackupCheck.h"
 
 #include <QString>
+#include <QStringList>
 
 // Where the program's resources and the diary's data live, decided once at start.
 namespace Startup {
@@ -65,9 +66,10 @@ inline constexpr const char* KeptDatabasePattern = "diary-before-restore-*";
 QString keptDatabasePath(const QString& dataFolder);
 
 // Removes what writes ended part-way left in `folder` (a backup or portable copy killed while it
-// was written): files named "*.part", "*.part-journal" and the like. Only the names are removed,
-// never what a link under such a name points to.
-void removeLeftovers(const QString& folder);
+// was written): files named "*.part", "*.part-journal" and the like; in a folder of the user's
+// (a backup folder, which may hold other programs' partial downloads) only those of the file
+// names `ofNames`. Only the names are removed, never what a link under such a name points to.
+void removeLeftovers(const QString& folder, const QStringList& ofNames = {});
 
 // Removes the copies of earlier restores, with their journals, all but `latest`: every later
 // backup would carry them along.

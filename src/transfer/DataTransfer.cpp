@@ -144,11 +144,11 @@ namespace DataTransfer {
 void saveBackup(DiaryDatabase& database, const QString& dataFolder, const QString& folder)
 {
     refuseDataFolder(dataFolder, folder);
-    Startup::removeLeftovers(folder);
-    for (const QString& name : filesOf(dataFolder)) {
-        if (travels(name))
-            copyOrFail(withSlash(dataFolder) + name, withSlash(folder) + name);
-    }
+    QStringList names = filesOf(dataFolder);
+    names.removeIf([](const QString& name) { return !travels(name); });
+    Startup::removeLeftovers(folder, names + QStringList{BackupName});
+    for (const QString& name : names)
+        copyOrFail(withSlash(dataFolder) + name, withSlash(folder) + name);
     database.saveCopyTo(withSlash(folder) + BackupName);
 }
 

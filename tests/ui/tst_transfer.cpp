@@ -535,10 +535,13 @@ void TestTransfer::leftoversOfAKilledBackupGoAtTheNextAttempt()
     writeTitle(QStringLiteral("Saved"));
     for (const char* name : {"diary.bak.part", "diary.bak.part-journal", "diary.ini.Ab12Cd.part"})
         writeFile(m_outside->filePath(QLatin1String(name)), QByteArray(1000, 'p'));
+    // The backup folder is the user's: another program's partial download stays.
+    writeFile(m_outside->filePath(QStringLiteral("holiday.mp4.part")), "downloading");
 
     clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
     QVERIFY(seen(BuiltInMessage(QStringLiteral("DataFilesSaved"))));
-    QCOMPARE(QDir(m_outside->path()).entryList({QStringLiteral("*.part*")}, QDir::Files), QStringList());
+    QCOMPARE(QDir(m_outside->path()).entryList({QStringLiteral("*.part*")}, QDir::Files),
+             QStringList{QStringLiteral("holiday.mp4.part")});
     QCOMPARE(storedTitle(m_outside->filePath(QStringLiteral("diary.bak"))), QStringLiteral("Saved"));
 }
 
