@@ -220,6 +220,7 @@ QImage LoadFramePattern(const QString& file)
 void SaveJpegFile(const QImage& picture, const QString& file)
 {
     const QByteArray jpeg = Jpeg::encode(picture);
-    if (jpeg.isEmpty() || !writeWholeFile(file, jpeg))
+    if (jpeg.isEmpty())
         throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), file));
+    writeWholeFileOrFail(file, jpeg);
 }
