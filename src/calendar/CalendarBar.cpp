@@ -44,6 +44,12 @@ CalendarBar::CalendarBar(DiaryDatabase& database, const Session& session, QWidge
     m_calDiary->SetOnShowDate([this](TNewCal& sender, int dayNum, TDayAttribs& dayAttribs) {
         calDiaryShowDate(sender, dayNum, dayAttribs);
     });
+    m_calDiary->SetOnHasEntry([this](int dayNum) {
+        return m_monthMarks
+            .markOf(DaySerial::fromDate(QDate(m_calDiary->Year(), m_calDiary->Month(), dayNum)))
+            .hasEntry;
+    });
+    NameForReaders(*m_calDiary, QStringLiteral("Calendar"));
     connect(m_calDiary, &TNewCal::OnChange, this, guarded(this, &CalendarBar::calDiaryChange));
     registerCalendar(m_calDiary);
 

@@ -1,11 +1,13 @@
 #include "calendar/TNewCal.h"
 
+#include "calendar/CalendarAccessible.h"
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/ColorValue.h"
 #include "common/MessageText.h"
 #include "widgets/ActionGuard.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
@@ -54,6 +56,8 @@ void drawTextAt(QPainter& painter, int x, int y, const QString& text)
 
 TNewCal::TNewCal(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(CalendarAccessibleFactory), true);
+    Q_UNUSED(accessibleInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_date = Clock::today();
@@ -141,6 +145,7 @@ void TNewCal::UpdateGrid()
     const QPoint cell = CellOfDay(Day());
     MoveCurrentCell(cell.x(), cell.y());
     UpdateAccessibleText();
+    AnnounceSelectedDay(this);
     update();
 }
 
@@ -278,6 +283,14 @@ void TNewCal::SelectByUser(int col, int row)
         CellClicked();
 }
 
+void TNewCal::SelectDayByUser(int dayNum)
+{
+    if (dayNum < 1 || dayNum > ShownMonthLength())
+        return;
+    const QPoint cell = CellOfDay(dayNum);
+    runAction([this, cell] { SelectByUser(cell.x(), cell.y()); });
+}
+
 void TNewCal::CellClicked()
 {
     const QString text = CellText(m_currentCol, m_currentRow);
@@ -355,16 +368,14 @@ void TNewCal::keyPressEvent(QKeyEvent* event)
         return;
     }
     // The keys move within the shown month; the month is changed by the owner's buttons.
-    if (day >= 1 && day <= ShownMonthLength()) {
-        const QPoint cell = CellOfDay(day);
-        runAction([this, cell] { SelectByUser(cell.x(), cell.y()); });
-    }
+    SelectDayByUser(day);
     event->accept();
 }
 
 void TNewCal::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    AnnounceSelectedDay(this);
     update();
 }
 

@@ -26,6 +26,8 @@ struct TDayAttribs
 
 class TNewCal;
 using TAttribEvent = std::function<void(TNewCal& sender, int dayNum, TDayAttribs& dayAttribs)>;
+// Whether day dayNum of the shown month has an entry; asked when the day is read aloud.
+using TEntryQuery = std::function<bool(int dayNum)>;
 
 // A month calendar: a header row of weekday names over six week rows of day numbers,
 // with an optional week-number column in front. The owner supplies per-day looks through
@@ -75,6 +77,9 @@ public:
     static qint32 FixedColor();
     const TAttribEvent& OnShowDate() const { return m_onShowDate; }
     void SetOnShowDate(TAttribEvent handler);
+    // The owner, who knows the entries, answers whether a day has one (false without an owner).
+    void SetOnHasEntry(TEntryQuery query) { m_onHasEntry = std::move(query); }
+    bool HasEntry(int dayNum) const { return m_onHasEntry && m_onHasEntry(dayNum); }
 
     // The grid underneath: a header row and, with week numbers, one leading column.
     int FixedCols() const { return m_fixedCols; }
@@ -93,6 +98,8 @@ public:
 
     // The selected date as read out to assistive technology.
     QString AccessibleDateText() const;
+    // Selects a day of the shown month as a click on its cell does (the screen reader's action).
+    void SelectDayByUser(int dayNum);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -141,4 +148,5 @@ private:
 
     TDayOfWeek m_startOfWeek = 0;
     TAttribEvent m_onShowDate;
+    TEntryQuery m_onHasEntry;
 };

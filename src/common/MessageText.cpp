@@ -97,6 +97,15 @@ constexpr CatalogueEntry Catalogue[] = {
     {"HelpDocument", "Kelvana Manual"},
     {"NoPrinterHelp", "No printer is set up on this computer. Do you want to save the document as a PDF file "
                       "instead?"},
+    {"RestoreDraft", "Kelvana was not closed properly. Restore the text you were writing on %s?"},
+    {"DraftNotKept",
+     "The text you are writing could not be kept as a draft in \"%s\", so it is safe only once "
+     "you save it."},
+    // How a screen reader reads a day of the calendar: "Tuesday, 15 December 2026, has an entry, today".
+    {"CalendarHasEntry", "has an entry"},
+    {"CalendarToday", "today"},
+    {"PasteTooLarge", "This would make the day's text larger than a day can hold (%s MB). Nothing was "
+                      "inserted; insert a smaller part or fewer pictures."},
     {"NotAPlainFile", "%s is a link or not an ordinary file. The program does not write over it: remove or "
                       "rename it, then try again."},
     {"BackupIsALink", "It is a link to another file."},

@@ -41,6 +41,7 @@ void AttributesPanel::setIndex(Set set, int index)
 {
     m_indexes[set] = index;
     DrawAttributeImage(m_iconSets.list(set), index, m_pictures[set]);
+    nameForReaders(set);
 }
 
 void AttributesPanel::reset()
@@ -67,7 +68,16 @@ void AttributesPanel::setCaption(Set set, const QString& caption)
 void AttributesPanel::showTitle(int set)
 {
     m_groups[set]->setTitle(m_iconSets.title(set));
-    m_pictures[set]->setAccessibleName(m_iconSets.title(set));
+    nameForReaders(Set(set));
+}
+
+// Read aloud as the set and its chosen picture: "Mood: Good".
+void AttributesPanel::nameForReaders(Set set)
+{
+    QString name = m_iconSets.title(set);
+    if (const QString choice = IconChoiceTitle(m_indexes[set]); !choice.isEmpty())
+        name += QStringLiteral(": ") + choice;
+    m_pictures[set]->setAccessibleName(name);
 }
 
 void AttributesPanel::pictureClick(Set set)

@@ -40,6 +40,7 @@ signals:
 private:
     void pictureClick(Set set);
     void showTitle(int set);
+    void nameForReaders(Set set);
 
     IconSets& m_iconSets;
     int m_indexes[3] = {0, 0, 0};

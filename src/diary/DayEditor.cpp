@@ -12,6 +12,7 @@
 #include "diary/DayPicturePanel.h"
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
+#include "storage/DraftFile.h"
 #include "storage/Scrambler.h"
 #include "storage/Session.h"
 #include "storage/Statements.h"
@@ -38,6 +39,7 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QTextTable>
+#include <QTimer>
 
 #include <utility>
 
@@ -94,6 +96,11 @@ DayEditor::DayEditor(DiaryDatabase& database, const Session& session, const QStr
     m_controls.body->installEventFilter(this);
     m_controls.body->viewport()->installEventFilter(this);
     m_controls.title->viewport()->installEventFilter(this);
+    // Each change starts the wait anew: the draft is written once the typing pauses.
+    m_draftTimer = new QTimer(this);
+    m_draftTimer->setSingleShot(true);
+    m_draftTimer->setInterval(DraftDelayMs);
+    connect(m_draftTimer, &QTimer::timeout, this, guarded(this, &DayEditor::keepDraftNow));
     setUnsaved(false);
 }
 
@@ -101,6 +108,10 @@ void DayEditor::setUnsaved(bool unsaved)
 {
     m_state.unsaved = unsaved;
     m_controls.save->setEnabled(unsaved);
+    if (unsaved)
+        m_draftTimer->start();
+    else
+        m_draftTimer->stop();
     // Whoever starts writing on a day with an unreadable body may write a new one.
     if (unsaved)
         m_controls.body->setReadOnly(false);
@@ -139,16 +150,13 @@ bool DayEditor::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_controls.body && event->type() == QEvent::KeyPress && m_controls.body->isReadOnly() &&
         !static_cast<QKeyEvent*>(event)->text().isEmpty())
         m_controls.body->setReadOnly(false); // the key goes on into the text
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == m_controls.title->viewport()) {
+    // A press changes nothing by itself: clicking into the title or the text to read or to
+    // place the caret leaves a stored day saved. It only reports what the body's own flag
+    // knows, and never drops a title or rating change.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_controls.body->viewport()) {
+        emit bodyPressed();
+        if (m_controls.body->document()->isModified())
             setUnsaved(true);
-        } else if (watched == m_controls.body->viewport()) {
-            emit bodyPressed();
-            // A press only reports what the body's own flag knows; it never drops a title
-            // or rating change.
-            if (m_controls.body->document()->isModified())
-                setUnsaved(true);
-        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -185,9 +193,12 @@ qint32 DayEditor::shownDayColor(qint64 storedColor)
 void DayEditor::offerToSave()
 {
     // daySerial and entryId still name the day shown
-    if (m_state.unsaved &&
-        MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")))
-        SaveDay();
+    if (!m_state.unsaved)
+        return;
+    if (MessageDialog(Message(QStringLiteral("DataNotSaved")), QString(), QStringLiteral("c")))
+        SaveDay(); // a stored day needs no draft
+    else
+        dropDraft(); // the user let the changes go
 }
 
 void DayEditor::LoadDay()
@@ -441,6 +452,7 @@ void DayEditor::storeRow(const QByteArray& rtf)
         m_state.entryId = lastEntryOfDay();
     m_controls.body->document()->setModified(false);
     setUnsaved(false);
+    dropDraft();
     if (m_state.dayColorChanged) {
         m_state.dayColorChanged = false;
         m_controls.calendarBar->MarkMonth();
@@ -480,8 +492,90 @@ void DayEditor::btnDeleteClick()
     // A favourite must not outlive its entry: a later entry may be given the same key.
     m_database.runStatement(Statements::deleteBookmark(m_state.entryId));
     m_state.entryId = 0;
+    dropDraft();
     m_controls.calendarBar->MarkMonth();
     emit favouritesChanged();
+}
+
+DraftFile DayEditor::draftFile() const
+{
+    return DraftFile(m_dataFolder, m_session.userId());
+}
+
+DayDraft DayEditor::currentDraft() const
+{
+    DayDraft draft;
+    draft.daySerial = m_state.daySerial;
+    draft.title = m_controls.title->toPlainText();
+    draft.mood = m_controls.ratings->index(AttributesPanel::Mood);
+    draft.weather = m_controls.ratings->index(AttributesPanel::Weather);
+    draft.health = m_controls.ratings->index(AttributesPanel::Health);
+    draft.dayColor = m_state.dayColor;
+    draft.body = Rtf::write(*m_controls.body->document());
+    return draft;
+}
+
+void DayEditor::keepDraftNow()
+{
+    m_draftTimer->stop();
+    if (!m_state.unsaved || !m_session.hasUser())
+        return;
+    if (draftFile().write(currentDraft()) || m_draftFailureTold)
+        return;
+    // Told once: the changes themselves are still there to be saved.
+    m_draftFailureTold = true;
+    MessageDialog(FillPlaceholder(Message(QStringLiteral("DraftNotKept")), draftFile().path()), QString(),
+                  QStringLiteral("w"));
+}
+
+void DayEditor::dropDraft()
+{
+    m_draftTimer->stop();
+    if (m_session.hasUser())
+        draftFile().remove();
+}
+
+void DayEditor::offerDraft()
+{
+    const std::optional<DayDraft> draft = draftFile().read();
+    if (!draft)
+        return; // none, or damaged: the diary is all there is
+    const QString question = FillPlaceholder(Message(QStringLiteral("RestoreDraft")),
+                                             ShortDate(DaySerial::toDate(draft->daySerial)));
+    if (MessageDialog(question, QString(), QStringLiteral("c")))
+        showDraft(*draft);
+    else
+        dropDraft();
+}
+
+// The draft's day is loaded as stored (its row, picture and marks), then the draft's content
+// takes the place of the stored one as unsaved changes: a save updates the day's row.
+void DayEditor::showDraft(const DayDraft& draft)
+{
+    const QDate day = DaySerial::toDate(draft.daySerial);
+    TNewCal* calendar = m_controls.calendarBar->calendar();
+    if (calendar->Date() != day) {
+        const QSignalBlocker noSecondLoad(calendar);
+        calendar->SetDate(day);
+    }
+    LoadDay();
+    {
+        const Loading loading(*this);
+        m_controls.title->setPlainText(draft.title);
+        showBody(draft.body);
+        m_controls.ratings->setIndex(AttributesPanel::Mood, draft.mood);
+        m_controls.ratings->setIndex(AttributesPanel::Weather, draft.weather);
+        m_controls.ratings->setIndex(AttributesPanel::Health, draft.health);
+        if (draft.dayColor != m_state.dayColor) {
+            m_state.dayColorChanged = true;
+            m_state.dayColor = draft.dayColor;
+        }
+        paintBody(m_state.dayColor > 0 ? m_state.dayColor : m_baseColor);
+    }
+    m_controls.body->document()->setModified(true);
+    setUnsaved(true);
+    m_controls.calendarBar->MarkMonth();
+    emit monthListNeeded();
 }
 
 void DayEditor::btnColorClick()

@@ -13,6 +13,8 @@
 #include <memory>
 
 class AttributesPanel;
+class DraftFile;
+struct DayDraft;
 class CalendarBar;
 class DayPicturePanel;
 class DiaryDatabase;
@@ -22,6 +24,7 @@ class Session;
 class QPlainTextEdit;
 class QTextDocument;
 class QTextEdit;
+class QTimer;
 
 // What the day editor knows beyond its controls. The title, the body, the ratings and the
 // picture of the day live in their controls; these values say which stored row they belong to.
@@ -88,6 +91,20 @@ public:
     void databaseReplaced() { m_state.entryId = 0; }
     // The Delete command: after "Are you sure?" the day's row and its favourite go.
     void btnDeleteClick();
+
+    // Drafts: while the day holds changes, it is kept in the account's draft file (see
+    // DraftFile) DraftDelayMs after the last change, so that a crash or a kill loses at
+    // most those seconds of typing. The stored diary is never touched by a draft.
+    static constexpr int DraftDelayMs = 3000;
+    DraftFile draftFile() const;
+    // Keeps the day at once when it holds changes (the window lost the focus, the desktop
+    // session ends).
+    void keepDraftNow();
+    // After a login: a draft that an abnormal end left behind is offered back; Yes shows
+    // its day with the draft's text as unsaved changes, No discards it.
+    void offerDraft();
+    // The changes were stored or dropped (also at a logout and a normal end): the draft goes.
+    void dropDraft();
     // The day colour command.
     void btnColorClick();
 
@@ -151,6 +168,8 @@ private:
     void paintBody(qint32 color);
     void noticeChange();
     qint64 lastEntryOfDay();
+    DayDraft currentDraft() const;
+    void showDraft(const DayDraft& draft);
 
     DiaryDatabase& m_database;
     const Session& m_session;
@@ -162,4 +181,6 @@ private:
     QColor m_defaultColor = Qt::black;
     qint32 m_baseColor = ColorValue::WindowBackground;
     int m_loading = 0;
+    QTimer* m_draftTimer = nullptr;
+    bool m_draftFailureTold = false;
 };

@@ -76,6 +76,9 @@ DayPicturePanel::DayPicturePanel(DiaryDatabase& database, const Session& session
     m_title->setFixedWidth(PictureWidth);
     m_picture->setObjectName(QStringLiteral("imgDayPic"));
     m_picture->setFixedSize(PictureWidth, PictureHeight);
+    // Said for what they are; the title a user gave the picture is read as the description.
+    NameForReaders(*m_title, QStringLiteral("Picture title"));
+    NameForReaders(*m_picture, QStringLiteral("Picture of the day"));
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(2);
@@ -138,12 +141,14 @@ void DayPicturePanel::clearPicture()
     m_pictureId = 0;
     m_shown = QImage();
     m_title->clear();
+    m_title->setAccessibleDescription(QString());
     m_picture->clear();
 }
 
 void DayPicturePanel::showPicture(const QString& title, const QImage& fitted)
 {
     m_title->setText(title);
+    m_title->setAccessibleDescription(title);
     m_shown = fitted;
     if (fitted.isNull())
         m_picture->clear();

@@ -30,6 +30,7 @@
 #include <QEvent>
 #include <QFontComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -59,13 +60,41 @@ QToolButton* pictureButton(const QString& name, const QString& hint, CommandGlyp
     return pictureButton(name, hint, commandIcon(glyph), parent);
 }
 
-QListWidget* entryListBox(const QString& name, QWidget* parent)
+QListWidget* entryListBox(const QString& name, const QString& readersName, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
-    NameByHint(list, QStringLiteral("Click to view"));
+    list->setToolTip(QStringLiteral("Click to view"));
+    list->setAccessibleDescription(list->toolTip());
+    NameForReaders(*list, readersName);
     return list;
 }
+
+// Tab types a tab in the day's text, as in word processors; Ctrl+Tab and Ctrl+Shift+Tab leave
+// it for the next or previous control, so that the keyboard alone gets everywhere.
+class CtrlTabLeaves : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!tab || !key->modifiers().testFlag(Qt::ControlModifier))
+            return QObject::eventFilter(watched, event);
+        const bool backwards = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+        auto* field = static_cast<QWidget*>(watched);
+        QWidget* next = backwards ? field->previousInFocusChain() : field->nextInFocusChain();
+        while (next != field &&
+               !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+            next = backwards ? next->previousInFocusChain() : next->nextInFocusChain();
+        next->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+};
 
 // A narrow strip that keeps `content` centred in it, as the window's button strips do.
 QWidget* centringStrip(const QString& name, QWidget* content, QWidget* parent)
@@ -126,6 +155,7 @@ QWidget* DiaryPage::buildCalendarColumn(IconSets& iconSets, const QString& dataF
     m_calendarBar = new CalendarBar(m_database, m_session, column);
     m_tabs = new QTabWidget(column);
     m_tabs->setObjectName(QStringLiteral("pgcDiaryLists"));
+    NameForReaders(*m_tabs, QStringLiteral("Ratings and lists"));
     m_tabs->addTab(buildAttributesTab(iconSets), QStringLiteral("Attributes"));
     m_tabs->addTab(buildFavouritesTab(), QStringLiteral("Favourites"));
     m_dayPicture = new DayPicturePanel(m_database, m_session, dataFolder, column);
@@ -149,7 +179,8 @@ QWidget* DiaryPage::buildAttributesTab(IconSets& iconSets)
     m_attributes = new AttributesPanel(iconSets, tab);
     auto* group = new QGroupBox(QStringLiteral("Entries of month"), tab);
     group->setObjectName(QStringLiteral("gbxEntryList"));
-    m_entryList = entryListBox(QStringLiteral("lbxEntryList"), group);
+    m_entryList =
+        entryListBox(QStringLiteral("lbxEntryList"), QStringLiteral("Entries of this month"), group);
     MarkAsShowingData(*m_entryList);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(2, 2, 2, 2);
@@ -167,7 +198,7 @@ QWidget* DiaryPage::buildFavouritesTab()
 {
     auto* tab = new QWidget(this);
     tab->setObjectName(QStringLiteral("tabFavourites"));
-    m_bookmarks = entryListBox(QStringLiteral("lbxBookmarks"), tab);
+    m_bookmarks = entryListBox(QStringLiteral("lbxBookmarks"), QStringLiteral("Favourite days"), tab);
     MarkAsShowingData(*m_bookmarks);
     m_delBookmark = pictureButton(QStringLiteral("btnDelBookmark"), QStringLiteral("Delete bookmark"),
                                   CommandGlyph::RemoveFavourite, tab);
@@ -211,6 +242,7 @@ QWidget* DiaryPage::buildEditor()
     NameByHint(m_dayText, QStringLiteral("Text of the day"));
     m_dayText->setAcceptRichText(true);
     m_dayText->setTabChangesFocus(false);
+    m_dayText->installEventFilter(new CtrlTabLeaves(m_dayText));
     // A word longer than the line (a web address) is broken rather than running off the page.
     m_dayText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_formattingBar = new FormattingBar(column);

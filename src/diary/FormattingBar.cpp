@@ -11,6 +11,7 @@
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -194,6 +195,7 @@ QWidget* FormattingBar::buildFontGroup()
     layout->setContentsMargins(4, 0, 4, 2);
     layout->setSpacing(2);
     m_custom = new ColorSwatch(QStringLiteral("shpFCustom"), QStringLiteral("Click to change"), group);
+    NameForReaders(*m_custom, QStringLiteral("Custom text color"));
     setSqueezableWidth(m_custom, 20, 30, 20);
     layout->addWidget(m_custom);
     layout->addSpacing(4);
@@ -209,6 +211,8 @@ QWidget* FormattingBar::buildFontGroup()
     m_fontBox->setObjectName(QStringLiteral("cmbFont"));
     MarkAsShowingData(*m_fontBox); // the installed fonts
     NameByHint(m_fontBox, QStringLiteral("Font name"));
+    m_fontBox->lineEdit()->setObjectName(QStringLiteral("edtFontName"));
+    NameForReaders(*m_fontBox->lineEdit(), QStringLiteral("Font name"));
     m_fontBox->setMaximumWidth(FontBoxWidth);
     layout->addWidget(m_fontBox);
     m_sizeBox = new QSpinBox(group);

@@ -1,9 +1,11 @@
 #include "diary/IconSelectDialog.h"
 
+#include "common/MessageText.h"
 #include "diary/ImageList.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/Seam.h"
 
+#include <QAccessibleWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,10 +21,62 @@ constexpr int ClientHeight = 210;
 
 const char* const ChoiceNames[ImageList::Count] = {"Nothing", "Good", "Medium", "Bad"};
 
+// A clickable picture is a button to a screen reader; its press action runs after the reader's
+// call returns, since the click may open a dialog that waits for the user.
+class IconPictureAccessible : public QAccessibleWidget
+{
+public:
+    explicit IconPictureAccessible(IconPicture* picture)
+        : QAccessibleWidget(picture, picture->isClickable() ? QAccessible::Button : QAccessible::Graphic)
+    {
+    }
+
+    IconPicture* picture() const { return static_cast<IconPicture*>(widget()); }
+
+    QAccessible::Role role() const override
+    {
+        return picture()->isClickable() ? QAccessible::Button : QAccessible::Graphic;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (picture()->isClickable())
+            names << pressAction();
+        return names;
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction() && picture()->isClickable())
+            QMetaObject::invokeMethod(picture(), &IconPicture::clicked, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface* iconPictureAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("IconPicture") && object != nullptr && object->isWidgetType())
+        return new IconPictureAccessible(static_cast<IconPicture*>(object));
+    return nullptr;
+}
+
 } // namespace
+
+QString IconChoiceTitle(int index)
+{
+    if (index < 0 || index >= ImageList::Count)
+        return QString();
+    const QString name = QString::fromLatin1(ChoiceNames[index]);
+    return MessageText(QStringLiteral("FormIconSelect"),
+                       QStringLiteral("rbt") + name + QStringLiteral(".Caption"), name);
+}
 
 IconPicture::IconPicture(const QString& name, const QString& hint, QWidget* parent) : QLabel(parent)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(iconPictureAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setObjectName(name);
     setToolTip(hint);
     setAccessibleDescription(hint);

@@ -8,7 +8,8 @@
 class ImageList;
 
 // A 32 x 32 picture control (img). A clickable one takes the keyboard focus and reports
-// Space and Enter as a click, so that keyboard users reach the same handler.
+// Space and Enter as a click, so that keyboard users reach the same handler; screen readers
+// meet it as a button whose press action clicks it.
 class IconPicture : public QLabel
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     IconPicture(const QString& name, const QString& hint, QWidget* parent);
 
     void setClickable(bool clickable);
+    bool isClickable() const { return m_clickable; }
     // The picture as drawn, transparent where it is masked.
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
@@ -57,6 +59,10 @@ private:
 
     int m_choice;
 };
+
+// The title of choice `index` of the dialog ("Nothing", "Good", ...) in the active language;
+// empty for an index the dialog does not offer.
+QString IconChoiceTitle(int index);
 
 // Shows the dialog for the list, centred on parent's window, and returns the index chosen.
 int PickAttribute(const ImageList& list, int current, QWidget* parent = nullptr);

@@ -76,6 +76,8 @@ void SearchTab::buildControls()
 {
     m_yearFrom = yearField(QStringLiteral("speYearFrom"), this);
     m_yearTo = yearField(QStringLiteral("speYearTo"), this);
+    NameForReaders(*m_yearFrom, QStringLiteral("Search from year"));
+    NameForReaders(*m_yearTo, QStringLiteral("Search to year"));
     auto* years = new QHBoxLayout;
     years->setSpacing(2);
     years->addWidget(group(QStringLiteral("gbxSearchFrom"), QStringLiteral("Search from"), m_yearFrom, this));
@@ -84,12 +86,14 @@ void SearchTab::buildControls()
     auto* textBox = new QWidget(this);
     m_text = new QLineEdit(textBox);
     m_text->setObjectName(QStringLiteral("edtSearchText"));
+    NameForReaders(*m_text, QStringLiteral("Text to find"));
     m_start = new QPushButton(QStringLiteral("Find"), textBox);
     m_start->setObjectName(QStringLiteral("btnStartSearch"));
     m_start->setToolTip(QStringLiteral("Start search"));
     m_start->setEnabled(false);
     m_progress = new QProgressBar(textBox);
     m_progress->setObjectName(QStringLiteral("prbFind"));
+    NameForReaders(*m_progress, QStringLiteral("Search progress"));
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
@@ -104,6 +108,8 @@ void SearchTab::buildControls()
     m_results = new QListWidget(this);
     m_results->setObjectName(QStringLiteral("lbxSearchResult"));
     m_results->setToolTip(QStringLiteral("Click to view"));
+    m_results->setAccessibleDescription(m_results->toolTip());
+    NameForReaders(*m_results, QStringLiteral("Search results"));
     MarkAsShowingData(*m_results);
 
     auto* layout = new QVBoxLayout(this);

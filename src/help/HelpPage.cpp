@@ -55,6 +55,7 @@ HelpPage::HelpPage(const AppFolders& folders, QWidget* parent) : QWidget(parent)
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(buildLeftPanel());
     m_viewer = new HelpViewer(splitter);
+    NameForReaders(*m_viewer, QStringLiteral("Help text"));
     splitter->addWidget(m_viewer);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({LeftPanelWidth, 1000});
@@ -90,6 +91,7 @@ QWidget* HelpPage::buildLeftPanel()
     auto* files = NamedGroupBox(QStringLiteral("gbxHelpFiles"), QStringLiteral("Help files"), panel);
     m_files = new QListWidget(files);
     m_files->setObjectName(QStringLiteral("lbxHelpFiles"));
+    NameForReaders(*m_files, QStringLiteral("Help files"));
     MarkAsShowingData(*m_files);
     auto* filesLayout = new QVBoxLayout(files);
     filesLayout->addWidget(m_files);
@@ -97,6 +99,7 @@ QWidget* HelpPage::buildLeftPanel()
     auto* topics = NamedGroupBox(QStringLiteral("gbxHelpTopics"), QStringLiteral("Help Topics"), panel);
     m_topics = new QTreeWidget(topics);
     m_topics->setObjectName(QStringLiteral("trvHelpTopics"));
+    NameForReaders(*m_topics, QStringLiteral("Help topics"));
     m_topics->setHeaderHidden(true);
     // Long titles are scrolled to rather than cut short.
     m_topics->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -126,6 +126,10 @@ QWidget* ListPage::buildCalendarGroup(const QString& prefix, const QString& capt
     monthCaption->setFocusPolicy(Qt::NoFocus);
     calendar = new TNewCal(box);
     calendar->setObjectName(QStringLiteral("cal%1").arg(prefix));
+    NameForReaders(*calendar, caption);
+    // The arrows mean nothing when read aloud.
+    NameForReaders(*previous, QStringLiteral("Previous month"));
+    NameForReaders(*next, QStringLiteral("Next month"));
     calendar->SetDate(Clock::today());
 
     auto* buttons = new QHBoxLayout;
@@ -181,6 +185,7 @@ QWidget* ListPage::buildResult()
 {
     auto* box = NamedGroupBox(QStringLiteral("gbxListResult"), QStringLiteral("Result"), this);
     m_grid = new ListGrid(m_iconSets, box);
+    NameForReaders(*m_grid, QStringLiteral("Listed days"));
     auto* strip = new QWidget(box);
     strip->setObjectName(QStringLiteral("pnlPrintStrip"));
     strip->setFixedWidth(ButtonStripWidth);

@@ -57,7 +57,6 @@ QToolButton* openButton(const QString& name, QWidget* parent)
     button->setIcon(QIcon::fromTheme(QStringLiteral("document-open"),
                                      parent->style()->standardIcon(QStyle::SP_DialogOpenButton)));
     button->setToolTip(QStringLiteral("Open picture"));
-    button->setAccessibleName(button->toolTip());
     return button;
 }
 
@@ -156,7 +155,7 @@ QGroupBox* OptionsPage::buildGeneralOptions()
     auto* box = NamedGroupBox(QStringLiteral("gbxGeneralOptions"), QStringLiteral("General"), this);
     m_generalOptions = new GeneralOptionsList(box);
     m_generalOptions->setObjectName(QStringLiteral("lbxGeneralOptions"));
-    m_generalOptions->setAccessibleName(box->title());
+    NameForReaders(*m_generalOptions, QStringLiteral("General options"));
     for (const char* caption : {"Minimize to System Tray", "Execute on Windows startup",
                                 "Do not show exit dialog", "Show fiscal weeks"}) {
         auto* item = new QListWidgetItem(QString::fromLatin1(caption), m_generalOptions);
@@ -185,6 +184,7 @@ QGroupBox* OptionsPage::buildMenuColor()
 {
     auto* box = NamedGroupBox(QStringLiteral("gbxMenuColor"), QStringLiteral("Menu color"), this);
     m_menuColor = new ColorSwatch(QStringLiteral("shpMenuColor"), ClickToChange, box);
+    NameForReaders(*m_menuColor, QStringLiteral("Menu color"));
     m_menuColor->setColorValue(DefaultMenuColor);
     connect(m_menuColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpMenuColorMouseDown));
     auto* layout = new QHBoxLayout(box);
@@ -229,6 +229,8 @@ QGroupBox* OptionsPage::buildFramePattern()
     panelLayout->addWidget(m_customPicture);
 
     m_openPattern = openButton(QStringLiteral("btnOpenPattern"), m_framePattern);
+    NameForReaders(*m_openPattern, QStringLiteral("Open frame picture"));
+    NameForReaders(*m_customPicture, QStringLiteral("Custom frame picture"));
     connect(m_openPattern, &QToolButton::clicked, this, guarded(this, &OptionsPage::btnOpenPatternClick));
 
     auto* row = new QHBoxLayout;
@@ -246,6 +248,8 @@ QGroupBox* OptionsPage::buildMessageDialog()
     auto* box = NamedGroupBox(QStringLiteral("gbxMessageDialog"), QStringLiteral("Message dialog"), this);
     m_startColor = new ColorSwatch(QStringLiteral("shpStartColor"), ClickToChange, box);
     m_endColor = new ColorSwatch(QStringLiteral("shpEndColor"), ClickToChange, box);
+    NameForReaders(*m_startColor, QStringLiteral("Dialog start color"));
+    NameForReaders(*m_endColor, QStringLiteral("Dialog end color"));
     setMessageColors(DefaultStartColor, DefaultEndColor);
     connect(m_startColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpStartColorMouseDown));
     connect(m_endColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpEndColorMouseDown));
@@ -262,7 +266,7 @@ QGroupBox* OptionsPage::buildLanguage()
     m_languages = new QListWidget(box);
     m_languages->setObjectName(QStringLiteral("lbxLanguages"));
     MarkAsShowingData(*m_languages);
-    m_languages->setAccessibleName(box->title());
+    NameForReaders(*m_languages, QStringLiteral("Language"));
     m_languages->setFixedHeight(110);
     connect(m_languages, &QListWidget::itemClicked, this, guarded(this, &OptionsPage::lbxLanguagesClick));
     connect(m_languages, &QListWidget::itemActivated, this, guarded(this, &OptionsPage::lbxLanguagesClick));
@@ -275,10 +279,15 @@ QGroupBox* OptionsPage::buildIcons()
 {
     m_icons = new RadioGroup(QStringLiteral("rbxIcons"), QStringLiteral("Icons"),
                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, this);
+    // The entries are only numbers; a screen reader says which icon set each one selects.
+    const QString setNames[] = {QStringLiteral("Mood icons"), QStringLiteral("Weather icons"),
+                                QStringLiteral("Health icons")};
+    for (int set = 0; set < 3; ++set)
+        NameForReaders(*m_icons->findChild<QWidget*>(QStringLiteral("rbxIcons%1").arg(set)), setNames[set]);
     auto* titleBox = NamedGroupBox(QStringLiteral("gbxIconTitle"), QStringLiteral("Title"), m_icons);
     m_iconTitle = new QLineEdit(titleBox);
     m_iconTitle->setObjectName(QStringLiteral("edtTitle"));
-    m_iconTitle->setAccessibleName(titleBox->title());
+    NameForReaders(*m_iconTitle, QStringLiteral("Title of the icon set"));
     m_iconTitle->setValidator(new StorableTextValidator(m_iconTitle));
     m_iconTitle->setMinimumWidth(150);
     auto* titleLayout = new QHBoxLayout(titleBox);
@@ -308,8 +317,9 @@ QGroupBox* OptionsPage::buildIconPictures(QWidget* parent)
     auto* layout = new QHBoxLayout(box);
     for (int n = 1; n <= 3; ++n) {
         auto* picture = new IconPicture(QStringLiteral("imgIcon%1").arg(n), QString(), box);
-        picture->setAccessibleName(box->title() + QLatin1Char(' ') + QString::number(n));
+        NameForReaders(*picture, QStringLiteral("Picture %1").arg(n));
         auto* open = openButton(QStringLiteral("btnOpenIcon%1").arg(n), box);
+        NameForReaders(*open, QStringLiteral("Open picture %1").arg(n));
         connect(open, &QToolButton::clicked, this, guarded([this, n] { btnOpenIcon1Click(n); }));
         layout->addWidget(picture);
         layout->addWidget(open);

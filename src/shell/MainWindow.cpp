@@ -32,6 +32,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QSessionManager>
 
 namespace {
 constexpr int DesignedWidth = 800;
@@ -126,6 +127,23 @@ void MainWindow::buildPages()
             [this] { m_iconSets.setLanguageTitles(IconSets::translatedTitles()); });
     wireOptionsPage();
     wireListPage();
+    wireDrafts();
+}
+
+// The day being edited is kept as a draft whenever the program may be ended without asking:
+// the user went to another program (also when the screen locks, which takes the focus), or
+// the desktop session ends. A lock without a change of focus shows Qt nothing; the draft then
+// stands as it was written a few seconds after the last change.
+void MainWindow::wireDrafts()
+{
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            Application::guard([this] { m_diaryPage->editor().keepDraftNow(); });
+    });
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager&) { Application::guard([this] { m_diaryPage->editor().keepDraftNow(); }); },
+        Qt::DirectConnection);
 }
 
 void MainWindow::wireOptionsPage()
@@ -326,6 +344,7 @@ void MainWindow::onLoggedIn()
     m_sideMenu->show();
     m_center->show();
     ShowMenuPage(SideMenu::Diary);
+    m_diaryPage->editor().offerDraft();
 }
 
 void MainWindow::logout(bool dropPendingChanges)
@@ -333,6 +352,7 @@ void MainWindow::logout(bool dropPendingChanges)
     if (!dropPendingChanges)
         m_diaryPage->offerToSave(); // a failing save stops the logout with the changes kept
     m_diaryPage->clearUnsaved();
+    m_diaryPage->editor().dropDraft(); // also the draft of an account just deleted
     for (QWidget* page : pagesBehindLogin())
         page->hide();
     m_sideMenu->hide();
@@ -377,6 +397,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::finishClose()
 {
     m_closed = true;
+    // The question before the close took or dropped the changes: a draft now is a leftover.
+    if (m_diaryPage)
+        Application::guard([this] { m_diaryPage->editor().dropDraft(); });
     if (m_database)
         Application::guard([this] { m_settings->save(); });
     m_database.reset();

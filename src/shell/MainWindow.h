@@ -84,6 +84,7 @@ private:
     void buildPages();
     void wireOptionsPage();
     void wireListPage();
+    void wireDrafts();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
     bool claimDataFolder();

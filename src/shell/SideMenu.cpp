@@ -2,15 +2,63 @@
 
 #include "shell/MenuPictures.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
+
+namespace {
+
+// A screen reader meets an entry as a button named by its caption, which follows the language;
+// its picture and caption are parts of it, not controls of their own.
+class MenuEntryAccessible : public QAccessibleWidget
+{
+public:
+    explicit MenuEntryAccessible(MenuEntry* entry) : QAccessibleWidget(entry, QAccessible::Button) {}
+
+    MenuEntry* entry() const { return static_cast<MenuEntry*>(widget()); }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return entry()->caption()->text().trimmed();
+        return QAccessibleWidget::text(kind);
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+
+    // The page switch (or the exit question) runs after the reader's call has returned.
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction())
+            QMetaObject::invokeMethod(entry(), &MenuEntry::activated, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface* menuEntryAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("MenuEntry") && object != nullptr && object->isWidgetType())
+        return new MenuEntryAccessible(static_cast<MenuEntry*>(object));
+    return nullptr;
+}
+
+} // namespace
 
 MenuEntry::MenuEntry(const QString& name, const QString& caption, const QPixmap& picture, Hit hit,
                      QWidget* parent)
     : QFrame(parent), m_hit(hit), m_picture(new QLabel(this)), m_caption(new QLabel(caption, this))
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(menuEntryAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setObjectName(name);
     const QString stem = name.mid(3); // "pnlMenuDiary" -> "MenuDiary"
     m_picture->setObjectName(QStringLiteral("img") + stem);
@@ -23,7 +71,6 @@ MenuEntry::MenuEntry(const QString& name, const QString& caption, const QPixmap&
     setAutoFillBackground(true);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(caption);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 6, 2, 6);
@@ -57,6 +104,29 @@ void MenuEntry::mousePressEvent(QMouseEvent* event)
     if (m_hit == Hit::Anywhere)
         emit activated();
     QFrame::mousePressEvent(event);
+}
+
+// Keyboard users see which entry Return would open.
+void MenuEntry::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(m_caption->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+}
+
+void MenuEntry::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void MenuEntry::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 void MenuEntry::keyPressEvent(QKeyEvent* event)

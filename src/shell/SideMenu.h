@@ -6,7 +6,8 @@
 
 class QLabel;
 
-// One entry of the side menu: a panel with a 32 x 32 picture and a caption below it.
+// One entry of the side menu: a panel with a 32 x 32 picture and a caption below it. It takes
+// the focus with Tab and opens with Space or Return, and screen readers meet it as a button.
 class MenuEntry : public QFrame
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Hit m_hit;

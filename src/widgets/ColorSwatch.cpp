@@ -1,6 +1,7 @@
 #include "widgets/ColorSwatch.h"
 
 #include "common/ColorValue.h"
+#include "widgets/FormTranslation.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -56,7 +57,7 @@ void ColorSwatch::setColorValue(qint32 value)
 // The language scripts change the hint; a screen reader should hear the new one.
 bool ColorSwatch::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTipChange)
+    if (event->type() == QEvent::ToolTipChange && !HasNameForReaders(*this))
         setAccessibleName(toolTip());
     return QWidget::event(event);
 }

@@ -4,7 +4,7 @@
 
 // A colour swatch (shp): a framed rectangle in its fill colour. It reports a mouse press,
 // or Space / Enter while it has the focus, so that keyboard users can change it too.
-// Its accessible name follows its hint.
+// Its accessible name follows its hint unless NameForReaders gave it one of its own.
 class ColorSwatch : public QWidget
 {
     Q_OBJECT

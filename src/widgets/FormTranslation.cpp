@@ -5,6 +5,7 @@
 #include "widgets/Dialogs.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -26,6 +27,8 @@ namespace {
 
 const char* const ShowsDataProperty = "kelvanaShowsData";
 const char* const KeepsCaptionProperty = "kelvanaKeepsCaption";
+const char* const OwnNameProperty = "kelvanaOwnName";
+const char* const NamedByGroupProperty = "kelvanaNamedByGroup";
 // Controls of our own that hold a list of entries (radio groups) offer them as this property.
 const char* const ItemsProperty = "items";
 
@@ -105,12 +108,36 @@ std::optional<QString> caption(QWidget* widget)
     return std::nullopt;
 }
 
+// A control without a name of its own is announced with the title of its group, padding and
+// all; it gets the trimmed title instead, and keeps following the title.
+void nameChildrenByGroup(QGroupBox* group, const QString& text)
+{
+    for (QObject* child : group->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control == nullptr || control->isWindow() || control->property(OwnNameProperty).toBool())
+            continue;
+        bool namedByGroup = control->property(NamedByGroupProperty).toBool();
+        if (!namedByGroup && control->accessibleName().isEmpty() && !group->title().isEmpty()) {
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control);
+            namedByGroup = reader != nullptr && reader->text(QAccessible::Name) == group->title();
+        }
+        if (!namedByGroup)
+            continue;
+        control->setProperty(NamedByGroupProperty, true);
+        control->setAccessibleName(text.trimmed());
+    }
+}
+
 void setCaption(QWidget* widget, const QString& text)
 {
-    if (auto* group = qobject_cast<QGroupBox*>(widget))
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        nameChildrenByGroup(group, text);
         group->setTitle(QLatin1Char(' ') + text + QLatin1Char(' '));
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget);
-             button != nullptr && !isEntryOfGroup(widget))
+        // A screen reader reads the title without the padding that sets it off from the frame.
+        if (!group->property(OwnNameProperty).toBool())
+            group->setAccessibleName(text.trimmed());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget);
+               button != nullptr && !isEntryOfGroup(widget))
         button->setText(text);
     else if (auto* label = qobject_cast<QLabel*>(widget))
         label->setText(text);
@@ -128,7 +155,8 @@ std::optional<QString> hint(QWidget* widget)
 // A control known only by its picture is announced by its hint; it follows the language.
 void setHint(QWidget* widget, const QString& text)
 {
-    if (widget->accessibleName() == widget->toolTip() && !widget->toolTip().isEmpty())
+    if (!widget->property(OwnNameProperty).toBool() && widget->accessibleName() == widget->toolTip() &&
+        !widget->toolTip().isEmpty())
         widget->setAccessibleName(text);
     widget->setToolTip(text);
     widget->setAccessibleDescription(text);
@@ -229,6 +257,8 @@ void translateControl(QWidget* widget, const Script& script)
         setCaption(widget, value);
     if (const QString value = valueOf(".Hint"); !value.isEmpty())
         setHint(widget, value);
+    if (const QString value = valueOf(".Name"); !value.isEmpty())
+        widget->setAccessibleName(value.trimmed());
     if (const QString value = valueOf(".Items"); !value.isEmpty()) {
         if (const auto current = items(widget))
             translateEntries(*current, value, [&](int i, const QString& text) { setItem(widget, i, text); });
@@ -288,6 +318,8 @@ QList<FormText> FormTexts(QWidget& window)
         const QString name = control->objectName();
         // The hint of a control that shows data is still a designed text.
         add(name + QStringLiteral(".Hint"), hint(control));
+        if (control->property(OwnNameProperty).toBool())
+            add(name + QStringLiteral(".Name"), control->accessibleName());
         if (control->property(ShowsDataProperty).toBool())
             continue;
         const auto list = [](const std::optional<QStringList>& entries) -> std::optional<QString> {
@@ -309,4 +341,15 @@ void MarkAsShowingData(QWidget& control)
 void KeepCaptionOnTranslation(QWidget& control)
 {
     control.setProperty(KeepsCaptionProperty, true);
+}
+
+void NameForReaders(QWidget& control, const QString& name)
+{
+    control.setProperty(OwnNameProperty, true);
+    control.setAccessibleName(name.trimmed());
+}
+
+bool HasNameForReaders(const QWidget& control)
+{
+    return control.property(OwnNameProperty).toBool();
 }

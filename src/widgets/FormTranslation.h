@@ -16,7 +16,7 @@ struct FormText
 
 // Applies the active language script to a window, in the section named like the window's
 // object name: the title ("Caption"), then each named control, in the order they were made,
-// by "<name>.Columns.Captions", ".Caption", ".Hint", ".Items" and ".Lines". A key that is
+// by "<name>.Columns.Captions", ".Caption", ".Hint", ".Name", ".Items" and ".Lines". A key that is
 // missing or empty changes nothing, so texts the script lacks stay as they were. A comma
 // list with fewer entries than its control has stops the translation at that control with
 // "Error in Translation script!": the controls before it keep their new texts, the ones
@@ -34,3 +34,11 @@ void MarkAsShowingData(QWidget& control);
 // For controls whose caption is given by a model that follows the language itself (the
 // rating titles): the translation leaves the caption alone, the hint it still translates.
 void KeepCaptionOnTranslation(QWidget& control);
+
+// Gives a control the name a screen reader announces for it ("Text to find", "Menu colour"),
+// which a language script replaces by "<name>.Name". The name says what the control is; its
+// hint, if any, stays the description. Names are trimmed.
+void NameForReaders(QWidget& control, const QString& name);
+
+// Whether NameForReaders named the control: its name then no longer follows its hint.
+bool HasNameForReaders(const QWidget& control);

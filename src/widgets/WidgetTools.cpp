@@ -1,5 +1,7 @@
 #include "widgets/WidgetTools.h"
 
+#include "widgets/FormTranslation.h"
+
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -68,7 +70,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::ToolTipChange) {
-            if (auto* control = qobject_cast<QWidget*>(watched))
+            auto* control = qobject_cast<QWidget*>(watched);
+            if (control != nullptr && !HasNameForReaders(*control))
                 control->setAccessibleName(control->toolTip());
         }
         return QObject::eventFilter(watched, event);
@@ -119,5 +122,6 @@ QGroupBox* NamedGroupBox(const QString& name, const QString& caption, QWidget* p
 {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(name);
+    box->setAccessibleName(caption.trimmed());
     return box;
 }

@@ -610,6 +610,9 @@ def log_in(app, user, password, new_account=False):
     diary_page(app)
 
 
+# The diary's calendar, by its name in English and German.
+CALENDAR = ("Calendar", "Kalender")
+
 # The day's two fields, by their names in English and German.
 DAY_TEXT = ("Text of the day", "Text des Tages")
 DAY_TITLE = ("Title of the day", "Titel des Tages")
@@ -629,11 +632,12 @@ def body_text(app):
 
 
 def calendar(app):
-    return app.find("filler", " Date ")
+    return app.find("table", CALENDAR)
 
 
 def shown_date(app):
-    """The calendar's day as a screen reader reads it (its description, e.g. "Tuesday, 15 December 2026")."""
+    """The calendar's day as a screen reader reads it (its description, e.g. "Tuesday, 15 December 2026");
+    its selected cell is named with the same date."""
     return calendar(app).description
 
 
@@ -670,9 +674,27 @@ def is_bold_at(control, offset):
     return any(a in ("weight:bold", "weight:700") for a in attributes)
 
 
+# The side menu's entries, by their captions in English and German.
+MENU_ENTRIES = {
+    "Diary": ("Diary", "Tagebuch"),
+    "List": ("List", "Liste"),
+    "User": ("User", "Benutzer"),
+    "Options": ("Options", "Optionen"),
+    "Help": ("Help", "Hilfe"),
+    "About": ("About", "Info"),
+    "Logout": ("Log out", "Abmelden"),
+    "Exit": ("Exit", "Beenden"),
+}
+
+
+def menu_entry(app, entry):
+    """An entry of the side menu: a button named by its caption."""
+    return app.find("push button", MENU_ENTRIES[entry])
+
+
 def side_menu(app, entry):
     """Clicks an entry of the side menu (Diary, List, User, Options, Help, About, Logout, Exit)."""
-    app.click(app.find("frame", entry))
+    app.click(menu_entry(app, entry))
 
 
 # --- diaries made by hand ----------------------------------------------------------------------
@@ -752,7 +774,7 @@ def rtf_text(text):
 
 def shown_month(app):
     """The month the calendar shows, read from its month button ("March 2024")."""
-    for button in app.find_all("push button", within=app.find("panel", " Date ")):
+    for button in app.find_all("push button", within=app.find("panel", ("Date", "Datum"))):
         try:
             shown = datetime.datetime.strptime(button.name, "%B %Y")
             return shown.year, shown.month
@@ -778,13 +800,13 @@ def open_month(app, year, month):
 
 
 def focus_date_chooser(app, name):
-    """Clicks the weekday row of a month calendar (named by its group, e.g. " Start date ")."""
+    """Clicks the weekday row of a month calendar (named like its group, e.g. "Start date")."""
     import pyatspi
 
-    chooser = app.find("filler", name)
+    chooser = app.find("table", name.strip())
     extents = chooser.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     app.click_at(extents.x + extents.width // 2, extents.y + 4)
-    app.wait_for(lambda: is_focused(chooser), f"the calendar{name}to take the keyboard focus")
+    app.wait_for(lambda: is_focused(chooser), f"the calendar {name.strip()} to take the keyboard focus")
     return chooser
 
 
@@ -816,3 +838,37 @@ def wait_for_file(app, path, what):
         return len(sizes) >= 3 and sizes[-1] > 0 and sizes[-1] == sizes[-2] == sizes[-3]
 
     app.wait_for(complete, what, timeout=30)
+
+
+# --- the keyboard alone --------------------------------------------------------------------------
+
+
+def focused(app):
+    """The control that has the keyboard focus, as a screen reader asks for it (None if none)."""
+    # A text field's view and the current tab of a tab bar report the focus along with the
+    # control that has it; the control itself is the one a reader announces.
+    found = [node for node in app.find_all() if is_focused(node) and node.getRoleName() != "filler"]
+    controls = [node for node in found if node.getRoleName() != "page tab"]
+    return (controls or found or [None])[-1]
+
+
+def tab_to(app, wanted, what, limit=90):
+    """Presses Tab until the focused control satisfies wanted(control); returns that control."""
+    passed = []
+    for _ in range(limit):
+        control = focused(app)
+        if control is not None and wanted(control):
+            return control
+        passed.append(f'{control.getRoleName()} "{control.name}"' if control is not None else "(nothing)")
+        # Tab types a tab in the day's text; Ctrl+Tab leaves it.
+        app.key("ctrl+Tab" if control is not None and control.name in DAY_TEXT else "Tab")
+    raise JourneyFailure(f"Tab never reached {what}; it went through: {', '.join(passed)}")
+
+
+def leave_day_text(app):
+    """Ctrl+Tab leaves the day's text, where Tab types a tab."""
+    app.wait_for(lambda: focused(app) is not None, "a control with the keyboard focus")
+    if focused(app).name in DAY_TEXT:
+        app.key("ctrl+Tab")
+        app.wait_for(lambda: focused(app) is not None and focused(app).name not in DAY_TEXT,
+                     "Ctrl+Tab to leave the day's text")

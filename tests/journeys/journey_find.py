@@ -32,7 +32,7 @@ def find_journey(app):
     title_before = day_title(app)
 
     app.click(app.find("page tab", "Find"))
-    field = app.find("text", within=app.find("filler", " Enter text to find "))
+    field = app.find("text", "Text to find")
     app.click(field)
     app.wait_for(lambda: is_focused(field), "the Find field to take the keyboard focus")
     app.type("rain")
@@ -44,8 +44,8 @@ def find_journey(app):
     check_equal(day_title(app), title_before, "the day's title after typing in the Find field")
     check(not is_enabled(app.find("push button", "Save text content")), "the day counts as changed after typing in the Find field")
 
-    app.click(app.find("push button", "Find", within=app.find("filler", " Enter text to find ")))
-    results = app.find("list", within=app.find("panel", " Result "))
+    app.click(app.find("push button", "Find", within=app.find("panel", "Enter text to find")))
+    results = app.find("list", "Search results")
     app.wait_for(lambda: len(app.find_all("list item", within=results)) == 2, "two results for \"pears\"")
     names = [item.name for item in app.find_all("list item", within=results)]
     check(any("Market" in name for name in names) and any("Orchard" in name for name in names),

@@ -35,9 +35,9 @@ def german_journey(app):
     app.key("Return")
     diary_page(app)
     side_menu(app, "Options")
-    app.click(language_item(app, "German", app.find("list", within=app.find("panel", " Language "))))
-    app.wait_for(lambda: app.exists("label", "Tagebuch"), "the side menu to read German (Tagebuch)")
-    check(app.exists("panel", " Sprache "), "the Options page's language group is not German")
+    app.click(language_item(app, "German", app.find("list", "Language")))
+    app.wait_for(lambda: app.exists("push button", "Tagebuch"), "the side menu to read German (Tagebuch)")
+    check(app.exists("panel", "Sprache"), "the Options page's language group is not German")
 
     side_menu(app, "Diary")
     diary_page(app)

@@ -75,8 +75,8 @@ def old_diary(app):
 
 
 def picture_of_day_shown(app):
-    panel = app.find("panel", " Picture of the day ")
-    return any(node.getRoleName() == "label" and "Lake" in (node.name + text_of(node))
+    panel = app.find("panel", "Picture of the day")
+    return any(node.getRoleName() == "label" and "Lake" in (node.name + node.description + text_of(node))
                for node in app.find_all(within=panel))
 
 

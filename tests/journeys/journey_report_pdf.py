@@ -36,22 +36,22 @@ def report_journey(app):
 
     # From the first of this month to its last day (the calendars' Home and End keys).
     side_menu(app, "List")
-    start = focus_date_chooser(app, " Start date ")
+    start = focus_date_chooser(app, "Start date")
     app.key("Home")
     app.wait_for(lambda: f", 1 {FIRST:%B}" in start.description, "the start date to be the first of the month")
-    end = focus_date_chooser(app, " End date ")
+    end = focus_date_chooser(app, "End date")
     app.key("End")
     last = (FIRST + datetime.timedelta(days=32)).replace(day=1) - datetime.timedelta(days=1)
     app.wait_for(lambda: f", {last.day} {last:%B} {last.year}" in end.description, "the end date to be the last of the month")
     app.click(app.find("push button", "Generate list"))
-    table = app.find("table", within=app.find("panel", " Result "))
+    table = app.find("table", "Listed days")
     app.wait_for(lambda: app.exists("table cell", contains="Orchard", within=table), "the period list's rows")
     cells = [cell.name for cell in app.find_all("table cell", within=table)]
     check("Market || Apples and pears at the market." in cells, f"the Market day in the list: {cells}")
     check(not any("Before" in cell for cell in cells), f"a day outside the period is listed: {cells}")
     check(cells.index(short_date(DAYS[1][0])) < cells.index(short_date(DAYS[2][0])), f"the days are not in date order: {cells}")
 
-    app.click(app.find("push button", "Print", within=app.find("panel", " Result ")))
+    app.click(app.find("push button", "Print", within=app.find("panel", "Result")))
     app.answer("No printer is set up", "Yes")
     pdf = os.path.join(app.home, "Month report.pdf")
     save_in_file_chooser(app, pdf)

@@ -970,6 +970,10 @@ void TestDayEntry::shownDayStaysSavedOnceEventsRun()
     QVERIFY(page->dayText()->toPlainText().contains(QStringLiteral("https://example.org/diary")));
     QVERIFY2(!page->unsaved(), "a day just shown counts as changed");
     QVERIFY(!save->isEnabled());
+    // Clicking into the title and the text to read them, or to place the caret, changes nothing.
+    QTest::mouseClick(page->dayTitle()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(page->dayText()->viewport(), Qt::LeftButton);
+    QVERIFY(!save->isEnabled());
     Seam::clearLog();
     calendar->SetDay(16); // nothing to ask about
     QTest::qWait(50);

@@ -294,12 +294,17 @@ void TestOptionsPage::everyControlHasAccessibleName()
         QVERIFY(accessible);
         QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<ColorSwatch>(QStringLiteral("shpStartColor")))
-                 ->text(QAccessible::Name),
-             QStringLiteral("Click to change"));
+    // Named for what they are; the hint stays the description.
+    QAccessibleInterface* startColor =
+        QAccessible::queryAccessibleInterface(child<ColorSwatch>(QStringLiteral("shpStartColor")));
+    QCOMPARE(startColor->text(QAccessible::Name), QStringLiteral("Dialog start color"));
+    QCOMPARE(startColor->text(QAccessible::Description), QStringLiteral("Click to change"));
     QCOMPARE(QAccessible::queryAccessibleInterface(child<QToolButton>(QStringLiteral("btnOpenPattern")))
                  ->text(QAccessible::Name),
-             QStringLiteral("Open picture"));
+             QStringLiteral("Open frame picture"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<QToolButton>(QStringLiteral("btnOpenIcon2")))
+                 ->text(QAccessible::Name),
+             QStringLiteral("Open picture 2"));
 }
 
 void TestOptionsPage::fitsPageArea()
