@@ -104,6 +104,22 @@ constexpr CatalogueEntry Catalogue[] = {
     // How a screen reader reads a day of the calendar: "Tuesday, 15 December 2026, has an entry, today".
     {"CalendarHasEntry", "has an entry"},
     {"CalendarToday", "today"},
+    {"InsightLastTwelveMonths", "Last 12 months"},
+    {"InsightDayColour", "Day colour"},
+    {"InsightNoEntry", "No entry"},
+    {"InsightNoColour", "No colour"},
+    {"InsightToday", "Today"},
+    {"InsightMonthByMonth", "Month by month"},
+    {"InsightWriting", "Writing"},
+    {"InsightDaysWritten", "Days written"},
+    {"InsightWordsWritten", "Words written"},
+    {"InsightLongestRun", "Longest run"},
+    {"InsightCurrentRun", "Current run"},
+    {"InsightBusiestWeekday", "Written most on"},
+    {"InsightLongestEntry", "Longest entry"},
+    {"InsightDaysWithPicture", "Days with a picture"},
+    {"InsightRunDays", "%s days"},
+    {"InsightEntryWords", "%s words"},
 };
 
 const QHash<QString, QString>& catalogue()

@@ -234,8 +234,11 @@ Reading read(DiaryDatabase& database, const Request& request)
     Reading reading;
     reading.span = request.span;
     reading.days = readDays(database, request);
-    reading.figures = figuresOf(request.span, reading.days, countPictureDays(database, request),
-                                writtenUpTo(database, request), request.today);
+    const std::vector<QDate> written = writtenUpTo(database, request);
+    reading.figures =
+        figuresOf(request.span, reading.days, countPictureDays(database, request), written, request.today);
+    if (!written.empty())
+        reading.firstWritten = written.front();
     return reading;
 }
 

@@ -12,6 +12,7 @@ struct Reading
     Span span;
     std::vector<Day> days;
     Figures figures;
+    QDate firstWritten; // the user's first day with an entry up to today, invalid without one
 };
 
 struct Request
