@@ -88,7 +88,7 @@ InsightChart::Layout InsightChart::layoutFor(const QRectF& area) const
     layout.legend = QRectF(inner.left(), gridBottom + 4, inner.width(), LegendHeight);
     const qreal lowerTop = layout.legend.bottom() + Gap;
     const QRectF lower(inner.left(), lowerTop, inner.width(), std::max<qreal>(40, inner.bottom() - lowerTop));
-    layout.bars = QRectF(lower.left(), lower.top(), lower.width() * 0.5, lower.height());
+    layout.bars = QRectF(lower.left(), lower.top(), lower.width() * 0.46, lower.height());
     layout.figures = QRectF(layout.bars.right() + Gap * 2, lower.top(),
                             lower.right() - layout.bars.right() - Gap * 2, lower.height());
     return layout;
@@ -353,7 +353,7 @@ qreal InsightChart::valueLeft(const Layout& layout, const QList<std::pair<QStrin
     qreal widest = 0;
     for (const auto& line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line.first));
-    return layout.figures.left() + std::min(widest + 12, layout.figures.width() * 0.6);
+    return layout.figures.left() + std::min(widest + 12, layout.figures.width() * 0.5);
 }
 
 // A value in the figures' font, made smaller where it would not fit its width.
@@ -394,11 +394,11 @@ void InsightChart::paintFigures(QPainter& painter, const Layout& layout) const
     const qreal valueLeft = InsightChart::valueLeft(layout, lines);
     for (int index = 0; index < lines.size(); ++index) {
         const qreal top = layout.figures.top() + FiguresTitleHeight + index * FigureLineHeight;
-        painter.setFont(fontOf(12));
+        const qreal labelWidth = valueLeft - layout.figures.left() - 6;
+        painter.setFont(fittedFont(lines[index].first, labelWidth));
         painter.setPen(Ink);
-        painter.drawText(
-            QRectF(layout.figures.left(), top, valueLeft - layout.figures.left() - 6, FigureLineHeight),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, lines[index].first);
+        painter.drawText(QRectF(layout.figures.left(), top, labelWidth, FigureLineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, lines[index].first);
         QFont value = fittedFont(lines[index].second, layout.figures.right() - valueLeft);
         const bool link = index == LongestEntryLine && m_reading->figures.longestEntryDate.isValid();
         value.setUnderline(link);
