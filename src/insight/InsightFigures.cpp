@@ -38,13 +38,36 @@ quint8 ratingOf(qint64 stored)
     return index < PictureCount ? index : 0;
 }
 
+namespace {
+
+enum class CharKind { Blank, Word, Other };
+
+// ASCII, most of any diary, by table; everything else by its Unicode category.
+CharKind kindOf(QChar character)
+{
+    const char16_t code = character.unicode();
+    if (code < 128) {
+        if (code == ' ' || (code >= '\t' && code <= '\r'))
+            return CharKind::Blank;
+        const bool letterOrDigit =
+            (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+        return letterOrDigit ? CharKind::Word : CharKind::Other;
+    }
+    if (character.isSpace() || character == QChar::ObjectReplacementCharacter)
+        return CharKind::Blank;
+    return character.isLetterOrNumber() ? CharKind::Word : CharKind::Other;
+}
+
+} // namespace
+
 int countWords(const QString& plainText)
 {
     int words = 0;
     bool inToken = false;
     bool tokenCounted = false;
     for (const QChar character : plainText) {
-        if (character.isSpace() || character == QChar::ObjectReplacementCharacter) {
+        const CharKind kind = kindOf(character);
+        if (kind == CharKind::Blank) {
             inToken = false;
             continue;
         }
@@ -52,7 +75,7 @@ int countWords(const QString& plainText)
             inToken = true;
             tokenCounted = false;
         }
-        if (!tokenCounted && character.isLetterOrNumber()) {
+        if (!tokenCounted && kind == CharKind::Word) {
             tokenCounted = true;
             ++words;
         }
