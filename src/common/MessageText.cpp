@@ -120,6 +120,12 @@ constexpr CatalogueEntry Catalogue[] = {
     {"UnreadableDayMarker", "[text cannot be read]"},
     {"DaysNotRead",
      "The text stored for these days could not be read and was left out: %s. It stays stored as it is."},
+    {"BodyTableAsText",
+     "This day holds a table too large to edit here. It is shown as text: each row as one line, its cells "
+     "separated by tabs. The day stays stored as it is unless you write something new in it; the stored "
+     "text is then first kept in a file beside the diary."},
+    {"PasteTableAsText", "The inserted text holds a table too large to edit here. It was inserted as text: "
+                         "each row as one line, its cells separated by tabs."},
 };
 
 const QHash<QString, QString>& catalogue()
