@@ -136,6 +136,12 @@ constexpr CatalogueEntry Catalogue[] = {
     {"InsightDaysWithPicture", "Days with a picture"},
     {"InsightRunDays", "%s days"},
     {"InsightEntryWords", "%s words"},
+    {"BodyTableAsText",
+     "This day holds a table too large to edit here. It is shown as text: each row as one line, its cells "
+     "separated by tabs. The day stays stored as it is unless you write something new in it; the stored "
+     "text is then first kept in a file beside the diary."},
+    {"PasteTableAsText", "The inserted text holds a table too large to edit here. It was inserted as text: "
+                         "each row as one line, its cells separated by tabs."},
 };
 
 const QHash<QString, QString>& catalogue()
