@@ -23,7 +23,8 @@ class ListPage : public QWidget
 {
     Q_OBJECT
 public:
-    // The page keeps its work files DiaryDay.rtf and DiaryReport.rtf in dataFolder.
+    // The work files DiaryDay.rtf and DiaryReport.rtf handed to the word processor go to the
+    // run's private work folder (PrivateFiles::workFolder), never into dataFolder.
     ListPage(DiaryDatabase& database, const Session& session, const IconSets& iconSets,
              const QString& dataFolder, QWidget* parent);
 

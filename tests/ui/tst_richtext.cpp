@@ -1,6 +1,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "common/IniFile.h"
+#include "common/PrivateFiles.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/EditorOptionsPage.h"
@@ -605,13 +606,17 @@ void TestRichText::externalEditorCycle()
     QCOMPARE(body()->toPlainText(), QStringLiteral("edited by the script"));
     QVERIFY(formatAt(1).fontWeight() >= QFont::Bold);
     QVERIFY(page()->unsaved());
-    QVERIFY(!QFile::exists(m_fixture->dataFolder() + QStringLiteral("TempDoc.RTF")));
+    QVERIFY(!QFile::exists(PrivateFiles::workFolder() + QStringLiteral("TempDoc.RTF")));
 }
 
 void TestRichText::externalEditorThatCannotStart()
 {
     loggedIn();
     page()->editorOptions()->setExternalEditor(m_fixture->dataFolder() + QStringLiteral("no-such-editor"));
+    // A link planted where older versions wrote the editor's file is never written through.
+    const QString precious = m_fixture->dataFolder() + QStringLiteral("precious.txt");
+    writeFile(precious, "precious");
+    QVERIFY(QFile::link(precious, m_fixture->dataFolder() + QStringLiteral("TempDoc.RTF")));
     body()->setPlainText(QStringLiteral("kept"));
     page()->clearUnsaved();
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
@@ -621,7 +626,8 @@ void TestRichText::externalEditorThatCannotStart()
     QVERIFY2(shown.contains(QStringLiteral("No such file")), qPrintable(shown));
     QCOMPARE(body()->toPlainText(), QStringLiteral("kept"));
     QVERIFY(!page()->unsaved());
-    QVERIFY(QFile::exists(m_fixture->dataFolder() + QStringLiteral("TempDoc.RTF")));
+    QVERIFY(QFile::exists(PrivateFiles::workFolder() + QStringLiteral("TempDoc.RTF")));
+    QCOMPARE(readFile(precious), QByteArray("precious"));
 }
 
 void TestRichText::editorOptionsEnableEditAndStoreTheDefaults()
