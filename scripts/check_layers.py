@@ -22,7 +22,7 @@ LAYERS = [
     "transfer calendar accounts",
     "diary",
     "settings",
-    "reports help",
+    "reports help insight",
     "shell",
     "app",
 ]

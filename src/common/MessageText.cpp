@@ -121,6 +121,22 @@ constexpr CatalogueEntry Catalogue[] = {
     {"UnreadableDayMarker", "[text cannot be read]"},
     {"DaysNotRead",
      "The text stored for these days could not be read and was left out: %s. It stays stored as it is."},
+    {"InsightLastTwelveMonths", "Last 12 months"},
+    {"InsightDayColour", "Day colour"},
+    {"InsightNoEntry", "No entry"},
+    {"InsightNoColour", "No colour"},
+    {"InsightToday", "Today"},
+    {"InsightMonthByMonth", "Month by month"},
+    {"InsightWriting", "Writing"},
+    {"InsightDaysWritten", "Days written"},
+    {"InsightWordsWritten", "Words written"},
+    {"InsightLongestRun", "Longest run"},
+    {"InsightCurrentRun", "Current run"},
+    {"InsightBusiestWeekday", "Written most on"},
+    {"InsightLongestEntry", "Longest entry"},
+    {"InsightDaysWithPicture", "Days with a picture"},
+    {"InsightRunDays", "%s days"},
+    {"InsightEntryWords", "%s words"},
 };
 
 const QHash<QString, QString>& catalogue()

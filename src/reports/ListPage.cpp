@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -118,20 +119,24 @@ ListPage::ListPage(DiaryDatabase& database, const Session& session, const IconSe
 }
 
 QWidget* ListPage::buildCalendarGroup(const QString& prefix, const QString& caption, TNewCal*& calendar,
-                                      QToolButton*& monthCaption)
+                                      QLabel*& monthCaption)
 {
     auto* box = NamedGroupBox(QStringLiteral("gbx%1Date").arg(prefix), caption, this);
     auto* previous = textButton(QStringLiteral("btn%1Prev").arg(prefix), QStringLiteral("<<"), box);
     previous->setToolTip(QStringLiteral("Previous month"));
     auto* next = textButton(QStringLiteral("btn%1Next").arg(prefix), QStringLiteral(">>"), box);
     next->setToolTip(QStringLiteral("Next month"));
-    monthCaption = textButton(QStringLiteral("btn%1Month").arg(prefix), QString(), box);
+    // Shaped like the buttons beside it, but only a caption: a screen reader meets a text, and
+    // the keyboard does not stop on it.
+    monthCaption = new QLabel(box);
+    monthCaption->setObjectName(QStringLiteral("btn%1Month").arg(prefix));
+    monthCaption->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    monthCaption->setAlignment(Qt::AlignCenter);
     MarkAsShowingData(*monthCaption);
     QFont bold = monthCaption->font();
     bold.setBold(true);
     monthCaption->setFont(bold);
     monthCaption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    monthCaption->setFocusPolicy(Qt::NoFocus);
     calendar = new TNewCal(box);
     calendar->setObjectName(QStringLiteral("cal%1").arg(prefix));
     NameForReaders(*calendar, caption);

@@ -12,6 +12,7 @@ class QPushButton;
 class QSpinBox;
 class QTextDocument;
 class QTextEdit;
+class QLabel;
 class QToolButton;
 class Session;
 class TNewCal;
@@ -56,7 +57,7 @@ public:
 
 private:
     QWidget* buildCalendarGroup(const QString& prefix, const QString& caption, TNewCal*& calendar,
-                                QToolButton*& monthCaption);
+                                QLabel*& monthCaption);
     QWidget* buildYearColumn();
     QWidget* buildResult();
     void showMonthCaptions();
@@ -73,8 +74,8 @@ private:
     std::function<QStringList()> m_weekDayNames;
     TNewCal* m_calStart = nullptr;
     TNewCal* m_calEnd = nullptr;
-    QToolButton* m_startMonth = nullptr;
-    QToolButton* m_endMonth = nullptr;
+    QLabel* m_startMonth = nullptr; // the month shown; a caption, not a command
+    QLabel* m_endMonth = nullptr;
     QSpinBox* m_listYear = nullptr;
     QPushButton* m_generate = nullptr;
     ListGrid* m_grid = nullptr;

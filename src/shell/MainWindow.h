@@ -19,6 +19,7 @@ class FramePattern;
 class FrameStrip;
 class HelpPage;
 class IconSets;
+class InsightPage;
 class ListPage;
 class LoginPage;
 class DataTransferPanel;
@@ -63,6 +64,7 @@ public:
     OptionsPage* optionsPage() const { return m_optionsPage; }
     HelpPage* helpPage() const { return m_helpPage; }
     ListPage* listPage() const { return m_listPage; }
+    InsightPage* insightPage() const { return m_insightPage; }
     IconSets& iconSets() { return m_iconSets; }
     const Session& session() const { return m_session; }
     AboutPage* aboutPage() const { return m_aboutPage; }
@@ -88,6 +90,7 @@ private:
     void showFramePattern();
     void useLanguageOfPreferences();
     void wireListPage();
+    void wireInsightPage();
     void wireDrafts();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
@@ -119,6 +122,7 @@ private:
     LoginPage* m_loginPage = nullptr;
     DiaryPage* m_diaryPage = nullptr;
     ListPage* m_listPage = nullptr;
+    InsightPage* m_insightPage = nullptr;
     UsersPage* m_usersPage = nullptr;
     OptionsPage* m_optionsPage = nullptr;
     DataTransferPanel* m_transferPanel = nullptr;

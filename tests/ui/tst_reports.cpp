@@ -22,6 +22,7 @@
 #include "widgets/Seam.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -537,7 +538,7 @@ void TestReports::calendarsFollowTheirButtonsAndTheYear()
     if (!button.isEmpty()) {
         QTest::mouseClick(page->findChild<QToolButton*>(button), Qt::LeftButton);
         QCOMPARE(page->calStart()->Date(), expected);
-        QCOMPARE(page->findChild<QToolButton*>(QStringLiteral("btnStartMonth"))->text(), caption);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("btnStartMonth"))->text(), caption);
         return;
     }
     page->listYear()->setFocus();
@@ -545,7 +546,7 @@ void TestReports::calendarsFollowTheirButtonsAndTheYear()
     QTest::keyClicks(page->listYear(), QString::number(year));
     for (const QString& name : {QStringLiteral("Start"), QStringLiteral("End")}) {
         QCOMPARE(page->findChild<TNewCal*>(QStringLiteral("cal") + name)->Date(), expected);
-        QCOMPARE(page->findChild<QToolButton*>(QStringLiteral("btn%1Month").arg(name))->text(), caption);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("btn%1Month").arg(name))->text(), caption);
     }
 }
 

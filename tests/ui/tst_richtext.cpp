@@ -12,6 +12,7 @@
 #include "shell/SideMenu.h"
 #include "widgets/ColorSwatch.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -559,7 +560,7 @@ void TestRichText::foldingTheBar()
     QVERIFY(arrowShown("imgTextFormatUp1") && arrowShown("imgTextFormatUp2"));
     QVERIFY(!arrowShown("imgTextFormatDown1") && !arrowShown("imgTextFormatDown2"));
 
-    QTest::mouseClick(bar->findChild<QLabel*>(QStringLiteral("lblTextFormat")), Qt::LeftButton);
+    QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("lblTextFormat")), Qt::LeftButton);
     QCOMPARE(bar->barHeight(), 19);
     QTRY_COMPARE(bar->height(), 19);
     QVERIFY(!arrowShown("imgTextFormatUp1") && !arrowShown("imgTextFormatUp2"));
@@ -569,6 +570,17 @@ void TestRichText::foldingTheBar()
     QTest::mouseClick(bar->findChild<QLabel*>(QStringLiteral("imgTextFormatDown2")), Qt::LeftButton);
     QCOMPARE(bar->barHeight(), 95);
     QVERIFY(page()->formattingBar()->button(QStringLiteral("btnBold"))->isVisibleTo(bar));
+
+    // With the keyboard: the caption takes the focus with Tab and folds the bar with Space.
+    auto* fold = bar->findChild<QToolButton*>(QStringLiteral("lblTextFormat"));
+    QCOMPARE(fold->focusPolicy(), Qt::TabFocus);
+    fold->setFocus();
+    QTest::keyClick(fold, Qt::Key_Space);
+    QCOMPARE(bar->barHeight(), 19);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(fold);
+    QCOMPARE(button->role(), QAccessible::Button);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(bar->barHeight(), 95);
 }
 
 void TestRichText::storedFoldedHeightStartsFolded()
