@@ -230,7 +230,7 @@ void TestLocalization::languageSwitchReachesEveryText()
 
     // Month captions of the Diary page's calendar bar and of the List page.
     QCOMPARE(monthYear->text(), QStringLiteral("Dezember 2026"));
-    QCOMPARE(control<QToolButton>(window, QStringLiteral("btnStartMonth"))->text(),
+    QCOMPARE(control<QLabel>(window, QStringLiteral("btnStartMonth"))->text(),
              QStringLiteral("Dezember 2026"));
     // The default title of a day not yet stored.
     QVERIFY2(window->diaryPage()->dayTitle()->toPlainText().startsWith(QStringLiteral("Dienstag")),
