@@ -4,6 +4,7 @@
 #include "accounts/CenterBox.h"
 #include "accounts/PasswordHash.h"
 #include "common/MessageText.h"
+#include "common/Preferences.h"
 #include "common/StorableText.h"
 #include "storage/Session.h"
 #include "widgets/ActionGuard.h"
@@ -211,4 +212,11 @@ void LoginPage::showQuestion()
 void LoginPage::clearPassword()
 {
     m_password->clear();
+}
+
+void LoginPage::followPreferences(Preferences& preferences)
+{
+    connect(&preferences, &Preferences::loaded, this,
+            [this, &preferences] { m_userName->setText(preferences.lastUser()); });
+    connect(m_userName, &QLineEdit::textChanged, &preferences, &Preferences::setLastUser);
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class Preferences;
 class DiaryDatabase;
 class Session;
 class QLineEdit;
@@ -25,6 +26,9 @@ public:
     void showQuestion();
 
     QLineEdit* userNameField() const { return m_userName; }
+    // The name field starts with the preferences' last user, and what is typed there is the
+    // last user of the next start.
+    void followPreferences(Preferences& preferences);
     QLineEdit* passwordField() const { return m_password; }
     void clearPassword();
 

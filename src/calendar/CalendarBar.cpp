@@ -17,8 +17,11 @@
 #include <QVBoxLayout>
 
 CalendarBar::CalendarBar(DiaryDatabase& database, const Session& session, QWidget* parent)
-    : QFrame(parent), m_database(database), m_session(session), m_monthNames(Language::builtInMonthNames())
+    : QFrame(parent), m_database(database), m_session(session), m_monthNames(Language::active().monthNames())
 {
+    // The month caption speaks the language in use.
+    connect(&Language::active(), &Language::changed, this,
+            [this] { setMonthNames(Language::active().monthNames()); });
     setObjectName(QStringLiteral("pnlCalendarTop"));
     auto* group = new QGroupBox(QStringLiteral("Date"), this);
     group->setObjectName(QStringLiteral("gbxDate"));

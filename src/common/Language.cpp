@@ -1,30 +1,13 @@
 #include "common/Language.h"
 
-#include "common/DialogOptions.h"
 #include "common/MessageText.h"
 #include "common/ScriptLanguage.h"
 
-namespace {
-
-void takeDialogCaptions()
+Language& Language::active()
 {
-    OptionsType& options = DialogOptions();
-    const auto caption = [](const char* key) {
-        return MessageText(QStringLiteral("Captions"), QLatin1String(key));
-    };
-    options.CancelCaption = caption("Cancel");
-    options.OkCaption = caption("OK");
-    options.YesCaption = caption("Yes");
-    options.NoCaption = caption("No");
-    options.InformationCaption = caption("Information");
-    options.ConfirmationCaption = caption("Confirmation");
-    options.WarningCaption = caption("Warning");
-    options.InputCaption = caption("Input");
+    static Language language;
+    return language;
 }
-
-} // namespace
-
-Language::Language(QObject* parent) : QObject(parent), m_monthNames(builtInMonthNames()) {}
 
 QStringList Language::builtInMonthNames()
 {
@@ -35,23 +18,36 @@ QStringList Language::builtInMonthNames()
             QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
 }
 
-QString Language::script() const
-{
-    return ActiveLanguageScript();
-}
-
 void Language::setScript(const QString& path)
 {
-    SetActiveLanguageScript(path);
+    m_script = path;
     UseQtTranslationFor(path);
     emit changed();
 }
 
-void Language::takeStartTexts()
+QStringList Language::monthNames() const
 {
+    QStringList names = builtInMonthNames();
     for (int month = 1; month <= 12; ++month)
-        m_monthNames[month - 1] =
-            MessageText(QStringLiteral("MonthNames"), QStringLiteral("Month") + QString::number(month),
-                        m_monthNames[month - 1]);
-    takeDialogCaptions();
+        names[month - 1] = MessageText(QStringLiteral("MonthNames"),
+                                       QStringLiteral("Month") + QString::number(month), names[month - 1]);
+    return names;
+}
+
+// The built-in names are the ones the Options page is designed with; the scripts replace them.
+QStringList Language::weekDayNames() const
+{
+    const QStringList builtIn{QStringLiteral("Sonntag"),    QStringLiteral("Montag"),
+                              QStringLiteral("Dienstag"),   QStringLiteral("Mittwoch"),
+                              QStringLiteral("Donnerstag"), QStringLiteral("Freitag"),
+                              QStringLiteral("Samstag")};
+    const QStringList scripted =
+        MessageText(QStringLiteral("FormMain"), QStringLiteral("cmbFirstWeekDay.Items"), QString())
+            .split(QLatin1Char(','));
+    QStringList names;
+    for (int day = 0; day < builtIn.size(); ++day) {
+        const QString name = scripted.value(day);
+        names.append(name.isEmpty() ? builtIn[day] : name);
+    }
+    return names;
 }

@@ -1,6 +1,7 @@
 #include "common/MessageText.h"
 
 #include "common/IniFile.h"
+#include "common/Language.h"
 
 #include <QHash>
 
@@ -155,27 +156,11 @@ const QHash<QString, QString>& catalogue()
     return texts;
 }
 
-QString& activeScript()
-{
-    static QString path;
-    return path;
-}
-
 } // namespace
-
-QString ActiveLanguageScript()
-{
-    return activeScript();
-}
-
-void SetActiveLanguageScript(const QString& path)
-{
-    activeScript() = path;
-}
 
 QString MessageText(const QString& section, const QString& key, const QString& defaultText)
 {
-    const QString script = ActiveLanguageScript();
+    const QString script = Language::active().script();
     if (script.isEmpty())
         return defaultText;
     return IniFile(script, IniFile::Encoding::Cp1252OrUtf8).readString(section, key, defaultText);

@@ -3,14 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The language script that every message text is read from; empty for the built-in texts.
-// The program has one active language at a time; Language sets it.
-QString ActiveLanguageScript();
-void SetActiveLanguageScript(const QString& path);
-
-// A user-visible text from the active language script, parsed once into a table (again when the
-// file changes; see IniFile). A missing script, section
-// or key gives the default; a key present with an empty value gives empty text.
+// A user-visible text from the active language script (Language::active()), parsed once into a table (again
+// when the file changes; see IniFile). A missing script, section or key gives the default; a key present with
+// an empty value gives empty text.
 QString MessageText(const QString& section, const QString& key, const QString& defaultText);
 // The same with the key itself as the default ("Captions" / "Day").
 QString MessageText(const QString& section, const QString& key);

@@ -5,6 +5,7 @@
 #include "common/AppError.h"
 #include "common/Cp1252.h"
 #include "common/DaySerial.h"
+#include "common/Language.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "common/WholeFile.h"
@@ -174,7 +175,7 @@ void DayEditor::setDefaultFont(const QFont& font, const QColor& color)
 
 QString DayEditor::defaultTitle(const QDate& day) const
 {
-    const QStringList names = m_weekDayNames ? m_weekDayNames() : QStringList();
+    const QStringList names = m_weekDayNames ? m_weekDayNames() : Language::active().weekDayNames();
     const QString weekDay = names.value(day.dayOfWeek() % 7); // Qt counts Sunday as 7
     return weekDay + QStringLiteral(", ") + ShortDate(day);
 }
@@ -228,6 +229,16 @@ void DayEditor::LoadDay()
     m_controls.picture->LoadDayPicture(day);
     if (!notice.isEmpty())
         MessageDialog(notice, QString(), QStringLiteral("w"));
+}
+
+// A day not yet stored shows the default title in the language in use; a day being written
+// keeps what the user typed.
+void DayEditor::retitleUnstoredDay()
+{
+    if (m_state.entryId != 0 || m_state.unsaved || m_state.daySerial == 0)
+        return;
+    const Loading loading(*this);
+    m_controls.title->setPlainText(defaultTitle(DaySerial::toDate(m_state.daySerial)));
 }
 
 void DayEditor::resetEditor()

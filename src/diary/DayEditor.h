@@ -109,7 +109,9 @@ public:
     void btnColorClick();
 
     // The seven weekday names, Sunday first, as the Options page lists them.
+    // Without a source the active language's names are used.
     void setWeekDayNames(std::function<QStringList()> source);
+    void retitleUnstoredDay();
     // The font and colour that new text of an empty body takes.
     void setDefaultFont(const QFont& font, const QColor& color);
     QFont defaultFont() const { return m_defaultFont; }

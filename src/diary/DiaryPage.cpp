@@ -3,7 +3,9 @@
 #include "calendar/CalendarBar.h"
 #include "calendar/TNewCal.h"
 #include "common/DaySerial.h"
+#include "common/Language.h"
 #include "common/MessageText.h"
+#include "common/Preferences.h"
 #include "diary/AttributesPanel.h"
 #include "diary/CommandGlyphs.h"
 #include "diary/DayEditor.h"
@@ -143,6 +145,8 @@ DiaryPage::DiaryPage(DiaryDatabase& database, const Session& session, IconSets& 
     wireTextCommands();
     wireFormattingBar();
     wireEditorOptions();
+    // A day not yet stored is titled with the weekday of the language in use.
+    connect(&Language::active(), &Language::changed, m_editor, &DayEditor::retitleUnstoredDay);
     wireShortcuts();
 }
 
@@ -483,6 +487,40 @@ void DiaryPage::dropFiles(const QList<QUrl>& urls)
 void DiaryPage::offerToSave()
 {
     m_editor->offerToSave();
+}
+
+void DiaryPage::followPreferences(Preferences& preferences)
+{
+    const auto showCalendar = [this, &preferences] {
+        m_calendarBar->setFirstDayOfWeek(preferences.firstDayOfWeek());
+        setCalendarSide(preferences.managementBarPosition());
+    };
+    const auto showWeekNumbers = [this, &preferences] {
+        m_calendarBar->setShowWeekNumbers(preferences.generalOption(Preferences::FiscalWeeks));
+    };
+    const auto showEditorDefaults = [this, &preferences] {
+        m_editor->setDefaultFont(preferences.defaultFont(), preferences.defaultFontColor());
+        m_editorOptions->setDefaultFont(preferences.defaultFont(), preferences.defaultFontColor());
+        m_editorOptions->setTextfieldColor(preferences.textfieldColor());
+        m_editorOptions->setExternalEditor(preferences.externalEditor());
+    };
+    connect(&preferences, &Preferences::calendarChanged, this, showCalendar);
+    connect(&preferences, &Preferences::generalOptionsChanged, this, showWeekNumbers);
+    connect(&preferences, &Preferences::editorChanged, this, showEditorDefaults);
+    connect(&preferences, &Preferences::loaded, this,
+            [this, &preferences] { m_formattingBar->restoreHeight(preferences.formattingBarHeight()); });
+    showCalendar();
+    showWeekNumbers();
+    showEditorDefaults();
+
+    connect(m_editorOptions, &EditorOptionsPage::defaultFontChanged, &preferences,
+            &Preferences::setDefaultFont);
+    connect(m_editorOptions, &EditorOptionsPage::textfieldColorChanged, &preferences,
+            &Preferences::setTextfieldColor);
+    connect(m_editorOptions, &EditorOptionsPage::externalEditorChanged, &preferences,
+            &Preferences::setExternalEditor);
+    connect(m_formattingBar, &FormattingBar::heightChanged, &preferences,
+            &Preferences::setFormattingBarHeight);
 }
 
 void DiaryPage::setCalendarSide(int side)

@@ -19,6 +19,7 @@ class DiaryShortcuts;
 class Session;
 class EntryLists;
 class IconSets;
+class Preferences;
 class QAbstractButton;
 class QBoxLayout;
 class QListWidget;
@@ -64,6 +65,9 @@ public:
     QToolButton* printButton() const { return m_print; }
     QToolButton* printPreviewButton() const { return m_printPreview; }
 
+    // The page shows the settings of `preferences` from now on and keeps the editor options,
+    // edited on its own options page, and the formatting bar's height there.
+    void followPreferences(Preferences& preferences);
     // Options "Managment bar position": the calendar column on the left (0) or right (1).
     void setCalendarSide(int side);
     // The formatting bar goes between the title and the text.

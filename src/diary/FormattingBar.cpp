@@ -296,4 +296,5 @@ void FormattingBar::applyHeight(int height)
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child != m_title)
             child->setVisible(!folded());
+    emit heightChanged(height);
 }

@@ -42,6 +42,9 @@ public slots:
     // The title and each of its four arrows fold and unfold the bar.
     void imgTextFormatDown1Click();
 
+signals:
+    void heightChanged(int height);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
+#include "common/Language.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "common/PrivateFiles.h"
@@ -106,8 +107,15 @@ ListPage::ListPage(DiaryDatabase& database, const Session& session, const IconSe
     layout->setSpacing(4);
     layout->addLayout(top);
     layout->addWidget(buildResult(), 1);
+    m_monthNames = Language::active().monthNames();
     setColumnHeaders();
     showMonthCaptions();
+    // Month captions and column headers speak the language in use and show the rating titles.
+    connect(&Language::active(), &Language::changed, this, [this] {
+        setMonthNames(Language::active().monthNames());
+        setColumnHeaders();
+    });
+    connect(&m_iconSets, &IconSets::titleChanged, this, [this] { setColumnHeaders(); });
 }
 
 QWidget* ListPage::buildCalendarGroup(const QString& prefix, const QString& caption, TNewCal*& calendar,
@@ -266,7 +274,7 @@ void ListPage::speListYearChange(int year)
 
 QString ListPage::weekDayOf(const QDate& day) const
 {
-    const QStringList names = m_weekDayNames ? m_weekDayNames() : QStringList();
+    const QStringList names = m_weekDayNames ? m_weekDayNames() : Language::active().weekDayNames();
     const int fromSunday = day.dayOfWeek() % 7;
     const QString name = names.value(fromSunday, QLocale::c().dayName(fromSunday == 0 ? 7 : fromSunday));
     return name.left(3);

@@ -1,10 +1,8 @@
 #include "settings/OptionsPage.h"
 
 #include "common/AppError.h"
-#include "common/DialogOptions.h"
-#include "common/IniFile.h"
-#include "common/Language.h"
 #include "common/MessageText.h"
+#include "common/ScriptLanguage.h"
 #include "diary/IconSelectDialog.h"
 #include "diary/IconSets.h"
 #include "settings/SettingsFile.h"
@@ -20,6 +18,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,8 +87,9 @@ void GeneralOptionsList::keyPressEvent(QKeyEvent* event)
         emit tickedByKey();
 }
 
-OptionsPage::OptionsPage(IconSets& iconSets, const AppFolders& folders, Language& language, QWidget* parent)
-    : QWidget(parent), m_iconSets(iconSets), m_folders(folders), m_language(language)
+OptionsPage::OptionsPage(Preferences& preferences, IconSets& iconSets, const AppFolders& folders,
+                         QWidget* parent)
+    : QWidget(parent), m_preferences(preferences), m_iconSets(iconSets), m_folders(folders)
 {
     setObjectName(QStringLiteral("pnlOptions"));
     auto* center = new QWidget(this);
@@ -101,6 +101,8 @@ OptionsPage::OptionsPage(IconSets& iconSets, const AppFolders& folders, Language
     columns->addWidget(buildLeftColumn(), 1);
     columns->addWidget(buildRightColumn(), 1);
     KeepCenteredAtLeast(this, center, QSize(CenterWidth, CenterHeight));
+    listLanguages();
+    followPreferences();
     connect(&m_iconSets, &IconSets::titleChanged, this, [this](int set) {
         if (set == iconSet())
             m_iconTitle->setText(m_iconSets.title(set));
@@ -117,17 +119,17 @@ QWidget* OptionsPage::buildLeftColumn()
     const QStringList sides{QStringLiteral("Left"), QStringLiteral("Right")};
     m_menuPosition =
         new RadioGroup(QStringLiteral("rbxMenuPosition"), QStringLiteral("Menu position"), sides, column);
-    connect(m_menuPosition, &RadioGroup::clicked, this, &OptionsPage::menuPositionChanged);
+    connect(m_menuPosition, &RadioGroup::clicked, this,
+            guarded([this](int side) { m_preferences.setMenuPosition(side); }));
     layout->addWidget(m_menuPosition);
     m_managementBarPos = new RadioGroup(QStringLiteral("rbxManagementBarPos"),
                                         QStringLiteral("Managment bar position"), sides, column);
-    connect(m_managementBarPos, &RadioGroup::clicked, this, &OptionsPage::managementBarPosChanged);
+    connect(m_managementBarPos, &RadioGroup::clicked, this,
+            guarded([this](int side) { m_preferences.setManagementBarPosition(side); }));
     layout->addWidget(m_managementBarPos);
     layout->addWidget(buildFirstWeekDay());
     layout->addStretch(1);
     m_leftColumn = layout;
-    m_menuPosition->setIndex(Left);
-    m_managementBarPos->setIndex(Left);
     return column;
 }
 
@@ -185,7 +187,6 @@ QGroupBox* OptionsPage::buildMenuColor()
     auto* box = NamedGroupBox(QStringLiteral("gbxMenuColor"), QStringLiteral("Menu color"), this);
     m_menuColor = new ColorSwatch(QStringLiteral("shpMenuColor"), ClickToChange, box);
     NameForReaders(*m_menuColor, QStringLiteral("Menu color"));
-    m_menuColor->setColorValue(DefaultMenuColor);
     connect(m_menuColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpMenuColorMouseDown));
     auto* layout = new QHBoxLayout(box);
     layout->addWidget(m_menuColor);
@@ -204,7 +205,6 @@ QWidget* OptionsPage::buildFirstWeekDay()
     m_firstWeekDay->addItems({QStringLiteral("Sonntag"), QStringLiteral("Montag"), QStringLiteral("Dienstag"),
                               QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
                               QStringLiteral("Freitag"), QStringLiteral("Samstag")});
-    m_firstWeekDay->setCurrentIndex(0);
     label->setBuddy(m_firstWeekDay);
     connect(m_firstWeekDay, &QComboBox::activated, this, guarded(this, &OptionsPage::cmbFirstWeekDayClick));
     auto* layout = new QHBoxLayout(row);
@@ -239,7 +239,6 @@ QGroupBox* OptionsPage::buildFramePattern()
     row->addStretch(1);
     m_framePattern->contentLayout()->addLayout(row);
     connect(m_framePattern, &RadioGroup::clicked, this, guarded(this, &OptionsPage::rbxFramePatternClick));
-    m_framePattern->setIndex(Automatic);
     return m_framePattern;
 }
 
@@ -250,7 +249,6 @@ QGroupBox* OptionsPage::buildMessageDialog()
     m_endColor = new ColorSwatch(QStringLiteral("shpEndColor"), ClickToChange, box);
     NameForReaders(*m_startColor, QStringLiteral("Dialog start color"));
     NameForReaders(*m_endColor, QStringLiteral("Dialog end color"));
-    setMessageColors(DefaultStartColor, DefaultEndColor);
     connect(m_startColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpStartColorMouseDown));
     connect(m_endColor, &ColorSwatch::pressed, this, guarded(this, &OptionsPage::shpEndColorMouseDown));
     auto* layout = new QHBoxLayout(box);
@@ -328,62 +326,57 @@ QGroupBox* OptionsPage::buildIconPictures(QWidget* parent)
     return box;
 }
 
-bool OptionsPage::generalOption(int entry) const
+// The controls show what the preferences hold, also when another part of the program changed them.
+void OptionsPage::followPreferences()
 {
-    const QListWidgetItem* item = m_generalOptions->item(entry);
-    return item && item->checkState() == Qt::Checked;
+    connect(&m_preferences, &Preferences::generalOptionsChanged, this, &OptionsPage::showGeneralOptions);
+    connect(&m_preferences, &Preferences::menuChanged, this, &OptionsPage::showMenu);
+    connect(&m_preferences, &Preferences::calendarChanged, this, &OptionsPage::showCalendar);
+    connect(&m_preferences, &Preferences::dialogColorsChanged, this, &OptionsPage::showDialogColors);
+    connect(&m_preferences, &Preferences::languageChanged, this, &OptionsPage::showLanguage);
+    connect(&m_preferences, &Preferences::framePatternChanged, this, &OptionsPage::showFramePattern);
+    showGeneralOptions();
+    showMenu();
+    showCalendar();
+    showDialogColors();
+    showLanguage();
+    showFramePattern();
 }
 
-void OptionsPage::setGeneralOption(int entry, bool ticked)
+void OptionsPage::showGeneralOptions()
 {
-    if (QListWidgetItem* item = m_generalOptions->item(entry))
-        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    for (int entry = 0; entry < m_generalOptions->count(); ++entry)
+        m_generalOptions->item(entry)->setCheckState(m_preferences.generalOption(entry) ? Qt::Checked
+                                                                                        : Qt::Unchecked);
 }
 
-qint32 OptionsPage::menuColor() const
+void OptionsPage::showMenu()
 {
-    return m_menuColor->colorValue();
+    m_menuColor->setColorValue(m_preferences.menuColor());
+    m_menuPosition->setIndex(m_preferences.menuPosition());
 }
 
-void OptionsPage::setMenuColor(qint32 color)
+void OptionsPage::showCalendar()
 {
-    m_menuColor->setColorValue(color);
+    m_managementBarPos->setIndex(m_preferences.managementBarPosition());
+    m_firstWeekDay->setCurrentIndex(m_preferences.firstDayOfWeek());
 }
 
-void OptionsPage::setMessageColors(qint32 startColor, qint32 endColor)
+void OptionsPage::showDialogColors()
 {
-    m_startColor->setColorValue(startColor);
-    m_endColor->setColorValue(endColor);
+    m_startColor->setColorValue(m_preferences.dialogStartColor());
+    m_endColor->setColorValue(m_preferences.dialogEndColor());
 }
 
-int OptionsPage::menuPosition() const
+void OptionsPage::showFramePattern()
 {
-    return m_menuPosition->index();
-}
-
-void OptionsPage::setMenuPosition(int side)
-{
-    m_menuPosition->setIndex(side);
-}
-
-int OptionsPage::managementBarPosition() const
-{
-    return m_managementBarPos->index();
-}
-
-void OptionsPage::setManagementBarPosition(int side)
-{
-    m_managementBarPos->setIndex(side);
-}
-
-int OptionsPage::framePattern() const
-{
-    return m_framePattern->index();
-}
-
-void OptionsPage::setFramePattern(int mode)
-{
+    const int mode = m_preferences.frameMode();
     m_framePattern->setIndex(mode);
+    m_customPanel->setVisible(mode == Custom);
+    m_openPattern->setEnabled(mode == Custom);
+    const QString custom = m_folders.data + QLatin1String(CustomPatternFileName);
+    if (mode == Custom && QFileInfo::exists(custom))
+        showCustomPattern(custom);
 }
 
 void OptionsPage::showCustomPattern(const QString& file)
@@ -391,40 +384,30 @@ void OptionsPage::showCustomPattern(const QString& file)
     m_customPicture->setPixmap(QPixmap::fromImage(LoadFramePattern(file)));
 }
 
-void OptionsPage::setLanguages(const QStringList& fileNames)
+// Each language by its own name ("Deutsch"), sorted; the entry keeps the script's file name.
+void OptionsPage::listLanguages()
 {
     m_languages->clear();
-    m_languages->addItems(fileNames);
+    const QString folder = m_folders.languageScript(QString());
+    const QStringList scripts = ListFolder(m_folders.program + QStringLiteral("LScripts"))
+                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const QString& fileName : scripts) {
+        auto* item = new QListWidgetItem(ScriptLanguageName(folder + fileName), m_languages);
+        item->setData(Qt::UserRole, fileName);
+    }
+    m_languages->sortItems();
 }
 
-bool OptionsPage::selectLanguage(const QString& fileName)
+// The entry of the preferences' file, without regard to case.
+void OptionsPage::showLanguage()
 {
     for (int row = 0; row < m_languages->count(); ++row) {
-        if (m_languages->item(row)->text().compare(fileName, Qt::CaseInsensitive) == 0) {
+        const QString fileName = m_languages->item(row)->data(Qt::UserRole).toString();
+        if (fileName.compare(m_preferences.languageFile(), Qt::CaseInsensitive) == 0) {
             m_languages->setCurrentRow(row);
-            return true;
+            return;
         }
     }
-    return false;
-}
-
-QStringList OptionsPage::weekDayNames() const
-{
-    QStringList names;
-    for (int day = 0; day < m_firstWeekDay->count(); ++day)
-        names.append(m_firstWeekDay->itemText(day));
-    return names;
-}
-
-int OptionsPage::firstWeekDay() const
-{
-    return m_firstWeekDay->currentIndex();
-}
-
-void OptionsPage::setFirstWeekDay(int day)
-{
-    m_firstWeekDay->setCurrentIndex(day);
-    cmbFirstWeekDayClick();
 }
 
 void OptionsPage::lbxGeneralOptionsClick()
@@ -432,13 +415,15 @@ void OptionsPage::lbxGeneralOptionsClick()
     const int entry = m_generalOptions->currentRow();
     if (entry < 0)
         return;
+    const QListWidgetItem* item = m_generalOptions->item(entry);
+    const bool ticked = item->checkState() == Qt::Checked;
     if (entry == ExecuteOnStartup) {
-        if (generalOption(entry))
+        if (ticked)
             EnableAutostart(m_folders.program);
         else
             DisableAutostart();
     }
-    emit generalOptionClicked(entry);
+    m_preferences.setGeneralOption(entry, ticked);
 }
 
 bool OptionsPage::chooseColor(ColorSwatch* swatch)
@@ -455,26 +440,24 @@ bool OptionsPage::chooseColor(ColorSwatch* swatch)
 void OptionsPage::shpMenuColorMouseDown()
 {
     if (chooseColor(m_menuColor))
-        emit menuColorChanged(m_menuColor->colorValue());
+        m_preferences.setMenuColor(m_menuColor->colorValue());
 }
 
 void OptionsPage::shpStartColorMouseDown()
 {
     if (chooseColor(m_startColor))
-        DialogOptions().StartColor = m_startColor->colorValue();
+        m_preferences.setDialogColors(m_startColor->colorValue(), m_preferences.dialogEndColor());
 }
 
 void OptionsPage::shpEndColorMouseDown()
 {
     if (chooseColor(m_endColor))
-        DialogOptions().EndColor = m_endColor->colorValue();
+        m_preferences.setDialogColors(m_preferences.dialogStartColor(), m_endColor->colorValue());
 }
 
 void OptionsPage::rbxFramePatternClick(int mode)
 {
-    m_customPanel->setVisible(mode == Custom);
-    m_openPattern->setEnabled(mode == Custom);
-    emit framePatternChanged(mode);
+    m_preferences.setFrameMode(mode);
 }
 
 void OptionsPage::btnOpenPatternClick()
@@ -494,24 +477,19 @@ void OptionsPage::btnOpenPatternClick()
     const QString target = m_folders.data + QString::fromLatin1(CustomPatternFileName);
     SaveJpegFile(picture, target);
     showCustomPattern(target);
-    emit customPatternChanged(target);
+    m_preferences.customPatternStored();
 }
 
+// The choice is written to diary.ini at once, by whoever keeps the settings file.
 void OptionsPage::lbxLanguagesClick()
 {
-    const QListWidgetItem* item = m_languages->currentItem();
-    if (!item)
-        return;
-    IniFile settings(m_folders.settingsFile());
-    writeLanguageFile(settings, item->text());
-    m_language.setScript(m_folders.languageScript(item->text()));
-    TranslateForm(*window());
-    emit languageChosen(item->text());
+    if (const QListWidgetItem* item = m_languages->currentItem())
+        m_preferences.setLanguageFile(item->data(Qt::UserRole).toString());
 }
 
 void OptionsPage::cmbFirstWeekDayClick()
 {
-    emit firstWeekDayChanged(firstWeekDay());
+    m_preferences.setFirstDayOfWeek(m_firstWeekDay->currentIndex());
 }
 
 int OptionsPage::iconSet() const

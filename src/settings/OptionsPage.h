@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AppFolders.h"
+#include "common/Preferences.h"
 #include "widgets/RadioGroup.h"
 
 #include <QGroupBox>
@@ -10,7 +11,6 @@
 class ColorSwatch;
 class IconPicture;
 class IconSets;
-class Language;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -39,51 +39,31 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The Options page pnlOptions. Its controls hold the settings between load and close;
-// effects on the rest of the window are reported as signals that the window wires.
+// The Options page pnlOptions: it shows the preferences and edits them. What a setting does
+// elsewhere (the tray, the menu, the calendar, the language ...) is done by whoever follows the
+// preferences; the page only carries out what belongs to its own controls (the autostart entry,
+// the custom frame picture and the icon sets it stores).
 class OptionsPage : public QWidget
 {
     Q_OBJECT
 public:
-    enum GeneralOption { MinimizeToTray, ExecuteOnStartup, NoExitDialog, FiscalWeeks, GeneralOptionCount };
-    enum Side { Left, Right };
-    enum FrameMode { Automatic, Custom };
+    // The entries of the page's lists and radio groups, in the order of the preferences.
+    enum GeneralOption {
+        MinimizeToTray = Preferences::MinimizeToTray,
+        ExecuteOnStartup = Preferences::ExecuteOnStartup,
+        NoExitDialog = Preferences::NoExitDialog,
+        FiscalWeeks = Preferences::FiscalWeeks,
+        GeneralOptionCount = Preferences::GeneralOptionCount
+    };
+    enum Side { Left = Preferences::Left, Right = Preferences::Right };
+    enum FrameMode { Automatic = Preferences::Automatic, Custom = Preferences::Custom };
 
-    // The page writes the settings file, the custom frame picture and the icon sets into
-    // the data folder, and switches `language` when a script is chosen.
-    OptionsPage(IconSets& iconSets, const AppFolders& folders, Language& language, QWidget* parent);
-
-    // Ticks are set without running the click handler.
-    bool generalOption(int entry) const;
-    void setGeneralOption(int entry, bool ticked);
-
-    qint32 menuColor() const;
-    void setMenuColor(qint32 color);
-    // Fills of shpStartColor and shpEndColor.
-    void setMessageColors(qint32 startColor, qint32 endColor);
-
-    // Setting a position or mode runs its click handler, as at the settings load.
-    int menuPosition() const;
-    void setMenuPosition(int side);
-    int managementBarPosition() const;
-    void setManagementBarPosition(int side);
-    int framePattern() const;
-    void setFramePattern(int mode);
-    // Shows a picture in the preview imgCustomPattern.
-    void showCustomPattern(const QString& file);
-
-    void setLanguages(const QStringList& fileNames);
-    // Selects the entry equal to fileName without regard to case; false when there is none.
-    bool selectLanguage(const QString& fileName);
+    // The page writes the custom frame picture and the icon sets into the data folder and
+    // lists the language scripts of the program folder.
+    OptionsPage(Preferences& preferences, IconSets& iconSets, const AppFolders& folders, QWidget* parent);
 
     // Puts a panel at the foot of the left column (the backup and portable media groups).
     void addToLeftColumn(QWidget* panel);
-
-    // The seven weekday names, Sunday first; they also name the days elsewhere.
-    QStringList weekDayNames() const;
-    int firstWeekDay() const;
-    // Selects the day and runs cmbFirstWeekDayClick.
-    void setFirstWeekDay(int day);
 
     // The icon set shown in the group "Icons": 0 mood, 1 weather, 2 health. Setting it runs
     // rbxIconsClick, as at the settings load.
@@ -104,19 +84,6 @@ public slots:
     void btnOpenIcon1Click(int picture);
     void btnSaveIconClick();
 
-signals:
-    // After the page's own effect (the autostart entry for entry 1).
-    void generalOptionClicked(int entry);
-    void menuColorChanged(qint32 color);
-    void menuPositionChanged(int side);
-    void managementBarPosChanged(int side);
-    void framePatternChanged(int mode);
-    // A new custom frame picture is stored in this file.
-    void customPatternChanged(const QString& file);
-    // "Language" / "File" is written and the script is the active one.
-    void languageChosen(const QString& fileName);
-    void firstWeekDayChanged(int day);
-
 private:
     QWidget* buildLeftColumn();
     QWidget* buildRightColumn();
@@ -130,6 +97,16 @@ private:
     QGroupBox* buildIconPictures(QWidget* parent);
     // Runs the colour chooser on a swatch; true when a colour was chosen.
     bool chooseColor(ColorSwatch* swatch);
+    void listLanguages();
+    void showGeneralOptions();
+    void showMenu();
+    void showCalendar();
+    void showDialogColors();
+    void showLanguage();
+    void showFramePattern();
+    // Shows a picture in the preview imgCustomPattern.
+    void showCustomPattern(const QString& file);
+    void followPreferences();
 
     GeneralOptionsList* m_generalOptions = nullptr;
     QVBoxLayout* m_leftColumn = nullptr;
@@ -144,9 +121,9 @@ private:
     QToolButton* m_openPattern = nullptr;
     QListWidget* m_languages = nullptr;
     QComboBox* m_firstWeekDay = nullptr;
+    Preferences& m_preferences;
     IconSets& m_iconSets;
     AppFolders m_folders;
-    Language& m_language;
     RadioGroup* m_icons = nullptr;
     QLineEdit* m_iconTitle = nullptr;
     IconPicture* m_iconPictures[3] = {};

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/ColorValue.h"
-#include "common/DialogOptions.h"
 #include "common/LocaleDates.h"
+#include "common/Preferences.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +10,6 @@
 
 class IniFile;
 class QImage;
-
-inline constexpr qint32 DefaultMenuColor = 15780518; // sky blue
-inline constexpr int FullFormattingBarHeight = 95;
 
 // Values of diary.ini that depend on the running window or the day; the caller knows them.
 struct SettingsDefaults
@@ -30,40 +26,6 @@ struct SettingsDefaults
     QStringList patternPictures;
     // The first day of the week of a file that names none yet: the locale's (0 Sunday).
     int firstDayOfWeek = FirstWeekDayFromSunday();
-};
-
-// Every key of diary.ini, with the value a fresh file gives.
-struct StoredSettings
-{
-    qint32 startColor = DefaultStartColor; // "Messages" / "Start color"
-    qint32 endColor = DefaultEndColor;     // "Messages" / "End color"
-    std::array<bool, 4> generalOptions{};  // "General" / "Option0" ... "Option3"
-    // "Pattern": the automatic picture shown this run (after the daily change), the day
-    // stored with it (today at a close) and the frame mode (0 automatic, 1 custom).
-    int patternIndex = 0;
-    qint64 patternDate = 0;
-    int patternChangeType = 0;
-    QString languageFile; // "Language" / "File": a file name in LScripts, no folder part
-    int formattingBarHeight = FullFormattingBarHeight; // "Textformatting" / "Height"
-    QString lastUser;                                  // "Most recent" / "Last User"
-    int managementBarPosition = 0;                     // "Management bar" / "Position": 0 left, 1 right
-    int menuPosition = 0;                              // "Menu" / "Position": 0 left, 1 right
-    qint32 menuColor = DefaultMenuColor;               // "Menu" / "Color"
-    int firstDayOfWeek = 0;            // "Calendar" / "First day of week": 0 Sunday ... 6 Saturday
-    std::array<QString, 3> iconTitles; // "Icon1" ... "Icon3" / "Title"
-    QString defaultFontName = QStringLiteral("Arial"); // "Default font"
-    qint32 defaultFontColor = 0;
-    int defaultFontSize = 10;
-    int defaultFontStyle = 0; // 1 bold, 2 italic, 4 underline, 8 strike-out
-    qint32 textfieldDefaultColor = ColorValue::WindowBackground; // "Textfield" / "Default color"
-    int windowLeft = 0;                                          // "Window"
-    int windowTop = 0;
-    int windowHeight = 600; // read only when not maximized
-    int windowWidth = 800;
-    bool windowMaximized = false;
-    qint32 windowColor = 0; // written for information, never read
-
-    bool operator==(const StoredSettings&) const = default;
 };
 
 // Reads every key; missing keys, values that are not numbers or too large for their field,

@@ -1,6 +1,7 @@
 #include "shell/AboutPage.h"
 
 #include "common/MessageText.h"
+#include "common/Preferences.h"
 #include "diary/LinkOpening.h"
 #include "rtf/Rtf.h"
 #include "shell/VersionCheck.h"
@@ -134,6 +135,19 @@ void AboutPage::loadDonationText(const QString& file)
     QFile text(file);
     if (text.open(QIODevice::ReadOnly))
         Rtf::read(text.readAll(), *m_donations->document());
+}
+
+void AboutPage::followLanguage(const Preferences& preferences, const QString& textsFolder)
+{
+    const auto showDonationText = [this, &preferences, textsFolder] {
+        // Exactly "German.lng" has the German text; every other name, in any letter case, the other.
+        const QString file = preferences.languageFile() == QLatin1String("German.lng")
+                                 ? QStringLiteral("Spenden.rtf")
+                                 : QStringLiteral("Donation.rtf");
+        loadDonationText(textsFolder + file);
+    };
+    connect(&preferences, &Preferences::languageChanged, this, showDonationText);
+    showDonationText();
 }
 
 void AboutPage::btnCheckVersionClick()

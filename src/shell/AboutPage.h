@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class Preferences;
 class QLabel;
 class QPushButton;
 class QTextBrowser;
@@ -34,6 +35,8 @@ public:
     void setAddresses(const WebAddresses& addresses) { m_addresses = addresses; }
     // Empties the donation text and fills it from the rich-text file when it exists.
     void loadDonationText(const QString& file);
+    // The donation text of the preferences' language, from the folder of texts, from now on.
+    void followLanguage(const Preferences& preferences, const QString& textsFolder);
 
 public slots:
     void btnCheckVersionClick();

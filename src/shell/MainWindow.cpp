@@ -5,6 +5,7 @@
 #include "calendar/CalendarBar.h"
 #include "common/AppError.h"
 #include "common/ColorValue.h"
+#include "common/DialogLook.h"
 #include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
@@ -28,6 +29,7 @@
 #include "storage/Startup.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FormTranslation.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -94,6 +96,8 @@ void MainWindow::buildWindow()
     m_sideMenu->hide();
     m_center->hide();
     m_trayIcon = new TrayIcon(this, this);
+    // Before any page follows the language: the pages may read texts the translation set.
+    connect(&Language::active(), &Language::changed, this, [this] { TranslateForm(*this); });
     connect(m_sideMenu, &SideMenu::entryActivated, this,
             guarded([this](SideMenu::Entry entry) { onMenuEntry(entry); }));
 }
@@ -105,10 +109,11 @@ void MainWindow::buildPages()
     m_diaryPage = new DiaryPage(*m_database, m_session, m_iconSets, m_folders.data, m_pageArea);
     m_listPage = new ListPage(*m_database, m_session, m_iconSets, m_folders.data, m_pageArea);
     m_insightPage = new InsightPage(*m_database, m_session, m_iconSets, m_pageArea);
-    m_optionsPage = new OptionsPage(m_iconSets, m_folders, m_language, m_pageArea);
+    m_optionsPage = new OptionsPage(m_preferences, m_iconSets, m_folders, m_pageArea);
     m_transferPanel = new DataTransferPanel(*m_database, m_folders, m_optionsPage);
     m_optionsPage->addToLeftColumn(m_transferPanel);
     m_helpPage = new HelpPage(m_folders, m_pageArea);
+    m_helpPage->FillHelpList();
     m_aboutPage = new AboutPage(WebAddresses::ofThisBuild(), m_pageArea);
     m_usersPage = new UsersPage(*m_database, m_session, m_pageArea);
     for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
@@ -124,11 +129,10 @@ void MainWindow::buildPages()
                 close();
             }));
     connect(m_usersPage, &UsersPage::userDeleted, this, guarded([this] { logout(true); }));
-    m_diaryPage->setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
     // The rating titles that the user did not choose are the language's.
-    connect(&m_language, &Language::changed, &m_iconSets,
+    connect(&Language::active(), &Language::changed, &m_iconSets,
             [this] { m_iconSets.setLanguageTitles(IconSets::translatedTitles()); });
-    wireOptionsPage();
+    followPreferences();
     wireListPage();
     wireInsightPage();
     wireDrafts();
@@ -150,21 +154,24 @@ void MainWindow::wireDrafts()
         Qt::DirectConnection);
 }
 
-void MainWindow::wireOptionsPage()
+// The pages follow the preferences themselves; the window follows them for its own parts: the
+// tray, the side menu, the frame, the dialogs' look and the language everything is shown in.
+void MainWindow::followPreferences()
 {
-    connect(m_optionsPage, &OptionsPage::generalOptionClicked, this, guarded([this] {
-                m_trayIcon->setEnabled(m_optionsPage->generalOption(OptionsPage::MinimizeToTray));
-                m_diaryPage->calendarBar()->setShowWeekNumbers(
-                    m_optionsPage->generalOption(OptionsPage::FiscalWeeks));
-            }));
-    connect(m_optionsPage, &OptionsPage::firstWeekDayChanged, this,
-            guarded([this](int day) { m_diaryPage->calendarBar()->setFirstDayOfWeek(day); }));
-    connect(m_optionsPage, &OptionsPage::managementBarPosChanged, this,
-            guarded([this](int side) { m_diaryPage->setCalendarSide(side); }));
-    connect(m_optionsPage, &OptionsPage::menuColorChanged, this,
-            guarded([this](qint32 color) { m_sideMenu->setMenuColor(ColorValue::toColor(color)); }));
-    connect(m_optionsPage, &OptionsPage::menuPositionChanged, this,
-            guarded([this](int side) { placeSideMenu(side == OptionsPage::Right); }));
+    m_loginPage->followPreferences(m_preferences);
+    m_diaryPage->followPreferences(m_preferences);
+    m_aboutPage->followLanguage(m_preferences, m_folders.program + QStringLiteral("Texts/"));
+    DialogLook::follow(&m_preferences);
+    connect(&m_preferences, &Preferences::generalOptionsChanged, this, guarded([this] {
+        m_trayIcon->setEnabled(m_preferences.generalOption(Preferences::MinimizeToTray));
+    }));
+    connect(&m_preferences, &Preferences::menuChanged, this, guarded([this] {
+        m_sideMenu->setMenuColor(ColorValue::toColor(m_preferences.menuColor()));
+        placeSideMenu(m_preferences.menuPosition() == Preferences::Right);
+    }));
+    connect(&m_preferences, &Preferences::framePatternChanged, this, guarded([this] { showFramePattern(); }));
+    connect(&m_preferences, &Preferences::languageChanged, this,
+            guarded([this] { useLanguageOfPreferences(); }));
     connect(m_transferPanel, &DataTransferPanel::databaseReplaced, this, guarded([this] {
                 m_diaryPage->editor().databaseReplaced();
                 if (m_session.hasUser())
@@ -175,29 +182,37 @@ void MainWindow::wireOptionsPage()
         m_trayIcon->setEnabled(false);
         close();
     });
-    connect(m_optionsPage, &OptionsPage::customPatternChanged, this,
-            guarded([this](const QString& file) { m_pattern->setPath(file); }));
+}
+
+void MainWindow::showFramePattern()
+{
+    if (const QString picture = m_settings->framePicture(); !picture.isEmpty())
+        m_pattern->setPath(picture);
+}
+
+// The window's own texts first, then everybody else who follows the language.
+void MainWindow::useLanguageOfPreferences()
+{
+    Language::active().setScript(m_folders.languageScript(m_preferences.languageFile()));
 }
 
 void MainWindow::wireListPage()
 {
-    m_listPage->setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
     m_diaryPage->calendarBar()->registerCalendar(m_listPage->calStart());
     m_diaryPage->calendarBar()->registerCalendar(m_listPage->calEnd());
     connect(m_diaryPage, &DiaryPage::reportRequested, m_listPage,
             guarded([this](qint64 day, bool preview) { m_listPage->BuildReport(day, day, preview); }));
-    connect(&m_iconSets, &IconSets::titleChanged, m_listPage, [this] { m_listPage->setColumnHeaders(); });
 }
 
 // A day clicked on the Insight page opens on the Diary page, as a listed entry does.
 void MainWindow::wireInsightPage()
 {
-    m_insightPage->setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
+    m_insightPage->setWeekDayNames([] { return Language::active().weekDayNames(); });
     connect(m_insightPage, &InsightPage::dayOpenRequested, this, guarded([this](const QDate& day) {
                 ShowMenuPage(SideMenu::Diary);
                 m_diaryPage->entryLists().OpenDay(day);
             }));
-    connect(&m_language, &Language::changed, m_insightPage, [this] {
+    connect(&Language::active(), &Language::changed, m_insightPage, [this] {
         if (m_insightPage->isVisible())
             runAction([this] { m_insightPage->refresh(); });
     });
@@ -229,14 +244,9 @@ bool MainWindow::runStartup(const std::optional<Startup::Folders>& folders)
     Startup::keepDataPrivate(m_folders.data);
     const Startup::PendingRestore restore = Startup::completePendingRestore(m_folders.data);
     m_database = DiaryDatabase::open(m_folders.data + QStringLiteral("diary.db"));
+    m_settings = std::make_unique<WindowSettings>(m_folders, *this, m_preferences, m_iconSets);
     buildPages();
-    m_settings = std::make_unique<WindowSettings>(
-        m_folders,
-        WindowSettings::Targets{this, m_loginPage, m_diaryPage, m_optionsPage, m_helpPage, m_sideMenu,
-                                m_trayIcon, m_pattern, &m_iconSets, &m_language, m_aboutPage});
     m_settings->load();
-    m_listPage->setMonthNames(m_language.monthNames());
-    m_listPage->setColumnHeaders();
     m_diaryPage->calendarBar()->startStep();
     // Told once the settings have chosen the language.
     if (const QString refused = restore.message(); !refused.isEmpty())
@@ -382,7 +392,7 @@ void MainWindow::logout(bool dropPendingChanges)
 
 void MainWindow::exitCommand()
 {
-    if (!m_optionsPage->generalOption(OptionsPage::NoExitDialog) &&
+    if (!m_preferences.generalOption(Preferences::NoExitDialog) &&
         !MessageDialog(Message(QStringLiteral("ExitProgram")), QString(), QStringLiteral("c")))
         return;
     m_closeConfirmed = true;

@@ -2,6 +2,7 @@
 
 #include "common/AppFolders.h"
 #include "common/Language.h"
+#include "common/Preferences.h"
 #include "diary/IconSets.h"
 #include "storage/Session.h"
 #include "storage/Startup.h"
@@ -68,7 +69,8 @@ public:
     const Session& session() const { return m_session; }
     AboutPage* aboutPage() const { return m_aboutPage; }
     const AppFolders& folders() const { return m_folders; }
-    Language& language() { return m_language; }
+    Language& language() { return Language::active(); }
+    Preferences& preferences() { return m_preferences; }
     SideMenu* sideMenu() const { return m_sideMenu; }
     TrayIcon* trayIcon() const { return m_trayIcon; }
     bool closeConfirmed() const { return m_closeConfirmed; }
@@ -84,7 +86,9 @@ protected:
 private:
     void buildWindow();
     void buildPages();
-    void wireOptionsPage();
+    void followPreferences();
+    void showFramePattern();
+    void useLanguageOfPreferences();
     void wireListPage();
     void wireInsightPage();
     void wireDrafts();
@@ -103,7 +107,7 @@ private:
     std::unique_ptr<DiaryDatabase> m_database;
     Session m_session;
     AppFolders m_folders;
-    Language m_language;
+    Preferences m_preferences;
     IconSets m_iconSets;
     std::unique_ptr<WindowSettings> m_settings;
     FramePattern* m_pattern = nullptr;

@@ -1,7 +1,7 @@
 #include "widgets/ActionGuard.h"
 
 #include "common/AppError.h"
-#include "common/DialogOptions.h"
+#include "common/DialogLook.h"
 #include "common/MessageText.h"
 #include "widgets/Seam.h"
 
@@ -26,12 +26,11 @@ bool runAction(const std::function<void()>& action)
 
 void showActionError(const QString& message)
 {
-    FillDialogCaptions();
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kelvana"), message, QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(DialogOptions().OkCaption, QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(DialogLook::caption("OK"), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setAccessibleName(DialogOptions().OkCaption);
+    ok->setAccessibleName(DialogLook::caption("OK"));
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     Seam::exec(box);

@@ -2,8 +2,9 @@
 
 #include "widgets/MaskedField.h"
 
-#include "common/DialogOptions.h"
+#include "common/DialogLook.h"
 #include "common/MessageText.h"
+#include "common/Preferences.h"
 #include "widgets/CommaList.h"
 #include "widgets/GradientDialog.h"
 #include "widgets/Seam.h"
@@ -48,11 +49,11 @@ QString titleOf(MessageKind kind, const QString& caption)
         return caption;
     switch (kind) {
     case MessageKind::Confirmation:
-        return DialogOptions().ConfirmationCaption;
+        return DialogLook::caption("Confirmation");
     case MessageKind::Information:
-        return DialogOptions().InformationCaption;
+        return DialogLook::caption("Information");
     case MessageKind::Warning:
-        return DialogOptions().WarningCaption;
+        return DialogLook::caption("Warning");
     case MessageKind::Other:
         break;
     }
@@ -82,16 +83,15 @@ QLabel* addIcon(GradientDialog& dialog, MessageKind kind)
 
 QList<QPushButton*> addMessageButtons(GradientDialog& dialog, MessageKind kind)
 {
-    const OptionsType& options = DialogOptions();
     if (kind == MessageKind::Confirmation) {
-        QPushButton* yes = dialog.addButton(QStringLiteral("btnYes"), options.YesCaption);
-        QPushButton* no = dialog.addButton(QStringLiteral("btnNo"), options.NoCaption);
+        QPushButton* yes = dialog.addButton(QStringLiteral("btnYes"), DialogLook::caption("Yes"));
+        QPushButton* no = dialog.addButton(QStringLiteral("btnNo"), DialogLook::caption("No"));
         QObject::connect(yes, &QPushButton::clicked, &dialog, &QDialog::accept);
         QObject::connect(no, &QPushButton::clicked, &dialog, &QDialog::reject);
         yes->setDefault(true);
         return {yes, no};
     }
-    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), options.OkCaption);
+    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), DialogLook::caption("OK"));
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     ok->setDefault(true);
     return {ok};
@@ -131,7 +131,6 @@ QLineEdit* addField(GradientDialog& dialog, const QString& initialText, bool mas
 
 bool MessageDialog(const QString& text, const QString& caption, const QString& kind)
 {
-    FillDialogCaptions();
     const MessageKind messageKind = kindOf(kind);
     auto dialog = std::make_unique<GradientDialog>(titleOf(messageKind, caption));
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -151,8 +150,7 @@ QString InputDialog(const QString& prompt, const QString& initialText, bool mask
 
 std::optional<QString> InputDialogAnswer(const QString& prompt, const QString& initialText, bool masked)
 {
-    FillDialogCaptions();
-    GradientDialog dialog(DialogOptions().InputCaption);
+    GradientDialog dialog(DialogLook::caption("Input"));
     const QLabel* label = dialog.addTextLabel(prompt, Margin, Margin, GradientDialog::halfScreenWidth());
     QLineEdit* edit = addField(dialog, initialText, masked);
     edit->setAccessibleName(prompt);
@@ -165,8 +163,8 @@ std::optional<QString> InputDialogAnswer(const QString& prompt, const QString& i
     }
     edit->setGeometry(Margin, label->geometry().bottom() + 1 + Gap, fieldWidth, edit->sizeHint().height());
 
-    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), DialogOptions().OkCaption);
-    QPushButton* cancel = dialog.addButton(QStringLiteral("btnCancel"), DialogOptions().CancelCaption);
+    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), DialogLook::caption("OK"));
+    QPushButton* cancel = dialog.addButton(QStringLiteral("btnCancel"), DialogLook::caption("Cancel"));
     const int buttonTop = edit->geometry().bottom() + 1 + Gap;
     ok->move(width / 2 - ok->width() - Margin, buttonTop);
     cancel->move(width / 2 + Margin, buttonTop);
@@ -183,15 +181,14 @@ std::optional<QString> InputDialogAnswer(const QString& prompt, const QString& i
 
 QString ChoiceDialog(const QString& prompt, const QString& items, const QString& selected)
 {
-    FillDialogCaptions();
-    GradientDialog dialog(DialogOptions().InputCaption);
+    GradientDialog dialog(DialogLook::caption("Input"));
     const int width = FieldWindowWidth;
     QLabel* label = dialog.addTextLabel(prompt, Margin, Margin, GradientDialog::halfScreenWidth());
     if (label->width() > WidestNarrowLabel)
         label->setFixedSize(GradientDialog::wrappedTextSize(label, WidestNarrowLabel));
 
     // Created before the list, so that OK comes first in the focus order.
-    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), DialogOptions().OkCaption);
+    QPushButton* ok = dialog.addButton(QStringLiteral("btnOK"), DialogLook::caption("OK"));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
 

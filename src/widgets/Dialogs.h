@@ -6,7 +6,7 @@
 
 class QLabel;
 
-// The program's three dialogs; all share the gradient look of DialogOptions.
+// The program's three dialogs; all share the gradient look of DialogLook.
 // kind: "c" confirmation (Yes/No), "w" warning (OK), anything else information (OK);
 // one letter shows modally, more letters show without waiting and return true.
 bool MessageDialog(const QString& text, const QString& caption, const QString& kind);

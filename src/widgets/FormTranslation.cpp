@@ -1,6 +1,7 @@
 #include "widgets/FormTranslation.h"
 
 #include "common/IniFile.h"
+#include "common/Language.h"
 #include "common/MessageText.h"
 #include "widgets/Dialogs.h"
 
@@ -290,7 +291,7 @@ QList<QWidget*> controlsOf(QWidget& window)
 
 bool TranslateForm(QWidget& window)
 {
-    const QString path = ActiveLanguageScript();
+    const QString path = Language::active().script();
     if (path.isEmpty())
         return true;
     const Script script(path, window.objectName());

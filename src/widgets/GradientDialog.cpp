@@ -1,6 +1,6 @@
 #include "widgets/GradientDialog.h"
 
-#include "common/DialogOptions.h"
+#include "common/DialogLook.h"
 #include "widgets/Dialogs.h"
 
 #include <QGuiApplication>
@@ -79,5 +79,5 @@ void GradientDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     m_background->setGeometry(rect());
-    PaintGradient(m_background, DialogOptions().StartColor, DialogOptions().EndColor);
+    PaintGradient(m_background, DialogLook::startColor(), DialogLook::endColor());
 }

@@ -6,7 +6,7 @@ class QLabel;
 class QPushButton;
 
 // The look shared by the message, input and choice dialogs: a white window with black text
-// whose whole client area is the gradient of DialogOptions, behind every other child.
+// whose whole client area is the gradient of DialogLook, behind every other child.
 // Children are placed by hand, as the dialogs give exact positions.
 class GradientDialog : public QDialog
 {

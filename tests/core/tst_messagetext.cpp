@@ -1,3 +1,4 @@
+#include "common/Language.h"
 #include "common/MessageText.h"
 #include "support/TestFiles.h"
 
@@ -31,12 +32,12 @@ private:
 void TestMessageText::init()
 {
     QVERIFY(m_dir.isValid());
-    SetActiveLanguageScript(QString());
+    Language::active().setScript(QString());
 }
 
 void TestMessageText::cleanup()
 {
-    SetActiveLanguageScript(QString());
+    Language::active().setScript(QString());
 }
 
 QString TestMessageText::writeScript(const QString& name, const QByteArray& content)
@@ -54,13 +55,13 @@ void TestMessageText::noScriptGivesDefaults()
 
 void TestMessageText::missingScriptGivesDefaults()
 {
-    SetActiveLanguageScript(m_dir.filePath(QStringLiteral("Missing.lng")));
+    Language::active().setScript(m_dir.filePath(QStringLiteral("Missing.lng")));
     QCOMPARE(Message(QStringLiteral("NoMatch")), QStringLiteral("Sorry no match."));
 }
 
 void TestMessageText::emptyValueGivesEmptyText()
 {
-    SetActiveLanguageScript(writeScript(QStringLiteral("Empty.lng"), "[Messages]\r\nRUSure=\r\n"));
+    Language::active().setScript(writeScript(QStringLiteral("Empty.lng"), "[Messages]\r\nRUSure=\r\n"));
     QVERIFY(Message(QStringLiteral("RUSure")).isEmpty());
     QCOMPARE(Message(QStringLiteral("NoMatch")), QStringLiteral("Sorry no match."));
 }
@@ -71,9 +72,9 @@ void TestMessageText::scriptIsReadAfreshEachCall()
         writeScript(QStringLiteral("German.lng"), "[Messages]\r\nRUSure=Sind Sie sicher?\r\n");
     const QString french =
         writeScript(QStringLiteral("French.lng"), "[messages]\r\nrusure=\xCAtes-vous s\xFBr ?\r\n");
-    SetActiveLanguageScript(german);
+    Language::active().setScript(german);
     QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Sind Sie sicher?"));
-    SetActiveLanguageScript(french);
+    Language::active().setScript(french);
     QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Êtes-vous sûr ?"));
     writeScript(QStringLiteral("French.lng"), "[Messages]\r\nRUSure=Vraiment ?\r\n");
     QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Vraiment ?"));
@@ -81,7 +82,7 @@ void TestMessageText::scriptIsReadAfreshEachCall()
 
 void TestMessageText::twoArgumentFormDefaultsToKey()
 {
-    SetActiveLanguageScript(writeScript(QStringLiteral("German.lng"), "[Captions]\r\nDay=Tag\r\n"));
+    Language::active().setScript(writeScript(QStringLiteral("German.lng"), "[Captions]\r\nDay=Tag\r\n"));
     QCOMPARE(MessageText(QStringLiteral("Captions"), QStringLiteral("Day")), QStringLiteral("Tag"));
     QCOMPARE(MessageText(QStringLiteral("Captions"), QStringLiteral("Date")), QStringLiteral("Date"));
     QCOMPARE(Message(QStringLiteral("Please enter text:")), QStringLiteral("Please enter text:"));

@@ -1,8 +1,9 @@
 #include "support/TestSupport.h"
 
 #include "common/Cp1252.h"
-#include "common/DialogOptions.h"
+#include "common/DialogLook.h"
 #include "common/IniFile.h"
+#include "common/Language.h"
 #include "common/MessageText.h"
 
 #include <QColorDialog>
@@ -157,8 +158,8 @@ bool verifyAllAnswersUsed(const char* file, int line)
 
 Environment::Environment()
 {
-    SetActiveLanguageScript(QString());
-    DialogOptions() = OptionsType{DefaultStartColor, DefaultEndColor};
+    Language::active().setScript(QString());
+    DialogLook::follow(nullptr);
     QDir(m_dir.path()).mkpath(QStringLiteral("program/LScripts"));
     QDir(m_dir.path()).mkpath(QStringLiteral("data"));
     Seam::setTestMode(true);
@@ -168,8 +169,8 @@ Environment::Environment()
 Environment::~Environment()
 {
     Seam::clearLog();
-    SetActiveLanguageScript(QString());
-    DialogOptions() = OptionsType{DefaultStartColor, DefaultEndColor};
+    Language::active().setScript(QString());
+    DialogLook::follow(nullptr);
 }
 
 QString Environment::programFolder() const
@@ -200,7 +201,7 @@ QString Environment::writeLanguageScript(const QString& fileName, const Script& 
 QString Environment::useLanguageScript(const QString& fileName, const Script& script)
 {
     const QString path = writeLanguageScript(fileName, script);
-    SetActiveLanguageScript(path);
+    Language::active().setScript(path);
     return path;
 }
 

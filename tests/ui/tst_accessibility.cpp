@@ -1,5 +1,6 @@
 #include "calendar/TNewCal.h"
 #include "common/Clock.h"
+#include "common/Language.h"
 #include "common/MessageText.h"
 #include "diary/AttributesPanel.h"
 #include "diary/IconSelectDialog.h"
@@ -98,13 +99,13 @@ private:
 void TestAccessibility::init()
 {
     Clock::setFixedToday(Today);
-    SetActiveLanguageScript(QString());
+    Language::active().setScript(QString());
 }
 
 void TestAccessibility::cleanup()
 {
     m_cal.reset();
-    SetActiveLanguageScript(QString());
+    Language::active().setScript(QString());
     Clock::setFixedToday(QDate());
 }
 
@@ -228,7 +229,7 @@ void TestAccessibility::scriptNamesControlsAndKeepsHintsAsDescriptions()
     NameByHint(picture, QStringLiteral("Open picture"));
     QCOMPARE(swatch->accessibleName(), QStringLiteral("Menu color"));
 
-    SetActiveLanguageScript(script);
+    Language::active().setScript(script);
     QVERIFY(TranslateForm(form));
     QCOMPARE(nameOf(swatch), QString::fromUtf8("Menüfarbe"));
     QCOMPARE(readerOf(swatch)->text(QAccessible::Description), QString::fromUtf8("Zum Ändern klicken"));
@@ -247,7 +248,7 @@ void TestAccessibility::groupTitlesNameWithoutPadding()
     auto* field = new QLineEdit(group);
     auto* button = new QToolButton(group);
     button->setText(QStringLiteral("Go"));
-    SetActiveLanguageScript(script);
+    Language::active().setScript(script);
     QVERIFY(TranslateForm(form));
     QCOMPARE(group->title(), QStringLiteral(" Jahr ")); // the padding stays on the screen
     QCOMPARE(nameOf(group), QStringLiteral("Jahr"));

@@ -144,7 +144,7 @@ void TestAppearance::menuPositionMirrorsTheLayout()
     QCOMPARE(placeOf(window, QStringLiteral("pnlCenter")).right() + 1, menu.left());
     QCOMPARE(menu.right() + 1, placeOf(window, QStringLiteral("pnlRight")).left());
     QVERIFY(pages.right() < menu.left());
-    QCOMPARE(window->optionsPage()->menuPosition(), int(OptionsPage::Right));
+    QCOMPARE(window->preferences().menuPosition(), int(OptionsPage::Right));
 
     auto* left = control<QRadioButton>(window, QStringLiteral("rbxMenuPosition0"));
     QTest::mouseClick(left, Qt::LeftButton, {}, QPoint(8, left->height() / 2));

@@ -732,8 +732,8 @@ void TestDayEntry::optionsDriveTheCalendarColumn()
     QWidget* column = page->findChild<QWidget*>(QStringLiteral("pnlCalendar"));
     QVERIFY(column->geometry().left() > page->dayText()->mapTo(page, QPoint(0, 0)).x());
 
-    window->optionsPage()->setManagementBarPosition(OptionsPage::Left);
-    window->optionsPage()->setFirstWeekDay(0);
+    window->preferences().setManagementBarPosition(OptionsPage::Left);
+    window->preferences().setFirstDayOfWeek(0);
     QCOMPARE(calendar->StartOfWeek(), 0);
     QApplication::processEvents();
     QVERIFY(column->geometry().right() < page->dayText()->mapTo(page, QPoint(0, 0)).x());

@@ -1,5 +1,5 @@
 #include "common/AppError.h"
-#include "common/DialogOptions.h"
+#include "common/DialogLook.h"
 #include "shell/Application.h"
 #include "support/TestSupport.h"
 #include "widgets/CommaList.h"
@@ -176,8 +176,10 @@ void TestDialogs::messageResult()
 
 void TestDialogs::messageUsesOptionCaptions()
 {
-    DialogOptions().YesCaption = QStringLiteral("Ja");
-    DialogOptions().ConfirmationCaption = QStringLiteral("Bestätigung");
+    m_environment->useLanguageScript(QStringLiteral("German.lng"),
+                                     {{QStringLiteral("Captions"),
+                                       {{QStringLiteral("Yes"), QStringLiteral("Ja")},
+                                        {QStringLiteral("Confirmation"), QStringLiteral("Bestätigung")}}}});
     Look look;
     Seam::answerNext(recordLook(look, clickButton(QStringLiteral("btnYes"))));
     QVERIFY(MessageDialog(QStringLiteral("Sicher?"), QString(), QStringLiteral("c")));
@@ -470,7 +472,9 @@ void TestDialogs::guardShowsErrorBox_data()
 void TestDialogs::guardShowsErrorBox()
 {
     QFETCH(bool, appError);
-    DialogOptions().OkCaption = QStringLiteral("Gut");
+    m_environment->useLanguageScript(
+        QStringLiteral("German.lng"),
+        {{QStringLiteral("Captions"), {{QStringLiteral("OK"), QStringLiteral("Gut")}}}});
     Look look;
     Seam::answerNext(recordLook(look, clickButton(QStringLiteral("btnOK"))));
     const bool ran = Application::guard([appError] {

@@ -410,7 +410,8 @@ void TestHelp::languageChangeBringsItsManualUnlessOnePicked()
     QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuOptions")), Qt::LeftButton);
     auto* languages = control<QListWidget>(window, QStringLiteral("lbxLanguages"));
     const QListWidgetItem* german =
-        languages->findItems(QStringLiteral("German.lng"), Qt::MatchExactly).first();
+        languages->findItems(QStringLiteral("Deutsch"), Qt::MatchExactly).value(0);
+    QVERIFY(german); // listed by its own name
     QTest::mouseClick(languages->viewport(), Qt::LeftButton, {}, languages->visualItemRect(german).center());
     QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuHelp")), Qt::LeftButton);
     QTRY_COMPARE(list->currentItem()->text(), QStringLiteral("Kelvana-Handbuch"));

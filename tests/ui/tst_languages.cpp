@@ -1,8 +1,9 @@
 #include "support/MainWindowFixture.h"
 
 #include "common/Clock.h"
-#include "common/DialogOptions.h"
+#include "common/DialogLook.h"
 #include "common/IniFile.h"
+#include "common/Language.h"
 #include "common/MessageText.h"
 #include "diary/IconSelectDialog.h"
 #include "diary/IconSets.h"
@@ -107,7 +108,12 @@ void TestLanguages::openOptionsPage()
 void TestLanguages::chooseLanguage(const QString& fileName)
 {
     auto* list = control<QListWidget>(m_fixture->window(), QStringLiteral("lbxLanguages"));
-    const QList<QListWidgetItem*> found = list->findItems(fileName, Qt::MatchExactly);
+    // The list shows each language by its own name and keeps the script's file name.
+    QList<QListWidgetItem*> found;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(Qt::UserRole).toString() == fileName)
+            found.append(list->item(row));
+    }
     QCOMPARE(found.size(), 1);
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
@@ -171,7 +177,8 @@ void TestLanguages::shortListStopsTheTranslationThere()
     QCOMPARE(groupTitle(window, QStringLiteral("gbxOtherUsers")), QStringLiteral("Other users"));
 }
 
-// Only the window's texts and the messages change at once; what was taken at the start stays.
+// Everything the new script has changes at once, the dialog captions too; a text the script
+// lacks keeps the one shown before.
 void TestLanguages::switchKeepsTextsTheNewScriptLacks()
 {
     m_fixture->copyShippedResources();
@@ -192,7 +199,8 @@ void TestLanguages::switchKeepsTextsTheNewScriptLacks()
     QCOMPARE(groupTitle(window, QStringLiteral("rbxManagementBarPos")),
              QStringLiteral(" Calendar bar position "));
     QCOMPARE(Message(QStringLiteral("RUSure")), QStringLiteral("Sicher?"));
-    QCOMPARE(DialogOptions().YesCaption, QStringLiteral("Yes"));
+    QCOMPARE(DialogLook::caption("Yes"), QStringLiteral("Ja"));
+    QCOMPARE(DialogLook::caption("No"), QStringLiteral("No"));
     const IniFile settings(m_fixture->dataFolder() + QStringLiteral("diary.ini"));
     QCOMPARE(settings.readString(QStringLiteral("Language"), QStringLiteral("File"), QString()),
              QStringLiteral("Partial.lng"));
@@ -231,7 +239,7 @@ void TestLanguages::fileThatIsNoScriptChangesNothing()
 
     // The list still works.
     chooseLanguage(QStringLiteral("German.lng"));
-    QCOMPARE(window->optionsPage()->weekDayNames().value(2), QStringLiteral("Dienstag"));
+    QCOMPARE(window->language().weekDayNames().value(2), QStringLiteral("Dienstag"));
 }
 
 // Editors on this desktop save UTF-8; such a script shows its letters, not their bytes.
@@ -405,7 +413,7 @@ void TestLanguages::shippedScriptIsComplete()
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 
-    SetActiveLanguageScript(path);
+    Language::active().setScript(path);
     QVERIFY(TranslateForm(*window));
     QVERIFY(TranslateForm(dialog));
     QCOMPARE(seenTexts(), QStringList());

@@ -26,10 +26,14 @@
 #include <QFontComboBox>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 
@@ -73,6 +77,7 @@ private slots:
     void qtDialogsSpeakTheScriptsLanguage_data();
     void qtDialogsSpeakTheScriptsLanguage();
     void qtDialogsFollowALanguageChange();
+    void languageSwitchReachesEveryText();
     void firstStartListsLanguagesByTheirOwnNames_data();
     void firstStartListsLanguagesByTheirOwnNames();
     void firstWeekDayOfANewInstallationFollowsTheLocale_data();
@@ -155,7 +160,12 @@ QString TestLocalization::fileChooserCancelText()
 void TestLocalization::chooseLanguage(const QString& fileName)
 {
     auto* list = control<QListWidget>(m_fixture->window(), QStringLiteral("lbxLanguages"));
-    const QList<QListWidgetItem*> found = list->findItems(fileName, Qt::MatchExactly);
+    // The list shows each language by its own name and keeps the script's file name.
+    QList<QListWidgetItem*> found;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->data(Qt::UserRole).toString() == fileName)
+            found.append(list->item(row));
+    }
     QCOMPARE(found.size(), 1);
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
@@ -202,6 +212,60 @@ void TestLocalization::qtDialogsFollowALanguageChange()
     showPage(SideMenu::Options);
     chooseLanguage(QStringLiteral("English.lng"));
     QCOMPARE(colorChooserCancelText(), QStringLiteral("Cancel"));
+}
+
+// Spanish to German on the live window: everything that shows language-dependent text speaks
+// German at once, without a restart.
+void TestLocalization::languageSwitchReachesEveryText()
+{
+    MainWindow* window = loginShown(QStringLiteral("Spanish.lng"));
+    auto* monthYear = control<QToolButton>(window, QStringLiteral("btnMonthYear"));
+    QCOMPARE(monthYear->text(), QStringLiteral("Diciembre 2026"));
+    const QString spanishTitle = window->diaryPage()->dayTitle()->toPlainText();
+    QVERIFY2(spanishTitle.startsWith(QStringLiteral("martes"), Qt::CaseInsensitive),
+             qPrintable(spanishTitle));
+
+    showPage(SideMenu::Options);
+    chooseLanguage(QStringLiteral("German.lng"));
+
+    // Month captions of the Diary page's calendar bar and of the List page.
+    QCOMPARE(monthYear->text(), QStringLiteral("Dezember 2026"));
+    QCOMPARE(control<QLabel>(window, QStringLiteral("btnStartMonth"))->text(),
+             QStringLiteral("Dezember 2026"));
+    // The default title of a day not yet stored.
+    QVERIFY2(window->diaryPage()->dayTitle()->toPlainText().startsWith(QStringLiteral("Dienstag")),
+             qPrintable(window->diaryPage()->dayTitle()->toPlainText()));
+    QVERIFY(!window->diaryPage()->unsaved());
+    // The rating titles on the Diary page, the List page and the Options page.
+    QCOMPARE(control<QGroupBox>(window, QStringLiteral("gbxMood"))->title().trimmed(),
+             QStringLiteral("Stimmung"));
+    auto* grid = control<ListGrid>(window, QStringLiteral("sgrList"));
+    QCOMPARE(grid->horizontalHeaderItem(3)->text(), QStringLiteral("Stimmung"));
+    QCOMPARE(grid->horizontalHeaderItem(5)->text(), QStringLiteral("Gesundheit"));
+    QCOMPARE(control<QLineEdit>(window, QStringLiteral("edtTitle"))->text(), QStringLiteral("Stimmung"));
+    // The donation text of the About page.
+    QVERIFY(control<QTextBrowser>(window, QStringLiteral("redDonations"))
+                ->toPlainText()
+                .contains(QStringLiteral("Spende")));
+    // Qt's own colour chooser.
+    QCOMPARE(colorChooserCancelText(), QStringLiteral("Abbrechen"));
+
+    // The program's own question: the Delete command's "Are you sure?" with Ja and Nein.
+    showPage(SideMenu::Diary);
+    QStringList buttons;
+    QString question;
+    Seam::answerNext([&buttons, &question](QDialog& dialog) {
+        for (const char* name : {"btnYes", "btnNo"})
+            if (auto* button = dialog.findChild<QPushButton*>(QLatin1String(name)))
+                buttons.append(button->text());
+        if (auto* text = dialog.findChild<QLabel*>(QStringLiteral("text")))
+            question = text->text();
+        dialog.reject();
+    });
+    QTest::mouseClick(control<QToolButton>(window, QStringLiteral("btnDelete")), Qt::LeftButton);
+    QTRY_COMPARE(Seam::pendingAnswers(), 0);
+    QCOMPARE(buttons, QStringList({QStringLiteral("Ja"), QStringLiteral("Nein")}));
+    QCOMPARE(Seam::seenDialogs().last().text, QStringLiteral("Sind Sie sicher?"));
 }
 
 void TestLocalization::firstStartListsLanguagesByTheirOwnNames_data()

@@ -167,10 +167,10 @@ void TestMainWindow::settingsComeBackAtNextStart()
     {
         MainWindow* window = m_fixture->start();
         window->loginPage()->userNameField()->setText(QStringLiteral("Dora O'Neil"));
-        window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, true);
-        window->optionsPage()->setMenuPosition(OptionsPage::Right);
-        window->optionsPage()->setMenuColor(255);
-        window->optionsPage()->setFirstWeekDay(1);
+        window->preferences().setGeneralOption(OptionsPage::NoExitDialog, true);
+        window->preferences().setMenuPosition(OptionsPage::Right);
+        window->preferences().setMenuColor(255);
+        window->preferences().setFirstDayOfWeek(1);
         window->resize(900, 700);
         window->show();
         window->close();
@@ -180,11 +180,11 @@ void TestMainWindow::settingsComeBackAtNextStart()
              QStringLiteral("Dora O'Neil"));
     MainWindow* window = m_fixture->start();
     QCOMPARE(window->loginPage()->userNameField()->text(), QStringLiteral("Dora O'Neil"));
-    QVERIFY(window->optionsPage()->generalOption(OptionsPage::NoExitDialog));
-    QCOMPARE(window->optionsPage()->menuPosition(), int(OptionsPage::Right));
-    QCOMPARE(window->optionsPage()->menuColor(), 255);
+    QVERIFY(window->preferences().generalOption(OptionsPage::NoExitDialog));
+    QCOMPARE(window->preferences().menuPosition(), int(OptionsPage::Right));
+    QCOMPARE(window->preferences().menuColor(), 255);
     QCOMPARE(window->sideMenu()->menuColor(), QColor(255, 0, 0));
-    QCOMPARE(window->optionsPage()->firstWeekDay(), 1);
+    QCOMPARE(window->preferences().firstDayOfWeek(), 1);
     QCOMPARE(window->size(), QSize(900, 700));
 }
 
@@ -222,7 +222,7 @@ void TestMainWindow::exitAsksUnlessOptionTwo()
     QFETCH(QString, answer);
     QFETCH(bool, ends);
     MainWindow* window = m_fixture->start();
-    window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, noExitDialog);
+    window->preferences().setGeneralOption(OptionsPage::NoExitDialog, noExitDialog);
     m_fixture->showAnsweringNotice();
     if (!answer.isEmpty())
         Seam::answerNext(clickButton(answer));
@@ -653,7 +653,7 @@ void TestMainWindow::firstStartKeepsTheDataPrivate()
         Seam::answerNext(pressEscape()); // the language question of a first start
         MainWindow* window = m_fixture->start();
         QVERIFY(window->started());
-        window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, true);
+        window->preferences().setGeneralOption(OptionsPage::NoExitDialog, true);
         m_fixture->showAnsweringNotice();
         window->close();
     }
@@ -695,7 +695,7 @@ void TestMainWindow::unwritableSettingsStillClose()
     QVERIFY(QFile::remove(ini));
     QVERIFY(QDir().mkpath(ini));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    window->optionsPage()->setGeneralOption(OptionsPage::NoExitDialog, true);
+    window->preferences().setGeneralOption(OptionsPage::NoExitDialog, true);
     window->exitCommand();
     QVERIFY(!window->isVisible());
     QVERIFY(seen(QStringLiteral("Unable to write to ") + ini));

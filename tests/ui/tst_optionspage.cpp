@@ -1,7 +1,6 @@
 #include "common/ColorValue.h"
-#include "common/DialogOptions.h"
-#include "common/IniFile.h"
-#include "common/Language.h"
+#include "common/DialogLook.h"
+#include "common/Preferences.h"
 #include "diary/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "support/TestSupport.h"
@@ -62,8 +61,8 @@ private slots:
     void customModeShowsPicturePanel();
     void openedPictureIsStoredAsJpeg();
     void unreadablePictureKeepsEarlierOne();
-    void languageClickWritesSettingAtOnce();
-    void positionsRunHandlersWhenSet();
+    void languagesListedByOwnName();
+    void controlsShowPreferences();
     void everyControlHasAccessibleName();
     void fitsPageArea();
 
@@ -78,7 +77,7 @@ private:
 
     std::unique_ptr<TestSupport::Environment> m_env;
     std::unique_ptr<QTemporaryDir> m_config;
-    Language m_language;
+    std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<IconSets> m_sets;
     std::unique_ptr<OptionsPage> m_page;
 };
@@ -90,7 +89,8 @@ void TestOptionsPage::init()
     m_config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", m_config->path().toLocal8Bit());
     m_sets = std::make_unique<IconSets>();
-    m_page = std::make_unique<OptionsPage>(*m_sets, m_env->folders(), m_language, nullptr);
+    m_preferences = std::make_unique<Preferences>();
+    m_page = std::make_unique<OptionsPage>(*m_preferences, *m_sets, m_env->folders(), nullptr);
     m_page->resize(650, 560);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -100,6 +100,7 @@ void TestOptionsPage::cleanup()
 {
     VERIFY_ALL_ANSWERS_USED();
     m_page.reset();
+    m_preferences.reset();
     m_config.reset();
     m_env.reset();
 }
@@ -107,31 +108,32 @@ void TestOptionsPage::cleanup()
 void TestOptionsPage::autostartFollowsTickOfEntry1()
 {
     auto* list = child<QListWidget>(QStringLiteral("lbxGeneralOptions"));
-    QSignalSpy clicked(m_page.get(), &OptionsPage::generalOptionClicked);
+    QSignalSpy clicked(m_preferences.get(), &Preferences::generalOptionsChanged);
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxOf(list, 1));
-    QVERIFY(m_page->generalOption(OptionsPage::ExecuteOnStartup));
+    QVERIFY(m_preferences->generalOption(OptionsPage::ExecuteOnStartup));
     QVERIFY(QFile::exists(AutostartEntryPath()));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxOf(list, 1));
-    QVERIFY(!m_page->generalOption(OptionsPage::ExecuteOnStartup));
+    QVERIFY(!m_preferences->generalOption(OptionsPage::ExecuteOnStartup));
     QVERIFY(!QFile::exists(AutostartEntryPath()));
 
     // A click beside the tick box leaves the tick and still makes the entry follow it.
-    m_page->setGeneralOption(OptionsPage::ExecuteOnStartup, true);
+    m_preferences->setGeneralOption(OptionsPage::ExecuteOnStartup, true);
+    QCOMPARE(list->item(1)->checkState(), Qt::Checked);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, textOf(list, 1));
-    QVERIFY(m_page->generalOption(OptionsPage::ExecuteOnStartup));
+    QVERIFY(m_preferences->generalOption(OptionsPage::ExecuteOnStartup));
     QVERIFY(QFile::exists(AutostartEntryPath()));
 
     // Space on the focused entry toggles it as a click would.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Space);
-    QVERIFY(!m_page->generalOption(OptionsPage::ExecuteOnStartup));
+    QVERIFY(!m_preferences->generalOption(OptionsPage::ExecuteOnStartup));
     QVERIFY(!QFile::exists(AutostartEntryPath()));
 
     // Other entries leave the autostart entry alone.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tickBoxOf(list, 0));
-    QVERIFY(m_page->generalOption(OptionsPage::MinimizeToTray));
+    QVERIFY(m_preferences->generalOption(OptionsPage::MinimizeToTray));
     QVERIFY(!QFile::exists(AutostartEntryPath()));
     QCOMPARE(clicked.size(), 5);
     QCOMPARE(clicked.last().at(0).toInt(), int(OptionsPage::MinimizeToTray));
@@ -169,27 +171,26 @@ void TestOptionsPage::swatchSetsDialogColor()
     const bool isStart = swatch == QStringLiteral("shpStartColor");
     const qint32 expectedStart = confirmed && isStart ? chosen : DefaultStartColor;
     const qint32 expectedEnd = confirmed && !isStart ? chosen : DefaultEndColor;
-    QCOMPARE(DialogOptions().StartColor, expectedStart);
-    QCOMPARE(DialogOptions().EndColor, expectedEnd);
+    QCOMPARE(m_preferences->dialogStartColor(), expectedStart);
+    QCOMPARE(m_preferences->dialogEndColor(), expectedEnd);
     QCOMPARE(shape->colorValue(), isStart ? expectedStart : expectedEnd);
 }
 
 void TestOptionsPage::menuSwatchReportsColor()
 {
-    QSignalSpy changed(m_page.get(), &OptionsPage::menuColorChanged);
+    QSignalSpy changed(m_preferences.get(), &Preferences::menuChanged);
     Seam::answerNext(chooseColor(QColor(0, 0, 255)));
 
     QTest::mouseClick(child<ColorSwatch>(QStringLiteral("shpMenuColor")), Qt::LeftButton);
 
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed.at(0).at(0).value<qint32>(), 16711680);
-    QCOMPARE(m_page->menuColor(), 16711680);
-    QCOMPARE(DialogOptions().StartColor, DefaultStartColor);
+    QCOMPARE(m_preferences->menuColor(), 16711680);
+    QCOMPARE(m_preferences->dialogStartColor(), DefaultStartColor);
 }
 
 void TestOptionsPage::customModeShowsPicturePanel()
 {
-    QSignalSpy changed(m_page.get(), &OptionsPage::framePatternChanged);
+    QSignalSpy changed(m_preferences.get(), &Preferences::framePatternChanged);
     auto* panel = child<QWidget>(QStringLiteral("pnlImgCustom"));
     auto* open = child<QToolButton>(QStringLiteral("btnOpenPattern"));
     QVERIFY(!panel->isVisible());
@@ -198,13 +199,13 @@ void TestOptionsPage::customModeShowsPicturePanel()
     clickRadio(child<QRadioButton>(QStringLiteral("rbxFramePattern1")));
     QVERIFY(panel->isVisible());
     QVERIFY(open->isEnabled());
-    QCOMPARE(m_page->framePattern(), int(OptionsPage::Custom));
+    QCOMPARE(m_preferences->frameMode(), int(OptionsPage::Custom));
 
     clickRadio(child<QRadioButton>(QStringLiteral("rbxFramePattern0")));
     QVERIFY(!panel->isVisible());
     QVERIFY(!open->isEnabled());
     QCOMPARE(changed.size(), 2);
-    QCOMPARE(changed.at(1).at(0).toInt(), int(OptionsPage::Automatic));
+    QCOMPARE(m_preferences->frameMode(), int(OptionsPage::Automatic));
 }
 
 void TestOptionsPage::openedPictureIsStoredAsJpeg()
@@ -213,15 +214,14 @@ void TestOptionsPage::openedPictureIsStoredAsJpeg()
     bitmap.fill(Qt::darkGreen);
     const QString source = m_env->dataFolder() + QStringLiteral("frame.BMP");
     QVERIFY(bitmap.save(source, "BMP"));
-    QSignalSpy changed(m_page.get(), &OptionsPage::customPatternChanged);
-    m_page->setFramePattern(OptionsPage::Custom);
+    m_preferences->setFrameMode(OptionsPage::Custom);
+    QSignalSpy changed(m_preferences.get(), &Preferences::framePatternChanged);
     Seam::answerNext(chooseFile(source));
 
     QTest::mouseClick(child<QToolButton>(QStringLiteral("btnOpenPattern")), Qt::LeftButton);
 
     const QString stored = m_env->dataFolder() + QStringLiteral("CustomPattern.jpg");
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed.at(0).at(0).toString(), stored);
     QCOMPARE(QImageReader(stored).format(), QByteArray("jpeg"));
     QCOMPARE(child<QLabel>(QStringLiteral("imgCustomPattern"))->pixmap().size(), QSize(48, 32));
 }
@@ -233,8 +233,8 @@ void TestOptionsPage::unreadablePictureKeepsEarlierOne()
     earlier.fill(Qt::red);
     QVERIFY(earlier.save(stored, "JPG"));
     const QString broken = writeFile(m_env->dataFolder() + QStringLiteral("broken.jpg"), "not a picture");
-    QSignalSpy changed(m_page.get(), &OptionsPage::customPatternChanged);
-    m_page->setFramePattern(OptionsPage::Custom);
+    m_preferences->setFrameMode(OptionsPage::Custom);
+    QSignalSpy changed(m_preferences.get(), &Preferences::framePatternChanged);
     Seam::answerNext(chooseFile(broken));
 
     QTest::mouseClick(child<QToolButton>(QStringLiteral("btnOpenPattern")), Qt::LeftButton);
@@ -243,44 +243,57 @@ void TestOptionsPage::unreadablePictureKeepsEarlierOne()
     QCOMPARE(QImage(stored).size(), QSize(10, 10));
 }
 
-void TestOptionsPage::languageClickWritesSettingAtOnce()
+// Each language is listed by its own name; the choice is the script's file name.
+void TestOptionsPage::languagesListedByOwnName()
 {
-    auto* list = child<QListWidget>(QStringLiteral("lbxLanguages"));
-    m_page->setLanguages({QStringLiteral("English.lng"), QStringLiteral("Deutsch.lng")});
-    QVERIFY(m_page->selectLanguage(QStringLiteral("english.LNG")));
-    QCOMPARE(list->currentRow(), 0);
-    QSignalSpy chosen(m_page.get(), &OptionsPage::languageChosen);
+    m_env->writeLanguageScript(
+        QStringLiteral("English.lng"),
+        {{QStringLiteral("Language"), {{QStringLiteral("Name"), QStringLiteral("English")}}}});
+    m_env->writeLanguageScript(
+        QStringLiteral("German.lng"),
+        {{QStringLiteral("Language"), {{QStringLiteral("Name"), QStringLiteral("Deutsch")}}}});
+    OptionsPage page(*m_preferences, *m_sets, m_env->folders(), nullptr);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto* list = page.findChild<QListWidget*>(QStringLiteral("lbxLanguages"));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Deutsch"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("English"));
+    m_preferences->setLanguageFile(QStringLiteral("english.LNG"));
+    QCOMPARE(list->currentRow(), 1);
+    QSignalSpy chosen(m_preferences.get(), &Preferences::languageChanged);
 
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
 
-    const IniFile settings(m_env->dataFolder() + QStringLiteral("diary.ini"));
-    QCOMPARE(settings.readString(QStringLiteral("Language"), QStringLiteral("File"), QString()),
-             QStringLiteral("Deutsch.lng"));
     QCOMPARE(chosen.size(), 1);
-    QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("Deutsch.lng"));
-    QCOMPARE(m_language.script(), m_env->programFolder() + QStringLiteral("LScripts/Deutsch.lng"));
+    QCOMPARE(m_preferences->languageFile(), QStringLiteral("German.lng"));
 }
 
-// At the settings load a selection has the effect of the user's choice.
-void TestOptionsPage::positionsRunHandlersWhenSet()
+// What the preferences hold is what the controls show, also when set elsewhere (the start).
+void TestOptionsPage::controlsShowPreferences()
 {
-    QSignalSpy menu(m_page.get(), &OptionsPage::menuPositionChanged);
-    QSignalSpy bar(m_page.get(), &OptionsPage::managementBarPosChanged);
-    QSignalSpy weekDay(m_page.get(), &OptionsPage::firstWeekDayChanged);
+    StoredSettings values;
+    values.menuPosition = OptionsPage::Right;
+    values.managementBarPosition = OptionsPage::Right;
+    values.firstDayOfWeek = 2;
+    values.generalOptions[OptionsPage::NoExitDialog] = true;
+    values.menuColor = 255;
+    m_preferences->setValues(values);
 
-    m_page->setMenuPosition(OptionsPage::Right);
-    m_page->setManagementBarPosition(OptionsPage::Left);
-    m_page->setFirstWeekDay(0);
-
-    QCOMPARE(menu.size(), 1);
-    QCOMPARE(menu.at(0).at(0).toInt(), int(OptionsPage::Right));
     QVERIFY(child<QRadioButton>(QStringLiteral("rbxMenuPosition1"))->isChecked());
-    QCOMPARE(bar.size(), 1);
-    QCOMPARE(weekDay.size(), 1);
+    QVERIFY(child<QRadioButton>(QStringLiteral("rbxManagementBarPos1"))->isChecked());
+    QCOMPARE(child<QComboBox>(QStringLiteral("cmbFirstWeekDay"))->currentIndex(), 2);
+    QCOMPARE(child<QListWidget>(QStringLiteral("lbxGeneralOptions"))
+                 ->item(OptionsPage::NoExitDialog)
+                 ->checkState(),
+             Qt::Checked);
+    QCOMPARE(child<ColorSwatch>(QStringLiteral("shpMenuColor"))->colorValue(), 255);
 
-    clickRadio(child<QRadioButton>(QStringLiteral("rbxManagementBarPos1")));
-    QCOMPARE(m_page->managementBarPosition(), int(OptionsPage::Right));
-    QCOMPARE(bar.last().at(0).toInt(), int(OptionsPage::Right));
+    QSignalSpy calendar(m_preferences.get(), &Preferences::calendarChanged);
+    clickRadio(child<QRadioButton>(QStringLiteral("rbxManagementBarPos0")));
+    QCOMPARE(m_preferences->managementBarPosition(), int(OptionsPage::Left));
+    QCOMPARE(calendar.size(), 1);
 }
 
 void TestOptionsPage::everyControlHasAccessibleName()

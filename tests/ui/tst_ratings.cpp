@@ -1,5 +1,6 @@
 #include "common/AppError.h"
 #include "common/Language.h"
+#include "common/Preferences.h"
 #include "diary/AttributesPanel.h"
 #include "diary/IconSelectDialog.h"
 #include "diary/IconSets.h"
@@ -103,7 +104,7 @@ private slots:
 private:
     std::unique_ptr<Environment> m_env;
     std::unique_ptr<IconSets> m_sets;
-    Language m_language;
+    Preferences m_preferences;
 };
 
 void TestRatings::init()
@@ -269,7 +270,7 @@ void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
     const QString bitmapFile = m_env->dataFolder() + QStringLiteral("quarters.bmp");
     QVERIFY(quarters().save(bitmapFile, "BMP"));
     {
-        OptionsPage page(*m_sets, m_env->folders(), m_language, nullptr);
+        OptionsPage page(m_preferences, *m_sets, m_env->folders(), nullptr);
         page.show();
         QCOMPARE(page.iconSet(), int(IconSets::Mood));
         QTest::mouseClick(page.findChild<QRadioButton*>(QStringLiteral("rbxIcons1")), Qt::LeftButton, {},
@@ -301,7 +302,7 @@ void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
     QCOMPARE(loaded.picture(0), ImageList::emptyPicture());
     QVERIFY(restarted.list(IconSets::Mood) == IconSets::builtInList(IconSets::Mood));
 
-    OptionsPage page(restarted, m_env->folders(), m_language, nullptr);
+    OptionsPage page(m_preferences, restarted, m_env->folders(), nullptr);
     page.setIconSet(IconSets::Weather);
     QCOMPARE(page.findChild<IconPicture*>(QStringLiteral("imgIcon2"))->image(), stretchedQuarters());
 }
@@ -310,7 +311,7 @@ void TestRatings::invalidBitmapKeepsPictures()
 {
     const QString notBitmap =
         writeFile(m_env->dataFolder() + QStringLiteral("photo.bmp"), "this is no bitmap");
-    OptionsPage page(*m_sets, m_env->folders(), m_language, nullptr);
+    OptionsPage page(m_preferences, *m_sets, m_env->folders(), nullptr);
     auto* picture = page.findChild<IconPicture*>(QStringLiteral("imgIcon3"));
     const QImage before = picture->image();
     Seam::answerNext(chooseBitmap(notBitmap));
@@ -322,7 +323,7 @@ void TestRatings::invalidBitmapKeepsPictures()
 void TestRatings::setChoiceShowsItsTitleAndPictures()
 {
     m_sets->setTitle(IconSets::Health, QStringLiteral("Body"));
-    OptionsPage page(*m_sets, m_env->folders(), m_language, nullptr);
+    OptionsPage page(m_preferences, *m_sets, m_env->folders(), nullptr);
     page.setIconSet(IconSets::Health);
     QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->text(), QStringLiteral("Body"));
     for (int n = 1; n <= 3; ++n)
