@@ -104,6 +104,13 @@ constexpr CatalogueEntry Catalogue[] = {
     // How a screen reader reads a day of the calendar: "Tuesday, 15 December 2026, has an entry, today".
     {"CalendarHasEntry", "has an entry"},
     {"CalendarToday", "today"},
+    {"SpellNoSuggestions", "(no suggestions)"},
+    {"SpellAddWord", "Add to dictionary"},
+    {"SpellIgnoreWord", "Ignore"},
+    {"SpellFollowLanguage", "As the interface language"},
+    {"SpellOff", "Do not check spelling"},
+    {"SpellNoDictionary", "No spelling dictionary is installed. Install hunspell-en-us, hunspell-de-de, "
+                          "hunspell-fr or hunspell-es to check spelling."},
 };
 
 const QHash<QString, QString>& catalogue()

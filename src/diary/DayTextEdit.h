@@ -4,6 +4,7 @@
 #include <QTextEdit>
 
 class QSyntaxHighlighter;
+class Spelling;
 
 // The day's text redDayText. Beyond a QTextEdit it
 // - takes pasted text from other programs through the RTF reader: RTF as it comes, HTML
@@ -11,6 +12,7 @@ class QSyntaxHighlighter;
 //   a pasted picture as an embedded picture;
 // - shows web addresses and file links in the text as links, without changing the text, and
 //   reports a click on one;
+// - underlines misspelt words and offers replacements on the right mouse button;
 // - lets the user resize a picture by dragging its lower right corner.
 class DayTextEdit : public QTextEdit
 {
@@ -27,8 +29,11 @@ public:
     // pictures, and a photograph at full size would make the day too large to load again.
     static constexpr int LargestPictureSide = 1024;
 
+    // The spelling check that marks the text and fills its context menu; none marks nothing.
+    void setSpelling(Spelling* spelling);
+
 public slots:
-    // Each day brings a new document; the link marking follows it.
+    // Each day brings a new document; the link and spelling marking follow it.
     void followDocument();
 
 signals:
@@ -41,6 +46,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void insertRtf(const QByteArray& rtf);
@@ -49,7 +56,8 @@ private:
     QRectF pictureRect(int position) const;
     void resizePicture(const QPoint& viewportPoint);
 
-    QPointer<QSyntaxHighlighter> m_links; // goes with its document
+    QPointer<QSyntaxHighlighter> m_marker; // goes with its document
+    QPointer<Spelling> m_spelling;
     QString m_pressedLink;
     int m_resizedPicture = -1;
 };
