@@ -17,7 +17,7 @@ class UncheckedWords : public QTextBlockUserData
 QTextCharFormat misspeltFormat()
 {
     QTextCharFormat format;
-    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     format.setUnderlineColor(Qt::red);
     return format;
 }

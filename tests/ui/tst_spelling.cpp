@@ -39,7 +39,8 @@ bool isMarked(QTextEdit* edit, const QString& word)
     const int inBlock = at - block.position();
     for (const QTextLayout::FormatRange& range : block.layout()->formats())
         if (range.start <= inBlock && inBlock + word.size() <= range.start + range.length &&
-            range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            range.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+            range.format.underlineColor() == QColor(Qt::red))
             return true;
     return false;
 }
