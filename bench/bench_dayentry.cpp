@@ -9,11 +9,16 @@
 #include "diary/DiaryPage.h"
 #include "diary/EditorCommands.h"
 #include "diary/IconSets.h"
+#include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "storage/Session.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
 
@@ -50,6 +55,56 @@ const QString& largeBodyDiaryWithLongWord()
             database.runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") +
                                        QString::number(day),
                                    {BoundValue::storedText(Scrambler::scramble(rtf))});
+        });
+    return path;
+}
+
+// Bodies of 4.5 MB that are one large table: many short rows, or one row of many cells.
+constexpr int kTableBodyBytes = 4500 * 1000;
+const QDate kManyRowsDay(2024, 3, 17);
+const QDate kManyCellsDay(2024, 3, 18);
+
+bool quickRun()
+{
+    return qEnvironmentVariableIsSet("KELVANA_BENCH_QUICK");
+}
+
+// 100,000 rows of two cells (2,000 in the quick run), about 45 bytes a row.
+QByteArray manyRowsTable()
+{
+    const int rows = quickRun() ? 2000 : 100000;
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n";
+    rtf.reserve(kTableBodyBytes + 1024);
+    for (int row = 0; row < rows; ++row)
+        rtf += "\\trowd\\cellx1500\\cellx3000\\intbl " + QByteArray::number(row) + "\\cell t " +
+               QByteArray::number(row % 97) + "\\cell\\row\r\n";
+    return rtf + "}";
+}
+
+// One row of 20,000 cells (400 in the quick run) holding 4.5 MB of text.
+QByteArray manyCellsRow()
+{
+    const int cells = quickRun() ? 400 : 20000;
+    const QByteArray text(kTableBodyBytes / 20000 - 12, 'w');
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n\\trowd";
+    for (int cell = 0; cell < cells; ++cell)
+        rtf += "\\cellx" + QByteArray::number(100 * (cell + 1));
+    rtf += "\r\n\\intbl ";
+    for (int cell = 0; cell < cells; ++cell)
+        rtf += text + QByteArray::number(cell) + "\\cell ";
+    return rtf + "\\row\r\n}";
+}
+
+const QString& tableDiary()
+{
+    static const QString path =
+        DiaryGenerator::hundredYearDiaryCopy(QStringLiteral("large-tables.db"), [](DiaryDatabase& database) {
+            for (const auto& [date, rtf] :
+                 {std::pair{kManyRowsDay, manyRowsTable()}, std::pair{kManyCellsDay, manyCellsRow()}}) {
+                database.runWithValues(QStringLiteral("UPDATE t_diary SET content=? WHERE date=") +
+                                           QString::number(DaySerial::fromDate(date)),
+                                       {BoundValue::storedText(Scrambler::scramble(rtf))});
+            }
         });
     return path;
 }
@@ -116,6 +171,69 @@ void BM_LoadDayOneLongWord(benchmark::State& state)
     state.counters["bodyChars"] = double(diary.page->dayText()->document()->characterCount());
 }
 BENCHMARK(BM_LoadDayOneLongWord)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Showing a day whose body is one large table, laid out and painted.
+void BM_LoadDayTable(benchmark::State& state)
+{
+    const QDate day = state.range(0) == 0 ? kManyRowsDay : kManyCellsDay;
+    LargeDay diary(tableDiary(), day);
+    for (auto _ : state) {
+        diary.page->editor().LoadDay();
+        QCoreApplication::processEvents();
+        diary.page->dayText()->viewport()->repaint();
+        if (diary.broken(state))
+            break;
+    }
+    state.counters["bodyChars"] = double(diary.page->dayText()->document()->characterCount());
+    state.counters["storedBytes"] = double(Rtf::write(*diary.page->dayText()->document()).size());
+}
+BENCHMARK(BM_LoadDayTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A screenshot of 1024 x 1024 pixels: window frames, text lines and a photograph-like area.
+QImage screenshot(int seed)
+{
+    QImage shot(1024, 1024, QImage::Format_RGB32);
+    shot.fill(QColor(240, 240, 240));
+    QPainter painter(&shot);
+    painter.fillRect(0, 0, 1024, 32, QColor(40, 60, 120 + seed * 20));
+    for (int line = 0; line < 40; ++line)
+        painter.drawText(
+            40, 60 + line * 18,
+            QStringLiteral("Line %1 of the window of screenshot %2, some text").arg(line).arg(seed));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 384; ++x)
+            shot.setPixel(600 + x, 700 + y,
+                          qRgb((x * 3 + seed * 40) % 256, (y * 2 + x) % 256, (x ^ y) % 256));
+    return shot;
+}
+
+// The Save command on a day into which four screenshots were pasted; the stored size with them.
+void BM_SaveDayWithFourScreenshots(benchmark::State& state)
+{
+    LargeDay diary;
+    QTextEdit* body = diary.page->dayText();
+    qsizetype stored = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        body->clear();
+        for (int i = 0; i < 4; ++i) {
+            auto* data = new QMimeData;
+            data->setImageData(screenshot(i));
+            QGuiApplication::clipboard()->setMimeData(data);
+            body->paste();
+        }
+        state.ResumeTiming();
+        diary.page->editor().btnSaveClick();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        stored = Rtf::write(*body->document()).size();
+        state.ResumeTiming();
+        if (diary.broken(state))
+            break;
+    }
+    state.counters["storedBytes"] = double(stored);
+}
+BENCHMARK(BM_SaveDayWithFourScreenshots)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The Save command: save, reload, month list and calendar marks.
 void BM_SaveCommandLargeBody(benchmark::State& state)

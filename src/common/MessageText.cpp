@@ -104,6 +104,8 @@ constexpr CatalogueEntry Catalogue[] = {
     // How a screen reader reads a day of the calendar: "Tuesday, 15 December 2026, has an entry, today".
     {"CalendarHasEntry", "has an entry"},
     {"CalendarToday", "today"},
+    {"PasteTooLarge", "This would make the day's text larger than a day can hold (%s MB). Nothing was "
+                      "inserted; insert a smaller part or fewer pictures."},
     {"SpellNoSuggestions", "(no suggestions)"},
     {"SpellAddWord", "Add to dictionary"},
     {"SpellIgnoreWord", "Ignore"},

@@ -1,9 +1,14 @@
 #include "diary/DayTextEdit.h"
 
+#include "common/MessageText.h"
+#include "diary/DayEditor.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfPictures.h"
 #include "spelling/Spelling.h"
 #include "spelling/SpellingMarker.h"
 #include "spelling/SpellingMenu.h"
+#include "widgets/Dialogs.h"
+#include "widgets/WaitCursor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMenu>
@@ -74,11 +79,37 @@ protected:
         const qsizetype comma = address.indexOf(',');
         if (comma < 0 || !address.left(comma).endsWith(";base64"))
             return {};
-        const QImage picture =
-            QImage::fromData(QByteArray::fromBase64(QByteArray::fromPercentEncoding(address.mid(comma + 1))));
+        // Decoded no larger than a picture of a day is kept: a few bytes may hold a huge picture.
+        const QImage picture = RtfPictures::decodeAtMost(
+            QByteArray::fromBase64(QByteArray::fromPercentEncoding(address.mid(comma + 1))),
+            DayTextEdit::LargestPictureSide);
         return picture.isNull() ? QVariant() : QVariant(picture);
     }
 };
+
+QImage keptPicture(const QImage& picture)
+{
+    if (picture.width() <= DayTextEdit::LargestPictureSide &&
+        picture.height() <= DayTextEdit::LargestPictureSide)
+        return picture;
+    return picture.scaled(DayTextEdit::LargestPictureSide, DayTextEdit::LargestPictureSide,
+                          Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// A picture in the form it is stored: encoded once here, so that saving the day later writes
+// the stored group as it is.
+QTextImageFormat storedPictureFormat(QTextDocument& doc, const QImage& kept, QSizeF shown)
+{
+    const QString name = QStringLiteral("picture:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    doc.addResource(QTextDocument::ImageResource, QUrl(name), kept);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(shown.width());
+    format.setHeight(shown.height());
+    format.setProperty(Rtf::RawGroupProperty, RtfPictures::compactGroupOf(kept, shown));
+    format.setProperty(Rtf::RawSizeProperty, shown);
+    return format;
+}
 
 } // namespace
 
@@ -127,21 +158,79 @@ void DayTextEdit::insertPicture(const QImage& picture)
 {
     if (picture.isNull())
         return;
-    QImage kept = picture;
-    if (kept.width() > LargestPictureSide || kept.height() > LargestPictureSide)
-        kept = kept.scaled(LargestPictureSide, LargestPictureSide, Qt::KeepAspectRatio,
-                           Qt::SmoothTransformation);
-    const QString name = QStringLiteral("picture:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    document()->addResource(QTextDocument::ImageResource, QUrl(name), kept);
-    QTextImageFormat format;
-    format.setName(name);
+    insertKeepingDayStorable(0, [&] { insertPictureAtCaret(picture); });
+}
+
+void DayTextEdit::insertPictureAtCaret(const QImage& picture)
+{
+    const WaitCursor wait;
+    const QImage kept = keptPicture(picture);
     QSizeF shown = kept.size();
     const qreal room = viewport()->width() - 2 * document()->documentMargin() - 4;
     if (room > 16 && shown.width() > room)
         shown = shown.scaled(room, shown.height(), Qt::KeepAspectRatio);
-    format.setWidth(shown.width());
-    format.setHeight(shown.height());
-    textCursor().insertImage(format);
+    textCursor().insertImage(storedPictureFormat(*document(), kept, shown));
+}
+
+template <typename Insert> void DayTextEdit::insertKeepingDayStorable(qsizetype incomingBytes, Insert insert)
+{
+    const auto refuse = [this] {
+        MessageDialog(FillPlaceholder(Message(QStringLiteral("PasteTooLarge")),
+                                      QString::number(DayEditor::MaxShownBodyBytes / (1024 * 1024))),
+                      QString(), QStringLiteral("w"));
+    };
+    // What comes in is seldom smaller as RTF than it came: too much of it is refused unread.
+    if (incomingBytes > DayEditor::MaxShownBodyBytes) {
+        refuse();
+        return;
+    }
+    const WaitCursor wait;
+    const int undoSteps = document()->availableUndoSteps();
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    insert();
+    cursor.endEditBlock();
+    if (dayIsStorable())
+        return;
+    if (document()->availableUndoSteps() > undoSteps)
+        document()->undo();
+    refuse();
+}
+
+bool DayTextEdit::dayIsStorable() const
+{
+    return Rtf::write(*document()).size() <= DayEditor::MaxShownBodyBytes;
+}
+
+// Pictures that came larger than the day keeps them are stored anew at the kept size.
+void DayTextEdit::shrinkPictures(int from, int to)
+{
+    QTextCursor cursor(document());
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() < from || fragment.position() >= to ||
+                !fragment.charFormat().isImageFormat())
+                continue;
+            const QTextImageFormat format = fragment.charFormat().toImageFormat();
+            if (format.boolProperty(Rtf::RawOnlyProperty) || format.boolProperty(Rtf::PlaceholderProperty))
+                continue;
+            const QImage image = qvariant_cast<QImage>(
+                document()->resource(QTextDocument::ImageResource, QUrl(format.name())));
+            if (image.isNull() ||
+                (image.width() <= LargestPictureSide && image.height() <= LargestPictureSide))
+                continue;
+            const QImage smaller = keptPicture(image);
+            QSizeF shown(format.width(), format.height());
+            if (shown.width() > smaller.width() || shown.height() > smaller.height())
+                shown = shown.scaled(smaller.size(), Qt::KeepAspectRatio);
+            const QTextImageFormat kept = storedPictureFormat(*document(), smaller, shown);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(kept);
+        }
+    }
 }
 
 bool DayTextEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -157,16 +246,19 @@ void DayTextEdit::insertFromMimeData(const QMimeData* source)
     for (const QString& type : rtfMimeTypes()) {
         const QByteArray rtf = source->data(type);
         if (rtf.startsWith("{\\rtf")) {
-            insertRtf(rtf);
+            insertKeepingDayStorable(rtf.size(), [&] { insertRtf(rtf); });
+            ensureCursorVisible();
             return;
         }
     }
     if (source->hasImage()) {
         insertPicture(qvariant_cast<QImage>(source->imageData()));
     } else if (source->hasHtml()) {
-        insertHtml(source->html());
+        const QString html = source->html();
+        insertKeepingDayStorable(html.size(), [&] { insertHtml(html); });
     } else if (source->hasText()) {
-        insertPlainText(source->text());
+        const QString text = source->text();
+        insertKeepingDayStorable(text.size(), [&] { insertPlainText(text); });
     }
     ensureCursorVisible();
 }
@@ -174,6 +266,7 @@ void DayTextEdit::insertFromMimeData(const QMimeData* source)
 void DayTextEdit::insertRtf(const QByteArray& rtf)
 {
     QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
     if (!Rtf::insertAtCursor(rtf, cursor))
         return;
     // A copied piece of a line comes back as a piece of a line, not as a paragraph of its own.
@@ -182,6 +275,7 @@ void DayTextEdit::insertRtf(const QByteArray& rtf)
         cursor.deletePreviousChar();
         cursor.endEditBlock();
     }
+    shrinkPictures(start, cursor.position());
     setTextCursor(cursor);
     ensureCursorVisible();
 }

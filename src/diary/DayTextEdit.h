@@ -20,7 +20,8 @@ class DayTextEdit : public QTextEdit
 public:
     explicit DayTextEdit(QWidget* parent);
 
-    // Inserts a copy of the picture at the caret as part of the text.
+    // Inserts a copy of the picture at the caret as part of the text, scaled to the largest
+    // side below; refused with a message when the day could not hold it.
     void insertPicture(const QImage& picture);
     // The link under a point of the viewport: a stored link or an address in the text.
     QString linkAt(const QPoint& viewportPoint) const;
@@ -50,6 +51,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Runs an insertion as one undo step; takes it back and tells the user when it would make
+    // the day larger than a day can hold.
+    template <typename Insert> void insertKeepingDayStorable(qsizetype incomingBytes, Insert insert);
+    bool dayIsStorable() const;
+    void shrinkPictures(int from, int to);
+    void insertPictureAtCaret(const QImage& picture);
     void insertRtf(const QByteArray& rtf);
     void insertHtml(const QString& html);
     int pictureCornerAt(const QPoint& viewportPoint) const;

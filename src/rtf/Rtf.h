@@ -22,7 +22,8 @@ void read(const QByteArray& rtf, QTextDocument& doc);
 bool insertAtCursor(const QByteArray& rtf, QTextCursor& cursor);
 
 // The whole document as RTF: Windows-1252 with \uN escapes, rich-edit bullets, HYPERLINK fields,
-// pictures in a form the older rich-edit control reads, and content kept from reading unchanged.
+// pictures as PNG or JPEG with a small metafile copy that the older rich-edit control shows,
+// and content kept from reading unchanged.
 QByteArray write(const QTextDocument& doc);
 
 // A block whose user state is this continues the paragraph of the block before it: the

@@ -136,12 +136,23 @@ void RtfDocumentBuilder::flushRun()
     m_run.resize(0); // keeps the buffer for the next run
 }
 
-void RtfDocumentBuilder::enterCell()
+void RtfDocumentBuilder::enterCell(bool forContent)
 {
     // Word processors allow 63 cells a row; more would let a small input build a huge grid.
     const int column = std::min(m_column, MaxColumns - 1);
-    if (!m_table || (m_cursorRow == m_row && m_cursorColumn == column))
+    if (!m_table)
         return;
+    if (m_cursorRow == m_row && m_cursorColumn == column) {
+        // The cells past the last column share it, each as a paragraph of its own: run
+        // together they would make one word of all their text, which Qt lays out in
+        // time that grows with the square of its length.
+        if (forContent && m_column > m_cursorOverflow) {
+            m_cursorOverflow = m_column;
+            m_cursor.insertBlock();
+        }
+        return;
+    }
+    m_cursorOverflow = m_column;
     // Qt re-scans the whole table after every change of its shape: rows are added in growing
     // batches and the unused ones removed at the end, so that long tables load in linear time.
     if (m_row >= m_table->rows())
@@ -166,6 +177,10 @@ void RtfDocumentBuilder::enterCell()
 
 void RtfDocumentBuilder::text(const QString& text, const RtfCharState& chars)
 {
+    if (m_collecting) {
+        record({TableEvent::Text, text, chars, {}, false, {}, {}});
+        return;
+    }
     if (!m_run.isEmpty() && !(chars == m_runChars))
         flushRun();
     m_runChars = chars;
@@ -174,6 +189,10 @@ void RtfDocumentBuilder::text(const QString& text, const RtfCharState& chars)
 
 void RtfDocumentBuilder::paragraphStart()
 {
+    if (m_collecting) {
+        record({TableEvent::ParagraphStart, {}, {}, {}, false, {}, {}});
+        return;
+    }
     flushRun();
     enterCell();
     QTextBlockFormat format = m_cursor.blockFormat();
@@ -183,6 +202,10 @@ void RtfDocumentBuilder::paragraphStart()
 
 void RtfDocumentBuilder::paragraphEnd(const RtfParaState& para, const RtfCharState& chars)
 {
+    if (m_collecting) {
+        record({TableEvent::ParagraphEnd, {}, chars, para, false, {}, {}});
+        return;
+    }
     flushRun();
     enterCell();
     applyParagraph(para, chars);
@@ -259,6 +282,10 @@ void RtfDocumentBuilder::applyList(const RtfParaState& para)
 
 void RtfDocumentBuilder::picture(const RtfReadPicture& picture, const RtfCharState& chars)
 {
+    if (m_collecting) {
+        record({TableEvent::Picture, {}, chars, {}, false, picture, {}});
+        return;
+    }
     flushRun();
     enterCell();
     QTextDocument* doc = m_cursor.document();
@@ -295,6 +322,64 @@ void RtfDocumentBuilder::picture(const RtfReadPicture& picture, const RtfCharSta
 void RtfDocumentBuilder::tableStart(const RtfRowDef& row)
 {
     flushRun();
+    m_collecting = true;
+    m_firstRow = row;
+    m_tableEvents.clear();
+}
+
+void RtfDocumentBuilder::record(TableEvent event)
+{
+    // Runs of text in one format arrive in pieces: they are kept as one.
+    if (event.kind == TableEvent::Text && !m_tableEvents.empty()) {
+        TableEvent& last = m_tableEvents.back();
+        if (last.kind == TableEvent::Text && last.chars == event.chars) {
+            last.text += event.text;
+            return;
+        }
+    }
+    m_tableEvents.push_back(std::move(event));
+}
+
+void RtfDocumentBuilder::buildPendingTable()
+{
+    m_collecting = false;
+    int rows = 0;
+    bool contentAfterLastRow = false;
+    for (const TableEvent& event : m_tableEvents) {
+        contentAfterLastRow = event.kind != TableEvent::RowEnd;
+        if (event.kind == TableEvent::RowEnd)
+            ++rows;
+    }
+    startTable(m_firstRow, std::max(1, rows + (contentAfterLastRow ? 1 : 0)));
+    std::vector<TableEvent> events = std::move(m_tableEvents);
+    m_tableEvents.clear();
+    for (TableEvent& event : events) {
+        switch (event.kind) {
+        case TableEvent::Text:
+            text(event.text, event.chars);
+            break;
+        case TableEvent::ParagraphStart:
+            paragraphStart();
+            break;
+        case TableEvent::ParagraphEnd:
+            paragraphEnd(event.para, event.chars);
+            break;
+        case TableEvent::Picture:
+            picture(event.picture, event.chars);
+            break;
+        case TableEvent::CellEnd:
+            cellEnd(event.para, event.chars, event.paragraphEnded);
+            break;
+        case TableEvent::RowEnd:
+            rowEnd(event.row);
+            break;
+        }
+        event = TableEvent{}; // what is built is let go as the table grows
+    }
+}
+
+void RtfDocumentBuilder::startTable(const RtfRowDef& row, int rows)
+{
     QTextTableFormat format;
     format.setBorderCollapse(true);
     format.setBorder(0);
@@ -311,19 +396,24 @@ void RtfDocumentBuilder::tableStart(const RtfRowDef& row)
         format.setColumnWidthConstraints(widths);
     format.setAlignment(Qt::AlignLeft);
     const int columns = std::max<int>(1, int(row.cells.size()));
-    m_table = m_cursor.insertTable(1, columns, format);
+    m_table = m_cursor.insertTable(rows, columns, format);
     m_row = 0;
     m_rowsUsed = 1;
     m_column = 0;
     m_cursorRow = 0;
     m_cursorColumn = 0;
+    m_cursorOverflow = 0;
     m_cursor = m_table->cellAt(0, 0).firstCursorPosition();
 }
 
 void RtfDocumentBuilder::cellEnd(const RtfParaState& para, const RtfCharState& chars, bool paragraphEnded)
 {
+    if (m_collecting) {
+        record({TableEvent::CellEnd, {}, chars, para, paragraphEnded, {}, {}});
+        return;
+    }
     flushRun();
-    enterCell();
+    enterCell(false);
     if (!paragraphEnded)
         applyParagraph(para, chars);
     ++m_column;
@@ -331,6 +421,10 @@ void RtfDocumentBuilder::cellEnd(const RtfParaState& para, const RtfCharState& c
 
 void RtfDocumentBuilder::rowEnd(const RtfRowDef& row)
 {
+    if (m_collecting) {
+        record({TableEvent::RowEnd, {}, {}, {}, false, {}, row});
+        return;
+    }
     flushRun();
     if (!m_table)
         return;
@@ -342,11 +436,18 @@ void RtfDocumentBuilder::rowEnd(const RtfRowDef& row)
 
 void RtfDocumentBuilder::tableEnd()
 {
+    if (m_collecting)
+        buildPendingTable();
     flushRun();
     if (!m_table)
         return;
-    if (m_table->rows() > m_rowsUsed)
-        m_table->removeRows(m_rowsUsed, m_table->rows() - m_rowsUsed);
+    // Qt's removeRows takes time that grows with the square of the rows it removes: the rows
+    // left over from the last batch go in small pieces, from the end.
+    constexpr int RowsRemovedAtOnce = 128;
+    while (m_table->rows() > m_rowsUsed) {
+        const int count = std::min(RowsRemovedAtOnce, m_table->rows() - m_rowsUsed);
+        m_table->removeRows(m_table->rows() - count, count);
+    }
     applyCellFormats();
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
@@ -388,6 +489,8 @@ void RtfDocumentBuilder::applyCellFormats()
 
 void RtfDocumentBuilder::finish(const RtfParaState& para, const RtfCharState& chars, bool paragraphOpen)
 {
+    if (m_collecting)
+        tableEnd();
     flushRun();
     if (m_table)
         return;

@@ -31,8 +31,25 @@ public:
     void finish(const RtfParaState& para, const RtfCharState& chars, bool paragraphOpen) override;
 
 private:
+    // A table's rows are collected until it ends: Qt makes a table of known size in linear time,
+    // while growing or shrinking one row by row takes time that grows with the square of its rows.
+    struct TableEvent
+    {
+        enum Kind { Text, ParagraphStart, ParagraphEnd, Picture, CellEnd, RowEnd } kind;
+        QString text;
+        RtfCharState chars;
+        RtfParaState para;
+        bool paragraphEnded = false;
+        RtfReadPicture picture;
+        RtfRowDef row;
+    };
+    void record(TableEvent event);
+    void buildPendingTable();
+    void startTable(const RtfRowDef& row, int rows);
+
     void flushRun();
-    void enterCell();
+    // forContent: text or a picture follows, which starts a paragraph in a cell past the last column.
+    void enterCell(bool forContent = true);
     void applyParagraph(const RtfParaState& para, const RtfCharState& chars);
     void applyParagraphFormats(const RtfParaState& para, const RtfCharState& chars);
     void applyList(const RtfParaState& para);
@@ -65,6 +82,7 @@ private:
     int m_column = 0;
     int m_cursorRow = -1;
     int m_cursorColumn = -1;
+    int m_cursorOverflow = -1; // the cell past the last column that the cursor's paragraph holds
 
     struct EndedRow
     {
@@ -73,4 +91,8 @@ private:
         std::vector<RtfCellDef> defs;
     };
     std::vector<EndedRow> m_endedRows;
+
+    bool m_collecting = false;
+    RtfRowDef m_firstRow;
+    std::vector<TableEvent> m_tableEvents;
 };

@@ -1,6 +1,7 @@
 #include "rtf/RtfPictures.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -204,13 +205,33 @@ QImage imageFromEmf(QByteArrayView emf)
     return best;
 }
 
+QImage decodeAtMost(const QByteArray& bytes, int largestSide, const char* format)
+{
+    // A full-size picture of 8192 x 8192 pixels; a bigger one is refused, not decoded.
+    constexpr int AllocationLimitMegabytes = 256;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAllocationLimit(AllocationLimitMegabytes);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > largestSide || size.height() > largestSide))
+        reader.setScaledSize(
+            size.scaled(largestSide, largestSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    // Handlers without scaled reading return the full size.
+    if (!image.isNull() && (image.width() > largestSide || image.height() > largestSide))
+        image = image.scaled(largestSide, largestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 QImage decode(const Picture& picture)
 {
     switch (picture.format) {
     case Format::Png:
-        return QImage::fromData(picture.data, "PNG");
+        return decodeAtMost(picture.data, LargestDecodedSide, "PNG");
     case Format::Jpeg:
-        return QImage::fromData(picture.data, "JPEG");
+        return decodeAtMost(picture.data, LargestDecodedSide, "JPEG");
     case Format::Dib:
         return imageFromDib(picture.data);
     case Format::DeviceBitmap:
@@ -298,30 +319,31 @@ QByteArray dibOf(const QImage& source)
     return dib;
 }
 
-QByteArray wmfOf(const QImage& source)
+namespace {
+
+// Metafile readers draw the image without transparency; transparent parts become white as on paper.
+QImage opaqueOnWhite(const QImage& image)
 {
-    QImage image = source;
-    if (image.width() > 8000 || image.height() > 8000)
-        image = image.scaled(8000, 8000, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QImage opaque(image.size(), QImage::Format_RGB888);
     opaque.fill(Qt::white);
-    {
-        // Metafile readers draw the 24-bit form; transparent parts become white as on paper.
-        QImage converted = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < converted.height(); ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(converted.constScanLine(y));
-            uchar* out = opaque.scanLine(y);
-            for (int x = 0; x < converted.width(); ++x) {
-                const int alpha = qAlpha(in[x]);
-                out[3 * x] = uchar((qRed(in[x]) * alpha + 255 * (255 - alpha)) / 255);
-                out[3 * x + 1] = uchar((qGreen(in[x]) * alpha + 255 * (255 - alpha)) / 255);
-                out[3 * x + 2] = uchar((qBlue(in[x]) * alpha + 255 * (255 - alpha)) / 255);
-            }
+    const QImage converted = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < converted.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(converted.constScanLine(y));
+        uchar* out = opaque.scanLine(y);
+        for (int x = 0; x < converted.width(); ++x) {
+            const int alpha = qAlpha(in[x]);
+            out[3 * x] = uchar((qRed(in[x]) * alpha + 255 * (255 - alpha)) / 255);
+            out[3 * x + 1] = uchar((qGreen(in[x]) * alpha + 255 * (255 - alpha)) / 255);
+            out[3 * x + 2] = uchar((qBlue(in[x]) * alpha + 255 * (255 - alpha)) / 255);
         }
     }
-    const QByteArray dib = dibOf(opaque);
-    const auto width = quint16(opaque.width());
-    const auto height = quint16(opaque.height());
+    return opaque;
+}
+
+QByteArray wmfOfDib(const QByteArray& dib, QSize size)
+{
+    const auto width = quint16(size.width());
+    const auto height = quint16(size.height());
     const quint32 stretchWords = quint32(3 + 11 + dib.size() / 2);
     const quint32 totalWords = 9 + 5 + 5 + stretchWords + 3;
     QByteArray wmf;
@@ -351,6 +373,96 @@ QByteArray wmfOf(const QImage& source)
     put32(wmf, 3); // META_EOF
     put16(wmf, 0);
     return wmf;
+}
+
+QByteArray wordWithNumber(const char* name, double value)
+{
+    return QByteArray(name) + QByteArray::number(qint64(std::llround(value)));
+}
+
+void appendHexLines(QByteArray& group, QByteArrayView bytes)
+{
+    constexpr qsizetype BytesPerLine = 64;
+    group.reserve(group.size() + bytes.size() * 2 + bytes.size() / 32 + 8);
+    for (qsizetype at = 0; at < bytes.size(); at += BytesPerLine) {
+        appendHex(group, bytes.sliced(at, std::min(BytesPerLine, bytes.size() - at)));
+        group += "\r\n";
+    }
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray wmfOf(const QImage& source)
+{
+    QImage image = source;
+    if (image.width() > 8000 || image.height() > 8000)
+        image = image.scaled(8000, 8000, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage opaque = opaqueOnWhite(image);
+    return wmfOfDib(dibOf(opaque), opaque.size());
+}
+
+QByteArray wmfOf256Colours(const QImage& image)
+{
+    const QImage indexed = opaqueOnWhite(image).convertToFormat(QImage::Format_Indexed8);
+    return wmfOfDib(dibOf(indexed), indexed.size());
+}
+
+QByteArray compactEncoding(const QImage& image, bool* jpeg)
+{
+    // Below this PNG is small whatever the picture: a JPEG is not worth trying.
+    constexpr qsizetype SmallPng = 64 * 1024;
+    QByteArray png = encoded(image, "PNG");
+    *jpeg = false;
+    if (png.size() > SmallPng && !image.hasAlphaChannel()) {
+        QByteArray photo = encoded(image.convertToFormat(QImage::Format_RGB32), "JPEG", 90);
+        if (!photo.isEmpty() && photo.size() * 2 < png.size()) {
+            *jpeg = true;
+            return photo;
+        }
+    }
+    return png;
+}
+
+QByteArray compactGroupOf(const QImage& image, QSizeF shown)
+{
+    bool jpeg = false;
+    const QByteArray bytes = compactEncoding(image, &jpeg);
+    QByteArray group = QByteArray(jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip") +
+                       wordWithNumber("\\picw", image.width()) + wordWithNumber("\\pich", image.height()) +
+                       wordWithNumber("\\picwgoal", shown.width() * TwipsPerPixel) +
+                       wordWithNumber("\\pichgoal", shown.height() * TwipsPerPixel) + "\r\n";
+    appendHexLines(group, bytes);
+    group += '}';
+    return group;
+}
+
+QByteArray withMetafileCopy(QByteArrayView blipGroup, const QImage& image, QSizeF shown)
+{
+    QByteArray result = "{\\*\\shppict";
+    result += blipGroup;
+    result += "}";
+    if (image.isNull())
+        return result;
+    QImage preview = image;
+    if (preview.width() > PreviewSide || preview.height() > PreviewSide)
+        preview = preview.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QByteArray wmf = wmfOf256Colours(preview);
+    result += "{\\nonshppict{\\pict\\wmetafile8" + wordWithNumber("\\picw", preview.width() * 2540.0 / 96.0) +
+              wordWithNumber("\\pich", preview.height() * 2540.0 / 96.0) +
+              wordWithNumber("\\picwgoal", shown.width() * TwipsPerPixel) +
+              wordWithNumber("\\pichgoal", shown.height() * TwipsPerPixel) + "\r\n";
+    appendHexLines(result, wmf);
+    result += "}}";
+    return result;
 }
 
 QByteArray pngGroupOf(const QImage& image, QSizeF shown)

@@ -370,7 +370,8 @@ void RtfWriter::writeTable(const QTextTable* table)
 
 void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* terminator)
 {
-    if (inTable || block.userState() != Rtf::ContinuesParagraph)
+    const bool formatWritten = inTable || block.userState() != Rtf::ContinuesParagraph;
+    if (formatWritten)
         writeParagraphFormat(block, inTable);
     QString openLink;
     const auto closeLink = [&] {
@@ -405,9 +406,17 @@ void RtfWriter::writeBlock(const QTextBlock& block, bool inTable, const char* te
                 writePicture(image);
             continue;
         }
+        const QStringView text = QStringView(m_text).sliced(start, fragment.length());
+        // Text in the paragraph's own format needs no words of its own: table cells and plain
+        // paragraphs would otherwise carry their format twice.
+        if (formatWritten && openLink.isNull() && !charWords(block.charFormatIndex()).isEmpty() &&
+            charWords(fragment.charFormatIndex()) == charWords(block.charFormatIndex())) {
+            writeText(text);
+            continue;
+        }
         m_out += '{';
         writeCharFormat(fragment.charFormatIndex());
-        writeText(QStringView(m_text).sliced(start, fragment.length()));
+        writeText(text);
         m_out += '}';
     }
     closeLink();
@@ -466,7 +475,14 @@ void RtfWriter::writeParagraphFormat(const QTextBlock& block, bool inTable)
     default:
         break;
     }
-    writeCharFormat(block.charFormatIndex());
+    // \pard keeps the character formats: the words of the paragraph before still hold.
+    const QByteArray& words = charWords(block.charFormatIndex());
+    if (words.isEmpty() || words != m_paragraphCharWords) {
+        writeCharFormat(block.charFormatIndex());
+        m_paragraphCharWords = words;
+    } else {
+        m_out += ' '; // ends the last word, as the character words do
+    }
 }
 
 void RtfWriter::writeListLabel(const QTextBlock& block)
@@ -502,6 +518,14 @@ void RtfWriter::writeCharFormat(int formatIndex)
         writeCharFormat(QTextCharFormat());
         return;
     }
+    m_out += charWords(formatIndex);
+}
+
+const QByteArray& RtfWriter::charWords(int formatIndex)
+{
+    static const QByteArray none;
+    if (formatIndex < 0 || size_t(formatIndex) >= m_charWords.size())
+        return none;
     QByteArray& words = m_charWords[size_t(formatIndex)];
     if (words.isEmpty()) { // every format's words begin with \plain
         // The words are written where writeWord writes, then moved aside.
@@ -509,7 +533,7 @@ void RtfWriter::writeCharFormat(int formatIndex)
         writeCharFormat(m_allFormats[formatIndex].toCharFormat());
         std::swap(words, m_out);
     }
-    m_out += words;
+    return words;
 }
 
 void RtfWriter::writeCharFormat(const QTextCharFormat& format)
@@ -553,52 +577,74 @@ void RtfWriter::writePicture(const QTextImageFormat& format)
     const QByteArray raw = format.property(Rtf::RawGroupProperty).toByteArray();
     const QSizeF shownSize(format.width(), format.height());
     if (!raw.isEmpty()) {
+        if (format.boolProperty(Rtf::RawOnlyProperty) || format.boolProperty(Rtf::PlaceholderProperty)) {
+            m_out += raw;
+            return;
+        }
         const QSizeF readSize = format.property(Rtf::RawSizeProperty).toSizeF();
         const bool unchanged = std::abs(readSize.width() - shownSize.width()) < 0.5 &&
                                std::abs(readSize.height() - shownSize.height()) < 0.5;
-        if (unchanged || format.boolProperty(Rtf::RawOnlyProperty) ||
-            format.boolProperty(Rtf::PlaceholderProperty)) {
-            m_out += raw;
+        if (unchanged) {
+            // A PNG or JPEG group gets the metafile copy again that its reading left out.
+            if (Rtf::isPngOrJpegGroup(raw))
+                m_out += RtfPictures::withMetafileCopy(raw, imageOf(m_doc, format.name()), shownSize);
+            else
+                m_out += raw;
             return;
         }
     }
     const QImage image = imageOf(m_doc, format.name());
     if (image.isNull())
         return;
-    const double width = shownSize.width() > 0 ? shownSize.width() : image.width();
-    const double height = shownSize.height() > 0 ? shownSize.height() : image.height();
-    const QByteArray wmf = RtfPictures::wmfOf(image);
-    m_out += "{\\pict\\wmetafile8";
-    writeWord("\\picw", int(std::lround(image.width() * 2540.0 / 96.0)));
-    writeWord("\\pich", int(std::lround(image.height() * 2540.0 / 96.0)));
-    writeWord("\\picwgoal", twips(width));
-    writeWord("\\pichgoal", twips(height));
-    m_out += "\r\n";
-    constexpr qsizetype BytesPerLine = 64;
-    for (qsizetype at = 0; at < wmf.size(); at += BytesPerLine) {
-        RtfPictures::appendHex(m_out,
-                               QByteArrayView(wmf).sliced(at, std::min(BytesPerLine, wmf.size() - at)));
-        m_out += "\r\n";
-    }
-    m_out += '}';
+    const QSizeF shown(shownSize.width() > 0 ? shownSize.width() : image.width(),
+                       shownSize.height() > 0 ? shownSize.height() : image.height());
+    m_out += RtfPictures::withMetafileCopy(RtfPictures::compactGroupOf(image, shown), image, shown);
 }
 
 namespace {
 
-// The kind of a picture group is its first picture-kind word; the hex data after it holds no
-// backslash, so the search cannot stray into the data.
-bool isPngOrJpeg(const QByteArray& group)
+// The copies of pictures for readers that show no PNG or JPEG (\nonshppict groups): word
+// processors read the \shppict beside them, so a file for them is smaller without.
+QByteArray withoutMetafileCopies(const QByteArray& rtf)
 {
-    static const QRegularExpression kind(QStringLiteral(
-        R"(\\(pngblip|jpegblip|dibitmap|wbitmap|wmetafile|emfblip|macpict|pmmetafile)(?![a-z]))"));
-    const QRegularExpressionMatch found = kind.match(QString::fromLatin1(group.left(512)));
-    return found.hasMatch() && found.capturedView(1).endsWith(QLatin1String("blip")) &&
-           found.capturedView(1) != QLatin1String("emfblip");
+    static const QByteArray start = "{\\nonshppict";
+    QByteArray result;
+    qsizetype from = 0;
+    for (qsizetype at = rtf.indexOf(start); at >= 0; at = rtf.indexOf(start, from)) {
+        result += QByteArrayView(rtf).sliced(from, at - from);
+        int depth = 0;
+        qsizetype end = at;
+        for (; end < rtf.size(); ++end) {
+            if (rtf[end] == '\\')
+                ++end; // an escaped brace or backslash
+            else if (rtf[end] == '{')
+                ++depth;
+            else if (rtf[end] == '}' && --depth == 0)
+                break;
+        }
+        from = std::min(end + 1, rtf.size());
+    }
+    if (from == 0)
+        return rtf;
+    result += QByteArrayView(rtf).sliced(from);
+    return result;
 }
 
 } // namespace
 
 namespace Rtf {
+
+// The kind of a picture group is its first picture-kind word; the hex data after it holds no
+// backslash, so the search cannot stray into the data.
+bool isPngOrJpegGroup(QByteArrayView group)
+{
+    static const QRegularExpression kind(QStringLiteral(
+        R"(\\(pngblip|jpegblip|dibitmap|wbitmap|wmetafile|emfblip|macpict|pmmetafile)(?![a-z]))"));
+    const QRegularExpressionMatch found =
+        kind.match(QString::fromLatin1(group.first(std::min<qsizetype>(512, group.size()))));
+    return found.hasMatch() && found.capturedView(1).endsWith(QLatin1String("blip")) &&
+           found.capturedView(1) != QLatin1String("emfblip");
+}
 
 QByteArray withPicturesForOtherPrograms(const QByteArray& rtf)
 {
@@ -612,7 +658,7 @@ QByteArray withPicturesForOtherPrograms(const QByteArray& rtf)
                 format.boolProperty(RawOnlyProperty))
                 continue;
             const QByteArray raw = format.property(RawGroupProperty).toByteArray();
-            if (raw.isEmpty() || replacements.contains(raw) || isPngOrJpeg(raw))
+            if (raw.isEmpty() || replacements.contains(raw) || isPngOrJpegGroup(raw))
                 continue;
             const QTextImageFormat picture = format.toImageFormat();
             const QImage image = imageOf(doc, picture.name());
@@ -621,7 +667,7 @@ QByteArray withPicturesForOtherPrograms(const QByteArray& rtf)
                     raw, RtfPictures::pngGroupOf(image, QSizeF(picture.width(), picture.height())));
         }
     }
-    QByteArray result = rtf;
+    QByteArray result = withoutMetafileCopies(rtf);
     for (auto it = replacements.cbegin(); it != replacements.cend(); ++it)
         result.replace(it.key(), it.value());
     return result;

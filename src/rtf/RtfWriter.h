@@ -41,6 +41,7 @@ private:
     void writeListLabel(const QTextBlock& block);
     const QTextFormat& formatAt(int formatIndex) const;
     void writeCharFormat(int formatIndex);
+    const QByteArray& charWords(int formatIndex);
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writePicture(const QTextImageFormat& format);
@@ -51,6 +52,7 @@ private:
     QString m_text;
     QList<QTextFormat> m_allFormats;     // by format index
     std::vector<QByteArray> m_charWords; // by format index, made when first written
+    QByteArray m_paragraphCharWords;     // the character words of the paragraph written last
     QStringList m_fonts;                 // 0: the document's default font, 1: Symbol for bullets
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
@@ -64,8 +66,11 @@ namespace Rtf {
 // The RTF for other word processors (the report and the day opened on the desktop): every
 // picture that the program shows and that is not PNG or JPEG becomes PNG at the size the
 // program shows it. Word processors show bitmaps (\dibitmap, \wbitmap) at a wrong size or not
-// at all, and some read no metafiles; the stored bodies keep their metafiles for the older
-// rich-edit control. Everything else stays byte for byte.
+// at all, and some read no metafiles; the stored bodies keep the metafiles they were read with.
+// Everything else stays byte for byte.
 QByteArray withPicturesForOtherPrograms(const QByteArray& rtf);
+
+// Whether a picture group holds a PNG or JPEG (\pngblip, \jpegblip).
+bool isPngOrJpegGroup(QByteArrayView group);
 
 } // namespace Rtf

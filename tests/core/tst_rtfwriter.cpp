@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -229,6 +230,10 @@ private slots:
     void writesPlainAsciiWithCp1252Header();
     void escapedTextReadsBack();
     void newPictureIsAMetafileWithItsBitmap();
+    void pictureKeepsACompactEncoding_data();
+    void pictureKeepsACompactEncoding();
+    void tableRoundTripKeepsItsSize_data();
+    void tableRoundTripKeepsItsSize();
     void keptContentIsWrittenBackByteForByte();
     void resizedPictureIsWrittenAnew();
     void piecesOfOneParagraphAreJoined();
@@ -386,6 +391,96 @@ void TestRtfWriter::escapedTextReadsBack()
     const QByteArray escaped = Rtf::escapeText(title);
     QCOMPARE(escaped, QByteArray(R"(A \{b\} \\c Gr\'FC\'DFe \'80 \u945?\u946? \u-10179?\u-8704?)"));
     QCOMPARE(Rtf::plainText("{\\rtf1\\ansi " + escaped + '}'), title);
+}
+
+void TestRtfWriter::pictureKeepsACompactEncoding_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QByteArray>("kind");
+    QImage drawing(600, 400, QImage::Format_RGB32);
+    drawing.fill(Qt::white);
+    for (int y = 100; y < 200; ++y)
+        for (int x = 0; x < 600; ++x)
+            drawing.setPixel(x, y, qRgb(0, 0, x % 2 ? 255 : 0));
+    QImage photograph(600, 400, QImage::Format_RGB32);
+    QRandomGenerator grain(7);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x) { // smooth shades with fine grain, as a camera gives
+            const int noise = int(grain.bounded(12));
+            photograph.setPixel(x, y, qRgb(x / 3 + noise, y / 2 + noise, (x + y) / 5 + noise));
+        }
+    QImage seeThrough(600, 400, QImage::Format_ARGB32);
+    seeThrough.fill(Qt::transparent);
+    QTest::newRow("drawing") << drawing << QByteArray("pngblip");
+    QTest::newRow("photograph") << photograph << QByteArray("jpegblip");
+    QTest::newRow("see-through") << seeThrough << QByteArray("pngblip");
+}
+
+// Pictures are stored as PNG or JPEG, whichever is small, with a small metafile copy for the
+// older rich-edit control; written again unchanged, the stored group stays as it was.
+void TestRtfWriter::pictureKeepsACompactEncoding()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QByteArray, kind);
+    QTextDocument doc;
+    newDocument(doc);
+    QTextCursor cursor(&doc);
+    insertPicture(cursor, picture, 300, 200);
+    const QByteArray rtf = Rtf::write(doc);
+    const QByteArray group =
+        "{\\*\\shppict{\\pict\\" + kind + "\\picw600\\pich400\\picwgoal4500\\pichgoal3000";
+    QVERIFY(rtf.contains(group));
+    // The metafile copy: 256 pixels wide, shown at the same size.
+    QVERIFY(rtf.contains("{\\nonshppict{\\pict\\wmetafile8\\picw6773\\pich"));
+    QCOMPARE(rtf.count("\\picwgoal4500\\pichgoal3000"), 2);
+    QVERIFY2(rtf.size() < 600 * 400, // the uncompressed metafile took six bytes a pixel
+             QByteArray::number(rtf.size()).constData());
+
+    QTextDocument back;
+    Rtf::read(rtf, back);
+    const QList<QTextImageFormat> pictures = images(back);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(QSizeF(pictures[0].width(), pictures[0].height()), QSizeF(300, 200));
+    const QImage read =
+        qvariant_cast<QImage>(back.resource(QTextDocument::ImageResource, QUrl(pictures[0].name())));
+    QCOMPARE(read.size(), QSize(600, 400));
+    QVERIFY(qAbs(qRed(read.pixel(300, 300)) - qRed(picture.pixel(300, 300))) < 16);
+    // The PNG or JPEG group is written back as it was read.
+    const qsizetype start = rtf.indexOf("{\\*\\shppict");
+    QVERIFY(Rtf::write(back).contains(rtf.sliced(start, rtf.indexOf("{\\nonshppict") - start)));
+}
+
+void TestRtfWriter::tableRoundTripKeepsItsSize_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QByteArray rows = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n";
+    for (int row = 0; row < 3000; ++row)
+        rows += "\\trowd\\cellx1500\\cellx3000\\intbl " + QByteArray::number(row) + "\\cell t\\cell\\row\r\n";
+    QTest::newRow("3000 rows") << rows + "}";
+    QByteArray cells = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n\\trowd";
+    for (int cell = 0; cell < 3000; ++cell)
+        cells += "\\cellx" + QByteArray::number(100 * (cell + 1));
+    cells += "\\intbl ";
+    for (int cell = 0; cell < 3000; ++cell)
+        cells += "cell" + QByteArray::number(cell) + "\\cell ";
+    QTest::newRow("one row of 3000 cells") << cells + "\\row}";
+}
+
+// A table written again is about as large as it was read, and reads back to the same text;
+// cells past the last column keep their text apart, one paragraph each.
+void TestRtfWriter::tableRoundTripKeepsItsSize()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument doc;
+    Rtf::read(rtf, doc);
+    QVERIFY(doc.toPlainText().contains(QStringLiteral("2999")));
+    QVERIFY(!doc.toPlainText().contains(QStringLiteral("cell100cell101")));
+    const QByteArray written = Rtf::write(doc);
+    QVERIFY2(written.size() < rtf.size() * 2, QByteArray::number(written.size()).constData());
+    QTextDocument back;
+    Rtf::read(written, back);
+    QCOMPARE(back.toPlainText(), doc.toPlainText());
+    QCOMPARE(Rtf::write(back).size(), written.size());
 }
 
 void TestRtfWriter::newPictureIsAMetafileWithItsBitmap()

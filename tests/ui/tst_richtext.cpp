@@ -19,6 +19,8 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -62,6 +64,9 @@ private slots:
     void editorOptionsEnableEditAndStoreTheDefaults();
     void pasteFromOtherPrograms();
     void pastedPictureSurvivesSaveAndReload();
+    void pastedScreenshotsAreStoredCompactly();
+    void hugePictureInPastedHtmlArrivesScaled();
+    void pasteBeyondTheDayLimitIsTakenBack();
 
 private:
     MainWindow* loggedIn();
@@ -737,6 +742,113 @@ void TestRichText::pastedPictureSurvivesSaveAndReload()
         QCOMPARE(picture.size(), QSize(30, 20));
         QCOMPARE(picture.pixelColor(15, 10).green(), 160);
     }
+}
+
+namespace {
+
+// A screenshot of 1024 x 1024 pixels: a title bar, lines of text and a coloured area.
+QImage screenshot(int seed)
+{
+    QImage shot(1024, 1024, QImage::Format_RGB32);
+    shot.fill(QColor(240, 240, 240));
+    QPainter painter(&shot);
+    painter.fillRect(0, 0, 1024, 32, QColor(40, 60, 120 + seed * 20));
+    for (int line = 0; line < 40; ++line)
+        painter.drawText(40, 60 + line * 18, QStringLiteral("Line %1 of screenshot %2").arg(line).arg(seed));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 384; ++x)
+            shot.setPixel(600 + x, 700 + y,
+                          qRgb((x * 3 + seed * 40) % 256, (y * 2 + x) % 256, (x ^ y) % 256));
+    return shot;
+}
+
+// A picture that no encoding makes small: four of them hold about 4 MB.
+QImage noise(int seed)
+{
+    QImage picture(1024, 1024, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(seed) + 1);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = random.generate() | 0xFF000000u;
+    }
+    return picture;
+}
+
+void putPictureOnClipboard(const QImage& picture)
+{
+    auto* data = new QMimeData;
+    data->setImageData(picture);
+    QApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
+void TestRichText::pastedScreenshotsAreStoredCompactly()
+{
+    loggedIn();
+    for (int i = 0; i < 4; ++i) {
+        putPictureOnClipboard(screenshot(i));
+        press(Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(pictures().size(), 4);
+    saveAndReload();
+    const QList<QImage> stored = pictures();
+    QCOMPARE(stored.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(stored[i].size(), QSize(1024, 1024));
+        QCOMPARE(stored[i].pixelColor(10, 10), screenshot(i).pixelColor(10, 10)); // PNG: exact
+    }
+    const QByteArray rtf = Rtf::write(*body()->document());
+    QVERIFY2(rtf.size() <= 3 * 1024 * 1024, QByteArray::number(rtf.size()).constData());
+    QCOMPARE(rtf.count("{\\*\\shppict{\\pict\\pngblip"), 4);
+    // The copy that the older rich-edit control shows: a metafile of at most 256 pixels.
+    QCOMPARE(rtf.count("{\\nonshppict{\\pict\\wmetafile8"), 4);
+}
+
+void TestRichText::hugePictureInPastedHtmlArrivesScaled()
+{
+    loggedIn();
+    QFile file(QStringLiteral(KELVANA_TEST_DATA "/rtf/square_5000.png")); // 27 KB, 5000 x 5000 pixels
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    auto* web = new QMimeData;
+    web->setHtml(QStringLiteral("<p>big<img src=\"data:image/png;base64,") +
+                 QString::fromLatin1(file.readAll().toBase64()) + QStringLiteral("\"></p>"));
+    QApplication::clipboard()->setMimeData(web);
+    click(QStringLiteral("btnPaste"));
+    const QList<QImage> kept = pictures();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().size(), QSize(1024, 1024));
+    QVERIFY(kept.first().pixelColor(512, 512).red() > 100); // the grey square in the middle
+    QVERIFY(kept.first().pixelColor(100, 100).red() < 20);
+    saveAndReload();
+    QCOMPARE(pictures().first().size(), QSize(1024, 1024));
+    QVERIFY(Rtf::write(*body()->document()).size() < 512 * 1024);
+}
+
+// Pictures that no encoding makes small fill the day up to its limit: the paste that would go
+// past it is taken back with a message, and the day is stored and shown again.
+void TestRichText::pasteBeyondTheDayLimitIsTakenBack()
+{
+    loggedIn();
+    Seam::clearLog();
+    int pasted = 0;
+    for (; pasted < 20 && Seam::seenDialogs().isEmpty(); ++pasted) {
+        if (pasted > 0)
+            Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+        putPictureOnClipboard(noise(pasted));
+        press(Qt::Key_V, Qt::ControlModifier);
+        if (Seam::seenDialogs().isEmpty())
+            QCOMPARE(pictures().size(), pasted + 1);
+    }
+    QVERIFY2(seenTexts().join(QString()).contains(QStringLiteral("larger than a day can hold (20 MB)")),
+             qPrintable(seenTexts().join(QStringLiteral(" / "))));
+    const int kept = pictures().size();
+    QCOMPARE(kept, pasted - 1);
+    Seam::clearLog();
+    saveAndReload();
+    QCOMPARE(pictures().size(), kept);
+    QVERIFY(!body()->isReadOnly());
 }
 
 QTEST_MAIN(TestRichText)
