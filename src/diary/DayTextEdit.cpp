@@ -117,12 +117,19 @@ DayTextEdit::DayTextEdit(QWidget* parent) : QTextEdit(parent)
 {
     viewport()->setMouseTracking(true);
     followDocument();
+    // The spelling marks follow what comes into view.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DayTextEdit::markInView);
 }
 
 void DayTextEdit::followDocument()
 {
     delete m_marker;
-    m_marker = new LinkMarker(document(), m_spelling);
+    auto* marker = new LinkMarker(document(), m_spelling);
+    marker->setView([this] {
+        return std::pair(cursorForPosition(QPoint(0, 0)).position(),
+                         cursorForPosition(QPoint(viewport()->width(), viewport()->height())).position());
+    });
+    m_marker = marker;
 }
 
 void DayTextEdit::setSpelling(Spelling* spelling)
@@ -144,6 +151,18 @@ void DayTextEdit::contextMenuEvent(QContextMenuEvent* event)
         addSpellingEntries(*menu, *this, event->pos(), *m_spelling);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void DayTextEdit::markInView()
+{
+    if (auto* marker = qobject_cast<SpellingMarker*>(m_marker.data()))
+        marker->viewChanged();
+}
+
+void DayTextEdit::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    markInView();
 }
 
 // The interface language may have changed while another page was shown.

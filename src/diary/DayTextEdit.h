@@ -49,6 +49,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Runs an insertion as one undo step; takes it back and tells the user when it would make
@@ -57,6 +58,7 @@ private:
     bool dayIsStorable() const;
     void shrinkPictures(int from, int to);
     void insertPictureAtCaret(const QImage& picture);
+    void markInView();
     void insertRtf(const QByteArray& rtf);
     void insertHtml(const QString& html);
     int pictureCornerAt(const QPoint& viewportPoint) const;

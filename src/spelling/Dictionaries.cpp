@@ -8,7 +8,8 @@ namespace {
 
 QString& folderInUse()
 {
-    static QString path = QStringLiteral("/usr/share/hunspell");
+    // KELVANA_DICTIONARIES points a run at other dictionaries (or at none).
+    static QString path = qEnvironmentVariable("KELVANA_DICTIONARIES", QStringLiteral("/usr/share/hunspell"));
     return path;
 }
 

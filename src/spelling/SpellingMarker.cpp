@@ -4,7 +4,9 @@
 #include "spelling/WordScan.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
@@ -54,7 +56,9 @@ bool SpellingMarker::withinBurst()
 void SpellingMarker::markMisspellings(const QString& text)
 {
     bool unchecked = false;
-    if (m_spelling && m_spelling->isActive()) {
+    if (m_spelling && m_spelling->isActive() && (!layoutComplete() || !inView(currentBlock()))) {
+        unchecked = !checkedWords(text).isEmpty();
+    } else if (m_spelling && m_spelling->isActive()) {
         const QTextCharFormat misspelt = misspeltFormat();
         const bool mayAsk = withinBurst();
         for (const WordSpan& span : checkedWords(text)) {
@@ -77,25 +81,80 @@ bool SpellingMarker::isPending() const
     return m_slices->isActive();
 }
 
-// Answers the words of the waiting paragraphs, from the top, for one slice of time, and marks
-// each paragraph again once all its words are answered.
+// Answers the words of the waiting paragraphs, from the top, for one slice of time, then marks
+// those paragraphs again in one edit block: the document is laid out once for all of them,
+// where a change of each paragraph on its own would lay it out again and again.
 void SpellingMarker::checkSlice()
 {
+    // Until Qt has laid out the whole text, look again now and then.
+    if (!layoutComplete()) {
+        m_slices->setInterval(WaitForLayoutMilliseconds);
+        return;
+    }
+    m_slices->setInterval(0);
     QElapsedTimer slice;
     slice.start();
+    QList<QTextBlock> answered;
     QTextDocument* text = document();
+    bool rest = false;
     for (QTextBlock block = text ? text->begin() : QTextBlock(); block.isValid(); block = block.next()) {
         if (!dynamic_cast<UncheckedWords*>(block.userData()))
             continue;
-        if (slice.elapsed() >= SliceMilliseconds)
-            return;
+        if (!inView(block))
+            continue;
+        if (slice.elapsed() >= SliceMilliseconds) {
+            rest = true;
+            break;
+        }
         const QString line = block.text();
         if (m_spelling)
             for (const WordSpan& span : checkedWords(line))
                 m_spelling->isMisspelt(line.mid(span.start, span.length));
-        rehighlightBlock(block); // every word is answered now: this marking asks nothing more
+        answered.append(block);
     }
-    m_slices->stop();
+    if (!answered.isEmpty()) {
+        QTextCursor together(text);
+        together.beginEditBlock();
+        for (const QTextBlock& block : answered)
+            rehighlightBlock(block); // every word is answered now: this marking asks nothing more
+        together.endEditBlock();
+    }
+    // The paragraphs out of view wait until they are scrolled to (viewChanged).
+    if (!rest)
+        m_slices->stop();
+}
+
+void SpellingMarker::setView(std::function<std::pair<int, int>()> shownRange)
+{
+    m_shownRange = std::move(shownRange);
+}
+
+void SpellingMarker::viewChanged()
+{
+    if (!m_slices->isActive())
+        m_slices->start();
+}
+
+// Qt lays out a large text a page at a time while it is already shown, and a change of a
+// format before it is done makes it lay out all the rest at once (a second for a day of
+// 200 KB). Its last paragraph has lines once it is done.
+bool SpellingMarker::layoutComplete() const
+{
+    const QTextBlock last = document() ? document()->lastBlock() : QTextBlock();
+    return last.isValid() && last.layout() != nullptr && last.layout()->lineCount() > 0;
+}
+
+// Within the shown part of the text, or a screen above or below it.
+bool SpellingMarker::inView(const QTextBlock& block) const
+{
+    if (!m_shownRange)
+        return true;
+    // Before Qt has laid out the text, the view may report all of it as shown: a screen never
+    // holds more than a few thousand letters.
+    const auto [first, shownLast] = m_shownRange();
+    const int last = std::min(shownLast, first + MostShownLetters);
+    const int margin = last - first;
+    return block.position() + block.length() >= first - margin && block.position() <= last + margin;
 }
 
 void SpellingMarker::markAll()

@@ -265,8 +265,10 @@ void TestSpelling::loadedDayWithMisspellingsStaysSaved()
 
     page->editor().LoadDay();
     QTRY_VERIFY(isMarked(body(), QStringLiteral("Wrods")));
+    // The marks follow the view down to the end of the day.
+    QTest::keyClick(body(), Qt::Key_End, Qt::ControlModifier);
     const QTextBlock last = body()->document()->lastBlock().previous();
-    QTRY_VERIFY(!last.layout()->formats().isEmpty()); // the background pass reached the end
+    QTRY_VERIFY(!last.layout()->formats().isEmpty());
     QTest::qWait(100);
     QVERIFY(!page->unsaved());
     QVERIFY(!body()->document()->isModified());
