@@ -5,6 +5,7 @@
 #include "calendar/CalendarBar.h"
 #include "calendar/TNewCal.h"
 #include "common/DaySerial.h"
+#include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/EditorCommands.h"
@@ -13,10 +14,13 @@
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "storage/Session.h"
+#include "widgets/Seam.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextEdit>
@@ -173,16 +177,44 @@ void BM_LoadDayOneLongWord(benchmark::State& state)
 BENCHMARK(BM_LoadDayOneLongWord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Showing a day whose body is one large table, laid out and painted.
+// A table too large to edit is shown as text, and the day says so each time it is shown
+// (the full run; the quick run's tables are small enough to stay tables). That notice is
+// answered; any other dialog still fails the benchmark.
+bool otherDialogAnswered = false;
+
+void answerTableAsTextNotice()
+{
+    Seam::answerNext([](QDialog& dialog) {
+        const auto* text = dialog.findChild<QLabel*>(QStringLiteral("text"));
+        otherDialogAnswered = !text || text->text() != Message(QStringLiteral("BodyTableAsText"));
+        dialog.accept();
+    });
+}
+
+// An answer no dialog took is dropped, so that it cannot answer a later dialog.
+void dropUnusedAnswer()
+{
+    if (Seam::pendingAnswers() > 0)
+        Seam::clearLog();
+}
+
 void BM_LoadDayTable(benchmark::State& state)
 {
     const QDate day = state.range(0) == 0 ? kManyRowsDay : kManyCellsDay;
+    // Shown twice on the way: when the calendar moves to the day, and by the page's load.
+    answerTableAsTextNotice();
+    answerTableAsTextNotice();
     LargeDay diary(tableDiary(), day);
+    dropUnusedAnswer();
     for (auto _ : state) {
+        answerTableAsTextNotice();
         diary.page->editor().LoadDay();
         QCoreApplication::processEvents();
         diary.page->dayText()->viewport()->repaint();
-        if (diary.broken(state))
+        if (diary.broken(state) ||
+            BenchChecks::broken(state, !otherDialogAnswered, "a dialog other than the notice"))
             break;
+        dropUnusedAnswer();
     }
     state.counters["bodyChars"] = double(diary.page->dayText()->document()->characterCount());
     state.counters["storedBytes"] = double(Rtf::write(*diary.page->dayText()->document()).size());

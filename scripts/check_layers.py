@@ -22,7 +22,7 @@ LAYERS = [
     "transfer calendar accounts spelling",
     "diary",
     "settings",
-    "reports help",
+    "reports help insight",
     "shell",
     "app",
 ]

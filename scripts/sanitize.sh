@@ -3,6 +3,9 @@
 # UndefinedBehaviorSanitizer: the CMake preset "asan", built in build-asan.
 #
 #   scripts/sanitize.sh          configure, build and run every test under the sanitizers
+#   scripts/sanitize.sh --ci     the part CI runs after the tests: the core tests and the user
+#                                interface tests that write, copy and read the user's files, built
+#                                and run under the sanitizers (see CI_TESTS below)
 #   scripts/sanitize.sh --fuzz   build the RTF fuzz target with clang and the same sanitizers,
 #                                replay the RTF fixtures through it, then fuzz for 60 seconds
 #
@@ -21,6 +24,23 @@ run_suite() {
     cmake --preset asan
     cmake --build --preset asan
     ctest --preset asan
+}
+
+# CI's share of the sanitized suite: every core test (the codec, the database, the RTF reader and
+# writer, the settings and language files, the search) and the user interface tests of backup,
+# restore, the portable copy, the reports, the rich text and the languages. The whole suite
+# under the sanitizers takes too long to build and run on CI's two cores after the tests.
+CI_TESTS=(tst_codec tst_database tst_dayserial tst_fileops tst_helpoutline tst_iconsetfile tst_inifile
+    tst_jpeg tst_messagetext tst_passwordhash tst_rtffuzz tst_rtfplaintext tst_rtfreader tst_rtfwriter
+    tst_scrambler tst_settingsfile tst_startup tst_textsearch
+    tst_transfer tst_reports tst_richtext tst_languages tst_daypicture)
+
+run_ci_share() {
+    cmake --preset asan
+    cmake --build --preset asan --target "${CI_TESTS[@]}"
+    local pattern
+    pattern="^($(IFS='|'; echo "${CI_TESTS[*]}"))\$"
+    ctest --preset asan -R "$pattern"
 }
 
 run_fuzzer() {
@@ -45,9 +65,10 @@ run_fuzzer() {
 
 case "${1:-}" in
 "") run_suite ;;
+--ci) run_ci_share ;;
 --fuzz) run_fuzzer ;;
 *)
-    echo "usage: scripts/sanitize.sh [--fuzz]" >&2
+    echo "usage: scripts/sanitize.sh [--ci | --fuzz]" >&2
     exit 2
     ;;
 esac

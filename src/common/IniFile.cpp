@@ -7,11 +7,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStringDecoder>
 
 #include <algorithm>
 
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 // The file is scanned as bytes, not as decoded text, so that a write can splice the new
 // value in and leave every other byte exactly as it was (unknown bytes, odd line breaks).
@@ -147,12 +150,121 @@ Location locate(const QByteArray& bytes, const QString& section, const QString& 
     return location;
 }
 
+// What identifies one content of a file: a write by rename gives a new inode, a change in place a
+// new time or size.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    qint64 size = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Only an ordinary file of at most MaxFileSize bytes is read: a name that leads to a device
+// (/dev/zero), a pipe or a folder, or a file far larger than any settings file or language script,
+// reads as a missing file.
+std::optional<FileIdentity> readableFile(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_size > IniFile::MaxFileSize)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, qint64(status.st_mtim.tv_sec),
+                        qint64(status.st_mtim.tv_nsec), qint64(status.st_size)};
+}
+
 std::optional<QByteArray> readAllBytes(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (!readableFile(path))
         return std::nullopt;
-    return file.readAll();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The file may have grown since it was looked at: never more than the limit is read.
+    QByteArray bytes = file.read(IniFile::MaxFileSize + 1);
+    if (bytes.size() > IniFile::MaxFileSize)
+        return std::nullopt;
+    return bytes;
+}
+
+// Every key of every section, by lower-case names; the first of two equal keys wins, also across
+// two sections of the same name.
+using Table = QHash<QString, QHash<QString, QString>>;
+
+Table parse(const QByteArray& bytes)
+{
+    Table table;
+    QHash<QString, QString>* section = nullptr;
+    for (const Line& line : splitLines(bytes)) {
+        if (const auto name = sectionName(bytes, line)) {
+            section = &table[name->toLower()];
+            continue;
+        }
+        const auto [from, to] = trimmedRange(bytes, line.start, line.end);
+        const qsizetype equals = bytes.indexOf('=', from);
+        if (!section || equals < 0 || equals >= to)
+            continue;
+        const QString key = decodedRange(bytes, trimmedRange(bytes, from, equals)).toLower();
+        if (!section->contains(key))
+            section->insert(
+                key, decodedRange(bytes, trimmedRange(bytes, equals + 1, line.end)).left(MaxTextLength));
+    }
+    return table;
+}
+
+// Language scripts are parsed once and read from the table until they change: a script is looked
+// up for every text the program shows.
+class TableCache
+{
+public:
+    std::shared_ptr<const Table> tableOf(const QString& path, IniFile::Encoding encoding)
+    {
+        const std::optional<FileIdentity> identity = readableFile(path);
+        if (!identity)
+            return nullptr;
+        // The settings file changes under the program's own hands, several times a second at
+        // times: it is small and read afresh. Only language scripts are kept.
+        if (encoding == IniFile::Encoding::Cp1252) {
+            const auto read = readAllBytes(path);
+            return read ? std::make_shared<const Table>(parse(*read)) : nullptr;
+        }
+        const QString& key = path;
+        {
+            QMutexLocker lock(&m_lock);
+            const auto known = m_entries.constFind(key);
+            if (known != m_entries.constEnd() && known->identity == *identity)
+                return known->table;
+        }
+        const auto read = readAllBytes(path);
+        if (!read)
+            return nullptr;
+        auto table = std::make_shared<const Table>(parse(asCp1252(*read, encoding)));
+        QMutexLocker lock(&m_lock);
+        if (m_entries.size() >= MaxFiles)
+            m_entries.clear();
+        m_entries.insert(key, {*identity, table});
+        return table;
+    }
+
+private:
+    static constexpr qsizetype MaxFiles = 32;
+    struct Entry
+    {
+        FileIdentity identity;
+        std::shared_ptr<const Table> table;
+    };
+    QMutex m_lock;
+    QHash<QString, Entry> m_entries;
+};
+
+TableCache& tableCache()
+{
+    static TableCache cache;
+    return cache;
 }
 
 // New lines follow the line break the file already uses, so a file keeps one style;
@@ -226,39 +338,19 @@ IniFile::IniFile(QString path, Encoding encoding) : m_path(std::move(path)), m_e
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const auto read = readAllBytes(m_path);
-    if (!read)
+    const std::shared_ptr<const Table> table = tableCache().tableOf(m_path, m_encoding);
+    if (!table)
         return defaultValue;
-    const QByteArray bytes = asCp1252(*read, m_encoding);
-    const Location location = locate(bytes, section, key);
-    if (!location.value)
+    const auto found = table->constFind(section.toLower());
+    if (found == table->constEnd())
         return defaultValue;
-    return decodedRange(bytes, *location.value).left(MaxTextLength);
+    return found->value(key.toLower(), defaultValue);
 }
 
 QHash<QString, QString> IniFile::readSection(const QString& section) const
 {
-    QHash<QString, QString> values;
-    const auto read = readAllBytes(m_path);
-    if (!read)
-        return values;
-    const QByteArray bytes = asCp1252(*read, m_encoding);
-    bool inSection = false;
-    for (const Line& line : splitLines(bytes)) {
-        if (const auto name = sectionName(bytes, line)) {
-            inSection = sameName(*name, section);
-            continue;
-        }
-        const auto [from, to] = trimmedRange(bytes, line.start, line.end);
-        const qsizetype equals = bytes.indexOf('=', from);
-        if (!inSection || equals < 0 || equals >= to)
-            continue;
-        const QString key = decodedRange(bytes, trimmedRange(bytes, from, equals)).toLower();
-        if (!values.contains(key))
-            values.insert(key,
-                          decodedRange(bytes, trimmedRange(bytes, equals + 1, line.end)).left(MaxTextLength));
-    }
-    return values;
+    const std::shared_ptr<const Table> table = tableCache().tableOf(m_path, m_encoding);
+    return table ? table->value(section.toLower()) : QHash<QString, QString>();
 }
 
 qint64 IniFile::readInteger(const QString& section, const QString& key, qint64 defaultValue) const
@@ -277,6 +369,9 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 // what Cp1252::canEncode allows.
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    // The file is replaced by a new one, never written through a link planted under its name.
+    if (QFileInfo(m_path).isSymLink())
+        throw AppError(refusalToReplace(m_path));
     QByteArray bytes;
     if (QFileInfo::exists(m_path)) {
         // A file that cannot be read back would be replaced by this one key: refuse.

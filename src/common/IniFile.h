@@ -4,7 +4,10 @@
 #include <QString>
 
 // Access to an INI-format text file (diary.ini, the language scripts), single-byte
-// Windows-1252. Every call opens the file afresh; nothing is cached.
+// Windows-1252. A language script (Encoding::Cp1252OrUtf8) is parsed once into a table, which
+// serves every read until the file changes (another inode, time or size); the settings file,
+// which the program itself rewrites, is read afresh at every call. Only an ordinary file of at most
+// MaxFileSize bytes is read: anything else (a device, a pipe, a folder, a huge file) reads as a missing file.
 //  - "[name]" opens a section; "key=value" sets a key; other lines are ignored.
 //  - Section and key names match without regard to case; blanks around names and
 //    values are ignored.
@@ -24,6 +27,9 @@ public:
     // on this desktop save them: a script that starts with the UTF-8 mark, or whose bytes are
     // UTF-8 with at least one letter beyond ASCII, is read as UTF-8. Nothing else is.
     enum class Encoding { Cp1252, Cp1252OrUtf8 };
+
+    // Far above any settings file or language script (a few dozen kilobytes).
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
     explicit IniFile(QString path, Encoding encoding = Encoding::Cp1252);
 

@@ -106,6 +106,42 @@ constexpr CatalogueEntry Catalogue[] = {
     {"CalendarToday", "today"},
     {"PasteTooLarge", "This would make the day's text larger than a day can hold (%s MB). Nothing was "
                       "inserted; insert a smaller part or fewer pictures."},
+    {"NotAPlainFile", "%s is a link or not an ordinary file. The program does not write over it: remove or "
+                      "rename it, then try again."},
+    {"BackupIsALink", "It is a link to another file."},
+    {"BackupIsTheDiary", "It is your diary itself under another name."},
+    {"ReplaceDiaryQuestion", "Your present diary (newest entry: %s) will be replaced by the diary in %s. A "
+                             "copy of your present diary is kept as %s. Do you want to replace your diary?"},
+    {"DiaryWithoutEntries", "none"},
+    {"DiaryKeptNow", "Your previous diary is kept as %s."},
+    {"DiaryReplaced", "Your diary was replaced by %s. Your previous diary is kept as %s."},
+    {"PortableCopyIncomplete", "The portable copy in %s is not complete: %s Your diary was not copied there. "
+                               "Make room on the medium, then copy again."},
+    {"UnreadableDayMarker", "[text cannot be read]"},
+    {"DaysNotRead",
+     "The text stored for these days could not be read and was left out: %s. It stays stored as it is."},
+    {"InsightLastTwelveMonths", "Last 12 months"},
+    {"InsightDayColour", "Day colour"},
+    {"InsightNoEntry", "No entry"},
+    {"InsightNoColour", "No colour"},
+    {"InsightToday", "Today"},
+    {"InsightMonthByMonth", "Month by month"},
+    {"InsightWriting", "Writing"},
+    {"InsightDaysWritten", "Days written"},
+    {"InsightWordsWritten", "Words written"},
+    {"InsightLongestRun", "Longest run"},
+    {"InsightCurrentRun", "Current run"},
+    {"InsightBusiestWeekday", "Written most on"},
+    {"InsightLongestEntry", "Longest entry"},
+    {"InsightDaysWithPicture", "Days with a picture"},
+    {"InsightRunDays", "%s days"},
+    {"InsightEntryWords", "%s words"},
+    {"BodyTableAsText",
+     "This day holds a table too large to edit here. It is shown as text: each row as one line, its cells "
+     "separated by tabs. The day stays stored as it is unless you write something new in it; the stored "
+     "text is then first kept in a file beside the diary."},
+    {"PasteTableAsText", "The inserted text holds a table too large to edit here. It was inserted as text: "
+                         "each row as one line, its cells separated by tabs."},
     {"SpellNoSuggestions", "(no suggestions)"},
     {"SpellAddWord", "Add to dictionary"},
     {"SpellIgnoreWord", "Ignore"},

@@ -8,7 +8,8 @@
 QString ActiveLanguageScript();
 void SetActiveLanguageScript(const QString& path);
 
-// A user-visible text from the active language script, read afresh at every call. A missing script, section
+// A user-visible text from the active language script, parsed once into a table (again when the
+// file changes; see IniFile). A missing script, section
 // or key gives the default; a key present with an empty value gives empty text.
 QString MessageText(const QString& section, const QString& key, const QString& defaultText);
 // The same with the key itself as the default ("Captions" / "Day").

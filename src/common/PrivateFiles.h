@@ -21,4 +21,10 @@ void narrow(const QString& path);
 // for a new file.
 QFileDevice::Permissions rightsFor(const QString& path);
 
+// The private folder of this run for the work files handed to other programs (the day or the
+// report opened in a word processor, the picture of the day, the text for the external editor):
+// made on first use below the user's runtime folder, open to its owner alone, and removed with
+// everything in it when the program ends. Ends in "/". Raises AppError when it cannot be made.
+QString workFolder();
+
 } // namespace PrivateFiles

@@ -334,17 +334,19 @@ void splitLongParagraphs(QTextDocument& document)
 
 } // namespace
 
-std::unique_ptr<QTextDocument> DayEditor::readBody(const QByteArray& rtf) const
+std::unique_ptr<QTextDocument> DayEditor::readBody(const QByteArray& rtf, bool& tablesAsText) const
 {
     auto document = newBodyDocument();
-    Rtf::read(rtf, *document);
+    tablesAsText = Rtf::read(rtf, *document, Rtf::ShownTableLimits);
     splitLongParagraphs(*document);
     return document;
 }
 
-void DayEditor::showBody(const QByteArray& rtf)
+bool DayEditor::showBody(const QByteArray& rtf)
 {
-    installBody(readBody(rtf));
+    bool tablesAsText = false;
+    installBody(readBody(rtf, tablesAsText));
+    return tablesAsText;
 }
 
 std::unique_ptr<QTextDocument> DayEditor::showStoredEntry(const RowSet& row, QString& notice)
@@ -361,7 +363,8 @@ std::unique_ptr<QTextDocument> DayEditor::showStoredEntry(const RowSet& row, QSt
 }
 
 // A body that cannot be shown is kept as stored: the day shows an empty, read-only body
-// instead of failing to load, and nothing is saved over it unless the user writes.
+// instead of failing to load, and nothing is saved over it unless the user writes. A body
+// with a table too large to lay out is shown as text, read-only, and kept the same way.
 std::unique_ptr<QTextDocument> DayEditor::readStoredBody(const QByteArray& content, QString& notice)
 {
     QByteArray rtf;
@@ -377,7 +380,15 @@ std::unique_ptr<QTextDocument> DayEditor::readStoredBody(const QByteArray& conte
         notice = Message(QStringLiteral("BodyTooLarge"));
         return nullptr;
     }
-    return rtf.isEmpty() ? nullptr : readBody(rtf);
+    if (rtf.isEmpty())
+        return nullptr;
+    bool tablesAsText = false;
+    std::unique_ptr<QTextDocument> body = readBody(rtf, tablesAsText);
+    if (tablesAsText) {
+        m_state.unreadableContent = content;
+        notice = Message(QStringLiteral("BodyTableAsText"));
+    }
+    return body;
 }
 
 // Writes the stored bytes of the unreadable body beside the diary before they are replaced;
@@ -603,9 +614,14 @@ void DayEditor::replaceBodyWithText(const QString& text)
 
 void DayEditor::replaceBodyWithRtf(const QByteArray& rtf)
 {
-    const Loading loading(*this);
-    showBody(rtf);
-    m_controls.body->document()->setModified(true);
+    bool tablesAsText = false;
+    {
+        const Loading loading(*this);
+        tablesAsText = showBody(rtf);
+        m_controls.body->document()->setModified(true);
+    }
+    if (tablesAsText)
+        MessageDialog(Message(QStringLiteral("PasteTableAsText")), QString(), QStringLiteral("i"));
 }
 
 void DayEditor::dropFiles(const QList<QUrl>& urls)

@@ -155,9 +155,11 @@ private:
     void resetBody();
     std::unique_ptr<QTextDocument> newBodyDocument() const;
     void installBody(std::unique_ptr<QTextDocument> document);
-    std::unique_ptr<QTextDocument> readBody(const QByteArray& rtf) const;
+    // tablesAsText: a table too large to lay out quickly was read as text.
+    std::unique_ptr<QTextDocument> readBody(const QByteArray& rtf, bool& tablesAsText) const;
     void loadDroppedFile(const QString& path);
-    void showBody(const QByteArray& rtf);
+    // Returns true when a table too large to lay out quickly is shown as text.
+    bool showBody(const QByteArray& rtf);
     // Fills the title, ratings and colour from the row; returns its body, null when it has
     // none or when it cannot be shown (the notice then says why).
     std::unique_ptr<QTextDocument> showStoredEntry(const RowSet& row, QString& notice);

@@ -4,6 +4,7 @@
 
 #include "common/DaySerial.h"
 #include "common/MessageText.h"
+#include "common/PrivateFiles.h"
 #include "common/StorableText.h"
 #include "common/WholeFile.h"
 #include "diary/DayPicture.h"
@@ -228,7 +229,7 @@ void DayPicturePanel::btnEnlargePicClick()
     const RowSet rows = m_database.fetchRows(Statements::pictureData(m_pictureId));
     if (rows.atEnd())
         return;
-    const QString path = m_dataFolder + QStringLiteral("PicOfDay.jpg");
+    const QString path = PrivateFiles::workFolder() + QStringLiteral("PicOfDay.jpg");
     writeWholeFileOrFail(path, rows.blobOf(QStringLiteral("DATA")));
     Seam::openUrl(QUrl::fromLocalFile(path));
 }

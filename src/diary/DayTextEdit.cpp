@@ -19,6 +19,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUuid>
 
 namespace {
@@ -265,8 +266,11 @@ void DayTextEdit::insertFromMimeData(const QMimeData* source)
     for (const QString& type : rtfMimeTypes()) {
         const QByteArray rtf = source->data(type);
         if (rtf.startsWith("{\\rtf")) {
-            insertKeepingDayStorable(rtf.size(), [&] { insertRtf(rtf); });
+            bool tablesAsText = false;
+            insertKeepingDayStorable(rtf.size(), [&] { tablesAsText = insertRtf(rtf); });
             ensureCursorVisible();
+            if (tablesAsText)
+                tellTablesInsertedAsText();
             return;
         }
     }
@@ -274,7 +278,10 @@ void DayTextEdit::insertFromMimeData(const QMimeData* source)
         insertPicture(qvariant_cast<QImage>(source->imageData()));
     } else if (source->hasHtml()) {
         const QString html = source->html();
-        insertKeepingDayStorable(html.size(), [&] { insertHtml(html); });
+        bool tablesAsText = false;
+        insertKeepingDayStorable(html.size(), [&] { tablesAsText = insertHtml(html); });
+        if (tablesAsText)
+            tellTablesInsertedAsText();
     } else if (source->hasText()) {
         const QString text = source->text();
         insertKeepingDayStorable(text.size(), [&] { insertPlainText(text); });
@@ -282,14 +289,38 @@ void DayTextEdit::insertFromMimeData(const QMimeData* source)
     ensureCursorVisible();
 }
 
-void DayTextEdit::insertRtf(const QByteArray& rtf)
+namespace {
+
+// The cells the document's tables already hold count towards what the editor can lay out.
+Rtf::TableLimits limitsForInsertingInto(const QTextDocument& document)
+{
+    qsizetype cells = 0;
+    for (const QTextFrame* frame : document.rootFrame()->childFrames())
+        if (const auto* table = qobject_cast<const QTextTable*>(frame))
+            cells += qsizetype(table->rows()) * table->columns();
+    Rtf::TableLimits limits = Rtf::ShownTableLimits;
+    limits.cellsInAll = std::max<qsizetype>(1, limits.cellsInAll - cells);
+    return limits;
+}
+
+} // namespace
+
+void DayTextEdit::tellTablesInsertedAsText()
+{
+    MessageDialog(Message(QStringLiteral("PasteTableAsText")), QString(), QStringLiteral("i"));
+}
+
+// A table too large for the editor to lay out quickly comes in as text.
+bool DayTextEdit::insertRtf(const QByteArray& rtf)
 {
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
-    if (!Rtf::insertAtCursor(rtf, cursor))
-        return;
+    bool tablesAsText = false;
+    if (!Rtf::insertAtCursor(rtf, cursor, limitsForInsertingInto(*document()), tablesAsText))
+        return false;
     // A copied piece of a line comes back as a piece of a line, not as a paragraph of its own.
-    if (cursor.atBlockStart() && !Rtf::plainText(rtf).endsWith(QLatin1Char('\n'))) {
+    // (A table's text ends its paragraph; the plain text of a large one would build it whole.)
+    if (!tablesAsText && cursor.atBlockStart() && !Rtf::plainText(rtf).endsWith(QLatin1Char('\n'))) {
         cursor.joinPreviousEditBlock();
         cursor.deletePreviousChar();
         cursor.endEditBlock();
@@ -297,15 +328,16 @@ void DayTextEdit::insertRtf(const QByteArray& rtf)
     shrinkPictures(start, cursor.position());
     setTextCursor(cursor);
     ensureCursorVisible();
+    return tablesAsText;
 }
 
 // Through RTF, so that pasted HTML keeps what the diary can store of it, and nothing else.
-void DayTextEdit::insertHtml(const QString& html)
+bool DayTextEdit::insertHtml(const QString& html)
 {
     DetachedDocument pasted;
     pasted.setDefaultFont(document()->defaultFont());
     pasted.setHtml(html);
-    insertRtf(Rtf::write(pasted));
+    return insertRtf(Rtf::write(pasted));
 }
 
 // Copies carry RTF as well, with the pictures: pasted into the day again they stay pictures.

@@ -59,8 +59,10 @@ private:
     void shrinkPictures(int from, int to);
     void insertPictureAtCaret(const QImage& picture);
     void markInView();
-    void insertRtf(const QByteArray& rtf);
-    void insertHtml(const QString& html);
+    // Both return true when a table too large to lay out quickly was inserted as text.
+    bool insertRtf(const QByteArray& rtf);
+    bool insertHtml(const QString& html);
+    void tellTablesInsertedAsText();
     int pictureCornerAt(const QPoint& viewportPoint) const;
     QRectF pictureRect(int position) const;
     void resizePicture(const QPoint& viewportPoint);

@@ -4,6 +4,7 @@
 #include "common/ColorValue.h"
 #include "common/Jpeg.h"
 #include "common/MessageText.h"
+#include "common/PrivateFiles.h"
 #include "common/WholeFile.h"
 #include "diary/DayEditor.h"
 #include "diary/DayTextEdit.h"
@@ -241,7 +242,7 @@ void EditorCommands::btnEditClick()
     const QString editor = m_options->externalEditor();
     if (editor.isEmpty())
         return;
-    const QString file = m_dataFolder + QStringLiteral("TempDoc.RTF");
+    const QString file = PrivateFiles::workFolder() + QStringLiteral("TempDoc.RTF");
     writeWholeFileOrFail(file, Rtf::write(*m_body->document()));
     RunAndWait(editor, {file}, m_body);
     QFile edited(file);

@@ -16,7 +16,7 @@ class EditorCommands : public QObject
     Q_OBJECT
 public:
     // diaryPageShown tells whether the Diary page is on screen; `TempDoc.RTF` of the external
-    // editor is written to dataFolder.
+    // editor is written to the run's private work folder (PrivateFiles::workFolder).
     EditorCommands(DayTextEdit* body, DayEditor& editor, FormattingBar* bar, EditorOptionsPage* options,
                    const QString& dataFolder, std::function<bool()> diaryPageShown, QObject* parent);
 

@@ -70,7 +70,11 @@ void EntryLists::OpenListedEntry(QListWidget* list)
     if (!line || !line->isSelected())
         return;
     const RowSet row = m_database.fetchRows(Statements::entryDate(line->data(Qt::UserRole).toLongLong()));
-    const QDate day = DaySerial::toDate(row.textOf(QStringLiteral("date")).toLongLong());
+    OpenDay(DaySerial::toDate(row.textOf(QStringLiteral("date")).toLongLong()));
+}
+
+void EntryLists::OpenDay(const QDate& day)
+{
     TNewCal* calendar = m_calendarBar.calendar();
     const int shownYear = calendar->Year();
     const int shownMonth = calendar->Month();

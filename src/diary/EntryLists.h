@@ -6,6 +6,7 @@ class CalendarBar;
 class DayEditor;
 class DiaryDatabase;
 class Session;
+class QDate;
 class QListWidget;
 
 // The entries of the shown month (lbxEntryList) and the favourites (lbxBookmarks). Each
@@ -24,6 +25,8 @@ public:
     // Moves the calendar to the entry of the list's selected line and shows it. Shared by
     // every list whose lines carry entry ids (the search results too).
     void OpenListedEntry(QListWidget* list);
+    // Moves the calendar to a day and shows it, as a click on a listed entry does.
+    void OpenDay(const QDate& day);
 
     // Stores the day first when it has no row, then makes it a favourite.
     void btnAddToFavouritesClick();

@@ -110,9 +110,19 @@ QWidget* FormattingBar::buildTitle()
     titleColours.setColor(QPalette::WindowText, titleColours.color(QPalette::HighlightedText));
     m_title->setPalette(titleColours);
     m_title->setCursor(Qt::PointingHandCursor);
-    auto* caption = new QLabel(QStringLiteral("Text formatting"), m_title);
+    // The caption is the button that folds the bar, so that the keyboard and a screen reader
+    // reach the fold as well (Tab, then Space; a press action on the bus).
+    auto* caption = new QToolButton(m_title);
     caption->setObjectName(QStringLiteral("lblTextFormat"));
-    caption->setAlignment(Qt::AlignCenter);
+    caption->setText(QStringLiteral("Text formatting"));
+    caption->setAutoRaise(true);
+    caption->setFocusPolicy(Qt::TabFocus);
+    caption->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    caption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QPalette captionColours = titleColours;
+    captionColours.setColor(QPalette::ButtonText, titleColours.color(QPalette::HighlightedText));
+    caption->setPalette(captionColours);
+    connect(caption, &QToolButton::clicked, this, &FormattingBar::imgTextFormatDown1Click);
     m_downArrows[0] = arrowPicture(QStringLiteral("imgTextFormatDown1"), true, m_title);
     m_upArrows[0] = arrowPicture(QStringLiteral("imgTextFormatUp1"), false, m_title);
     m_upArrows[1] = arrowPicture(QStringLiteral("imgTextFormatUp2"), false, m_title);
@@ -124,9 +134,9 @@ QWidget* FormattingBar::buildTitle()
     layout->addWidget(caption, 1);
     layout->addWidget(m_upArrows[1]);
     layout->addWidget(m_downArrows[1]);
-    for (QWidget* part : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(caption),
-                          static_cast<QWidget*>(m_downArrows[0]), static_cast<QWidget*>(m_downArrows[1]),
-                          static_cast<QWidget*>(m_upArrows[0]), static_cast<QWidget*>(m_upArrows[1])})
+    for (QWidget* part : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_downArrows[0]),
+                          static_cast<QWidget*>(m_downArrows[1]), static_cast<QWidget*>(m_upArrows[0]),
+                          static_cast<QWidget*>(m_upArrows[1])})
         part->installEventFilter(this);
     return m_title;
 }

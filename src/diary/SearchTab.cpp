@@ -4,10 +4,12 @@
 #include "common/Clock.h"
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
+#include "common/MessageText.h"
 #include "diary/EntryLists.h"
 #include "diary/TextSearch.h"
 #include "storage/Session.h"
 #include "widgets/ActionGuard.h"
+#include "widgets/Dialogs.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/WaitCursor.h"
 
@@ -133,13 +135,17 @@ void SearchTab::btnStartSearchClick()
     request.workers = searchWorkers();
     const TextSearch::Outcome outcome =
         TextSearch::run(m_database, request, [this](int percent) { showProgress(percent); });
+    const QString marker = Message(QStringLiteral("UnreadableDayMarker"));
     for (const TextSearch::Line& line : outcome.lines) {
-        auto* item = new QListWidgetItem(
-            ShortDate(DaySerial::toDate(line.daySerial)) + QStringLiteral(" | ") + line.title, m_results);
+        QString text = ShortDate(DaySerial::toDate(line.daySerial)) + QStringLiteral(" | ") + line.title;
+        if (line.unreadable)
+            text += QLatin1Char(' ') + marker;
+        auto* item = new QListWidgetItem(text, m_results);
         item->setData(Qt::UserRole, line.entryId);
     }
-    if (!outcome.error.isEmpty())
-        throw AppError(outcome.error);
+    if (!outcome.unreadableDays.isEmpty())
+        MessageDialog(TextSearch::unreadableDaysMessage(outcome.unreadableDays), QString(),
+                      QStringLiteral("w"));
 }
 
 // The window keeps painting while decades are searched; what the user types or clicks waits

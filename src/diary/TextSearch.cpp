@@ -3,6 +3,8 @@
 #include "common/AppError.h"
 #include "common/Cp1252.h"
 #include "common/DaySerial.h"
+#include "common/LocaleDates.h"
+#include "common/MessageText.h"
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
@@ -85,7 +87,7 @@ public:
     explicit RowReader(const QString& foldedNeedle) : m_needle(foldedNeedle) {}
 
     // The body is unscrambled even when the title already holds the text: a body that cannot
-    // be read ends the search on its day either way.
+    // be read is reported for its day either way.
     std::optional<Finding> examine(qint64 entryId, qint64 daySerial, QByteArrayView title,
                                    QByteArrayView scrambledBody)
     {
@@ -199,7 +201,7 @@ private:
 };
 
 // What a day-by-day search would give: each day's first row only (its lowest id, as the
-// lookup by day returns them), in date order, up to the first day whose body is unreadable.
+// lookup by day returns them), in date order; a day whose body is unreadable is listed as such.
 Outcome merge(std::vector<Finding> findings, const QHash<qint64, qint64>& firstEntryOfDay)
 {
     std::erase_if(findings, [&](const Finding& finding) {
@@ -209,11 +211,10 @@ Outcome merge(std::vector<Finding> findings, const QHash<qint64, qint64>& firstE
               [](const Finding& a, const Finding& b) { return a.daySerial < b.daySerial; });
     Outcome outcome;
     for (Finding& finding : findings) {
-        if (!finding.error.isEmpty()) {
-            outcome.error = finding.error;
-            break;
-        }
-        outcome.lines.append({finding.entryId, finding.daySerial, Cp1252::decode(finding.title)});
+        const bool unreadable = !finding.error.isEmpty();
+        outcome.lines.append({finding.entryId, finding.daySerial, Cp1252::decode(finding.title), unreadable});
+        if (unreadable)
+            outcome.unreadableDays.append(finding.daySerial);
     }
     return outcome;
 }
@@ -245,6 +246,17 @@ private:
 
 } // namespace
 
+QString unreadableDaysMessage(const QList<qint64>& daySerials)
+{
+    constexpr int NamedDays = 10;
+    QStringList dates;
+    for (const qint64 day : daySerials.first(std::min<qsizetype>(NamedDays, daySerials.size())))
+        dates << ShortDate(DaySerial::toDate(day));
+    if (daySerials.size() > NamedDays)
+        dates << QStringLiteral("\u2026 (+%1)").arg(daySerials.size() - NamedDays);
+    return FillPlaceholder(Message(QStringLiteral("DaysNotRead")), dates.join(QStringLiteral(", ")));
+}
+
 QString foldAscii(QString text)
 {
     Rtf::lowerAsciiLetters(text);
@@ -274,8 +286,7 @@ Outcome run(DiaryDatabase& database, const Request& request, const std::function
                                 });
     Outcome outcome = merge(examiner.finish(), firstEntryOfDay);
     // A search that went through every day leaves the bar at the share before the last one.
-    if (outcome.error.isEmpty())
-        report.reachDay(last);
+    report.reachDay(last);
     return outcome;
 }
 

@@ -17,14 +17,15 @@ struct Line
     qint64 entryId = 0;
     qint64 daySerial = 0;
     QString title;
+    bool unreadable = false; // the day's body could not be read: listed, not searched
 };
 
 struct Outcome
 {
-    QList<Line> lines; // in date order
-    // The message of a stored body that could not be read; the lines are those of the days
-    // before it, as a search that goes day by day stops there.
-    QString error;
+    QList<Line> lines; // in date order, the days whose bodies could not be read among them
+    // The days (serials, in date order) whose stored bodies could not be read: the search went
+    // on past them, and the user is to be told of them once.
+    QList<qint64> unreadableDays;
 };
 
 struct Request
@@ -46,5 +47,9 @@ QString foldAscii(QString text);
 // yearTo is before yearFrom. A query error raises AppError.
 Outcome run(DiaryDatabase& database, const Request& request,
             const std::function<void(int percent)>& progress);
+
+// The one message that names the days whose bodies could not be read (day serials), the first
+// few by date and the number of the others.
+QString unreadableDaysMessage(const QList<qint64>& daySerials);
 
 } // namespace TextSearch

@@ -6,8 +6,10 @@
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
+#include "common/PrivateFiles.h"
 #include "common/WholeFile.h"
 #include "diary/IconSets.h"
+#include "diary/TextSearch.h"
 #include "reports/ListGrid.h"
 #include "reports/ReportDocument.h"
 #include "rtf/Rtf.h"
@@ -28,6 +30,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -108,20 +111,24 @@ ListPage::ListPage(DiaryDatabase& database, const Session& session, const IconSe
 }
 
 QWidget* ListPage::buildCalendarGroup(const QString& prefix, const QString& caption, TNewCal*& calendar,
-                                      QToolButton*& monthCaption)
+                                      QLabel*& monthCaption)
 {
     auto* box = NamedGroupBox(QStringLiteral("gbx%1Date").arg(prefix), caption, this);
     auto* previous = textButton(QStringLiteral("btn%1Prev").arg(prefix), QStringLiteral("<<"), box);
     previous->setToolTip(QStringLiteral("Previous month"));
     auto* next = textButton(QStringLiteral("btn%1Next").arg(prefix), QStringLiteral(">>"), box);
     next->setToolTip(QStringLiteral("Next month"));
-    monthCaption = textButton(QStringLiteral("btn%1Month").arg(prefix), QString(), box);
+    // Shaped like the buttons beside it, but only a caption: a screen reader meets a text, and
+    // the keyboard does not stop on it.
+    monthCaption = new QLabel(box);
+    monthCaption->setObjectName(QStringLiteral("btn%1Month").arg(prefix));
+    monthCaption->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    monthCaption->setAlignment(Qt::AlignCenter);
     MarkAsShowingData(*monthCaption);
     QFont bold = monthCaption->font();
     bold.setBold(true);
     monthCaption->setFont(bold);
     monthCaption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    monthCaption->setFocusPolicy(Qt::NoFocus);
     calendar = new TNewCal(box);
     calendar->setObjectName(QStringLiteral("cal%1").arg(prefix));
     NameForReaders(*calendar, caption);
@@ -279,14 +286,21 @@ void ListPage::brnGenerateListClick()
         return;
     }
     m_grid->setRowCount(rows.rowCount());
+    QList<qint64> unreadableDays;
     for (int row = 0; !rows.atEnd(); rows.moveNext(), ++row) {
         ListGrid::Row values;
         values.daySerial = rows.textOf(QStringLiteral("date")).toLongLong();
         const QDate day = DaySerial::toDate(values.daySerial);
         values.weekDay = weekDayOf(day);
         values.date = ShortDate(day);
-        const QByteArray body = Scrambler::unscramble(rows.bytesOf(QStringLiteral("content")));
-        values.content = rows.textOf(QStringLiteral("title")) + QStringLiteral(" || ") + Rtf::plainText(body);
+        values.content = rows.textOf(QStringLiteral("title")) + QStringLiteral(" || ");
+        // One damaged body costs its own day only: the row says so and the list goes on.
+        try {
+            values.content += Rtf::plainText(Scrambler::unscramble(rows.bytesOf(QStringLiteral("content"))));
+        } catch (const AppError&) {
+            values.content += Message(QStringLiteral("UnreadableDayMarker"));
+            unreadableDays.append(values.daySerial);
+        }
         values.ratings[0] = rows.textOf(QStringLiteral("mood")).toInt();
         values.ratings[1] = rows.textOf(QStringLiteral("weather")).toInt();
         values.ratings[2] = rows.textOf(QStringLiteral("health")).toInt();
@@ -294,6 +308,8 @@ void ListPage::brnGenerateListClick()
     }
     m_preview->setEnabled(true);
     m_print->setEnabled(true);
+    if (!unreadableDays.isEmpty())
+        MessageDialog(TextSearch::unreadableDaysMessage(unreadableDays), QString(), QStringLiteral("w"));
 }
 
 // A row without an entry (no list yet) or whose entry is gone meanwhile opens nothing.
@@ -305,7 +321,7 @@ void ListPage::sgrListDblClick()
     const RowSet row = m_database.fetchRows(Statements::dayContent(day, m_session.userId()));
     if (row.atEnd())
         return;
-    const QString file = m_dataFolder + QStringLiteral("DiaryDay.rtf");
+    const QString file = PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf");
     const QByteArray body = Scrambler::unscramble(row.bytesOf(QStringLiteral("content")));
     writeWholeFileOrFail(file, withCrLfLines(Rtf::withPicturesForOtherPrograms(body)));
     Seam::openUrl(QUrl::fromLocalFile(file));
@@ -322,7 +338,7 @@ void ListPage::BuildReport(qint64 start, qint64 end, bool preview)
         WaitCursor wait;
         ReportDocument::build(reportDocument(), m_database, m_session.userId(), start, end, m_iconSets);
         if (preview) {
-            const QString file = m_dataFolder + QStringLiteral("DiaryReport.rtf");
+            const QString file = PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf");
             writeWholeFileOrFail(file, Rtf::withPicturesForOtherPrograms(Rtf::write(reportDocument())));
             Seam::openUrl(QUrl::fromLocalFile(file));
             return;

@@ -12,6 +12,7 @@ class QPushButton;
 class QSpinBox;
 class QTextDocument;
 class QTextEdit;
+class QLabel;
 class QToolButton;
 class Session;
 class TNewCal;
@@ -23,7 +24,8 @@ class ListPage : public QWidget
 {
     Q_OBJECT
 public:
-    // The page keeps its work files DiaryDay.rtf and DiaryReport.rtf in dataFolder.
+    // The work files DiaryDay.rtf and DiaryReport.rtf handed to the word processor go to the
+    // run's private work folder (PrivateFiles::workFolder), never into dataFolder.
     ListPage(DiaryDatabase& database, const Session& session, const IconSets& iconSets,
              const QString& dataFolder, QWidget* parent);
 
@@ -55,7 +57,7 @@ public:
 
 private:
     QWidget* buildCalendarGroup(const QString& prefix, const QString& caption, TNewCal*& calendar,
-                                QToolButton*& monthCaption);
+                                QLabel*& monthCaption);
     QWidget* buildYearColumn();
     QWidget* buildResult();
     void showMonthCaptions();
@@ -72,8 +74,8 @@ private:
     std::function<QStringList()> m_weekDayNames;
     TNewCal* m_calStart = nullptr;
     TNewCal* m_calEnd = nullptr;
-    QToolButton* m_startMonth = nullptr;
-    QToolButton* m_endMonth = nullptr;
+    QLabel* m_startMonth = nullptr; // the month shown; a caption, not a command
+    QLabel* m_endMonth = nullptr;
     QSpinBox* m_listYear = nullptr;
     QPushButton* m_generate = nullptr;
     ListGrid* m_grid = nullptr;

@@ -1,7 +1,9 @@
 #include "reports/ReportDocument.h"
 
+#include "common/AppError.h"
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
+#include "common/MessageText.h"
 #include "diary/IconSets.h"
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
@@ -13,6 +15,8 @@
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace ReportDocument {
 
@@ -80,19 +84,50 @@ RowValues valuesOf(const RowSet& entry, const IconSets& iconSets, PictureCache& 
     return values;
 }
 
+// The day's body, or in its place the mark of a body that could not be read: one damaged day
+// does not cost the report the days after it.
+QByteArray readableBody(const RowSet& entry)
+{
+    try {
+        return Scrambler::unscramble(entry.bytesOf(QStringLiteral("content")));
+    } catch (const AppError&) {
+        return QByteArrayLiteral("{\\rtf1 ") +
+               Rtf::escapeText(Message(QStringLiteral("UnreadableDayMarker"))) + QByteArrayLiteral("\\par}");
+    }
+}
+
 } // namespace
 
 QByteArray row(const RowValues& values)
 {
-    QByteArray rtf(RowTemplate);
-    rtf.replace("<DATE>", Rtf::escapeText(values.date));
-    rtf.replace("<TITLE>", Rtf::escapeText(values.title));
-    rtf.replace("<ICO1>", values.pictures[0]);
-    rtf.replace("<ICO2>", values.pictures[1]);
-    rtf.replace("<ICO3>", values.pictures[2]);
-    rtf.replace("<TOPIC1>", Rtf::escapeText(values.topics[0]));
-    rtf.replace("<TOPIC2>", Rtf::escapeText(values.topics[1]));
-    rtf.replace("<TOPIC3>", Rtf::escapeText(values.topics[2]));
+    const std::pair<QByteArrayView, QByteArray> fields[] = {
+        {"<DATE>", Rtf::escapeText(values.date)},
+        {"<TITLE>", Rtf::escapeText(values.title)},
+        {"<ICO1>", values.pictures[0]},
+        {"<ICO2>", values.pictures[1]},
+        {"<ICO3>", values.pictures[2]},
+        {"<TOPIC1>", Rtf::escapeText(values.topics[0])},
+        {"<TOPIC2>", Rtf::escapeText(values.topics[1])},
+        {"<TOPIC3>", Rtf::escapeText(values.topics[2])},
+    };
+    // One pass over the template: what a field brings (a title of "<ICO1>") is never read again
+    // as a placeholder.
+    const QByteArrayView pattern(RowTemplate);
+    QByteArray rtf;
+    qsizetype at = 0;
+    while (at < pattern.size()) {
+        const auto field = pattern[at] != '<'
+                               ? std::end(fields)
+                               : std::find_if(std::begin(fields), std::end(fields), [&](const auto& entry) {
+                                     return pattern.sliced(at).startsWith(entry.first);
+                                 });
+        if (field == std::end(fields)) {
+            rtf += pattern[at++];
+            continue;
+        }
+        rtf += field->second;
+        at += field->first.size();
+    }
     return rtf;
 }
 
@@ -104,7 +139,7 @@ void build(QTextDocument& document, DiaryDatabase& database, qint64 userId, qint
     PictureCache pictures(iconSets);
     database.forEachRow(Statements::reportEntries(start, end, userId), [&](const RowSet& entry) {
         InsertRtfAtSelection(cursor, row(valuesOf(entry, iconSets, pictures)));
-        InsertRtfAtSelection(cursor, Scrambler::unscramble(entry.bytesOf(QStringLiteral("content"))));
+        InsertRtfAtSelection(cursor, readableBody(entry));
     });
 }
 

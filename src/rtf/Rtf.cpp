@@ -14,6 +14,12 @@ namespace Rtf {
 
 void read(const QByteArray& rtf, QTextDocument& doc)
 {
+    read(rtf, doc, TableLimits{});
+}
+
+bool read(const QByteArray& rtf, QTextDocument& doc, const TableLimits& limits)
+{
+    bool tablesAsText = false;
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
@@ -23,22 +29,32 @@ void read(const QByteArray& rtf, QTextDocument& doc)
         // One edit block: the cursor then skips laying out every paragraph after each insertion.
         QTextCursor cursor(&doc);
         cursor.beginEditBlock();
-        RtfDocumentBuilder builder(cursor, true);
+        RtfDocumentBuilder builder(cursor, true, limits);
         parseRtf(rtf, builder);
+        tablesAsText = builder.tablesAsText();
         cursor.endEditBlock();
     }
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);
+    return tablesAsText;
 }
 
 bool insertAtCursor(const QByteArray& rtf, QTextCursor& cursor)
 {
+    bool tablesAsText = false;
+    return insertAtCursor(rtf, cursor, TableLimits{}, tablesAsText);
+}
+
+bool insertAtCursor(const QByteArray& rtf, QTextCursor& cursor, const TableLimits& limits, bool& tablesAsText)
+{
+    tablesAsText = false;
     if (!looksLikeRtf(rtf) || cursor.isNull())
         return false;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    RtfDocumentBuilder builder(cursor, false);
+    RtfDocumentBuilder builder(cursor, false, limits);
     parseRtf(rtf, builder);
+    tablesAsText = builder.tablesAsText();
     const int end = builder.cursor().position();
     cursor.endEditBlock();
     cursor.setPosition(end);

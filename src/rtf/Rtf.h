@@ -13,13 +13,30 @@ class QTextCharFormat;
 // through here.
 namespace Rtf {
 
+// Qt lays out a table in time that grows with its cells far faster than it lays out the same text
+// as paragraphs, and a row of thousands of cells never at all. Tables beyond these sizes are read
+// as text: each row one paragraph, its cells separated by tabs. Tables are counted in the order
+// they come; those read before the sum passes cellsInAll stay tables.
+struct TableLimits
+{
+    qsizetype cellsInAll = 0; // 0: no limit
+    qsizetype cellsInRow = 0;
+};
+// What the day editor still lays out well within a second.
+inline constexpr TableLimits ShownTableLimits{5000, 500};
+
 // Replaces the document's content with the RTF. Bytes that are not RTF are shown as plain
 // Windows-1252 text, as the rich-edit control does.
 void read(const QByteArray& rtf, QTextDocument& doc);
+// As read(); returns true when a table was read as text because it passes the limits.
+bool read(const QByteArray& rtf, QTextDocument& doc, const TableLimits& limits);
 
 // Replaces the cursor's selection with the RTF; the cursor ends after the inserted content.
 // Returns false, changing nothing, when the bytes are not RTF.
 bool insertAtCursor(const QByteArray& rtf, QTextCursor& cursor);
+// As insertAtCursor(); tablesAsText tells whether a table was inserted as text.
+bool insertAtCursor(const QByteArray& rtf, QTextCursor& cursor, const TableLimits& limits,
+                    bool& tablesAsText);
 
 // The whole document as RTF: Windows-1252 with \uN escapes, rich-edit bullets, HYPERLINK fields,
 // pictures as PNG or JPEG with a small metafile copy that the older rich-edit control shows,

@@ -76,8 +76,9 @@ void setBorders(QTextTableCellFormat& format, const RtfCellDef& cell)
 
 } // namespace
 
-RtfDocumentBuilder::RtfDocumentBuilder(const QTextCursor& cursor, bool wholeDocument)
-    : m_cursor(cursor), m_wholeDocument(wholeDocument)
+RtfDocumentBuilder::RtfDocumentBuilder(const QTextCursor& cursor, bool wholeDocument,
+                                       const Rtf::TableLimits& limits)
+    : m_cursor(cursor), m_wholeDocument(wholeDocument), m_limits(limits)
 {
 }
 
@@ -181,6 +182,7 @@ void RtfDocumentBuilder::text(const QString& text, const RtfCharState& chars)
         record({TableEvent::Text, text, chars, {}, false, {}, {}});
         return;
     }
+    leaveFlatTable();
     if (!m_run.isEmpty() && !(chars == m_runChars))
         flushRun();
     m_runChars = chars;
@@ -193,6 +195,7 @@ void RtfDocumentBuilder::paragraphStart()
         record({TableEvent::ParagraphStart, {}, {}, {}, false, {}, {}});
         return;
     }
+    m_afterFlatTable = false; // this paragraph is the one that follows the table
     flushRun();
     enterCell();
     QTextBlockFormat format = m_cursor.blockFormat();
@@ -206,6 +209,7 @@ void RtfDocumentBuilder::paragraphEnd(const RtfParaState& para, const RtfCharSta
         record({TableEvent::ParagraphEnd, {}, chars, para, false, {}, {}});
         return;
     }
+    leaveFlatTable();
     flushRun();
     enterCell();
     applyParagraph(para, chars);
@@ -286,6 +290,7 @@ void RtfDocumentBuilder::picture(const RtfReadPicture& picture, const RtfCharSta
         record({TableEvent::Picture, {}, chars, {}, false, picture, {}});
         return;
     }
+    leaveFlatTable();
     flushRun();
     enterCell();
     QTextDocument* doc = m_cursor.document();
@@ -343,6 +348,12 @@ void RtfDocumentBuilder::record(TableEvent event)
 void RtfDocumentBuilder::buildPendingTable()
 {
     m_collecting = false;
+    const TableSize size = pendingTableSize();
+    if (!fitsLimits(size)) {
+        writePendingTableAsText();
+        return;
+    }
+    m_cellsBuilt += size.cells;
     int rows = 0;
     bool contentAfterLastRow = false;
     for (const TableEvent& event : m_tableEvents) {
@@ -378,8 +389,107 @@ void RtfDocumentBuilder::buildPendingTable()
     }
 }
 
+RtfDocumentBuilder::TableSize RtfDocumentBuilder::pendingTableSize() const
+{
+    TableSize size;
+    qsizetype cellsOfRow = 0;
+    for (const TableEvent& event : m_tableEvents) {
+        if (event.kind == TableEvent::CellEnd) {
+            ++size.cells;
+            size.widestRow = std::max(size.widestRow, ++cellsOfRow);
+        } else if (event.kind == TableEvent::RowEnd) {
+            cellsOfRow = 0;
+        }
+    }
+    return size;
+}
+
+bool RtfDocumentBuilder::fitsLimits(const TableSize& size) const
+{
+    return (m_limits.cellsInRow <= 0 || size.widestRow <= m_limits.cellsInRow) &&
+           (m_limits.cellsInAll <= 0 || m_cellsBuilt + size.cells <= m_limits.cellsInAll);
+}
+
+void RtfDocumentBuilder::leaveFlatTable()
+{
+    if (m_afterFlatTable)
+        paragraphStart();
+}
+
+// Each row becomes a paragraph with its cells separated by tabs; the paragraphs within a cell
+// become lines of that paragraph. Nothing of the text is lost.
+void RtfDocumentBuilder::writePendingTableAsText()
+{
+    m_tablesAsText = true;
+    std::vector<TableEvent> events = std::move(m_tableEvents);
+    m_tableEvents.clear();
+    // The first row goes into the empty paragraph the table would have taken.
+    bool paragraphNeeded = m_cursor.block().length() > 1 || !m_run.isEmpty() || m_afterFlatTable;
+    bool rowOpen = false;
+    bool tabBefore = false;  // a cell ended: a tab goes before what follows in the row
+    bool lineBefore = false; // a paragraph of the cell ended: a line break goes before its next text
+    RtfParaState rowPara;
+    RtfCharState rowChars;
+    const auto openRow = [&] {
+        if (rowOpen)
+            return;
+        if (paragraphNeeded)
+            paragraphStart();
+        m_afterFlatTable = false;
+        rowOpen = true;
+    };
+    const auto beforeContent = [&](const RtfCharState& chars) {
+        openRow();
+        if (tabBefore)
+            text(QStringLiteral("\t"), chars);
+        else if (lineBefore)
+            text(QString(QChar::LineSeparator), chars);
+        tabBefore = lineBefore = false;
+    };
+    for (TableEvent& event : events) {
+        switch (event.kind) {
+        case TableEvent::Text:
+            beforeContent(event.chars);
+            text(event.text, event.chars);
+            break;
+        case TableEvent::Picture:
+            beforeContent(event.chars);
+            picture(event.picture, event.chars);
+            break;
+        case TableEvent::ParagraphStart:
+            break;
+        case TableEvent::ParagraphEnd:
+            lineBefore = rowOpen && !tabBefore;
+            rowPara = event.para;
+            rowChars = event.chars;
+            break;
+        case TableEvent::CellEnd:
+            openRow();
+            if (tabBefore)
+                text(QStringLiteral("\t"), event.chars);
+            tabBefore = true;
+            lineBefore = false;
+            rowPara = event.para;
+            rowChars = event.chars;
+            break;
+        case TableEvent::RowEnd:
+            if (rowOpen) {
+                flushRun();
+                applyParagraph(rowPara, rowChars);
+                paragraphNeeded = true;
+            }
+            rowOpen = tabBefore = lineBefore = false;
+            break;
+        }
+        event = TableEvent{};
+    }
+    flushRun();
+    m_afterFlatTable = true;
+}
+
 void RtfDocumentBuilder::startTable(const RtfRowDef& row, int rows)
 {
+    leaveFlatTable();
     QTextTableFormat format;
     format.setBorderCollapse(true);
     format.setBorder(0);
@@ -494,6 +604,12 @@ void RtfDocumentBuilder::finish(const RtfParaState& para, const RtfCharState& ch
     flushRun();
     if (m_table)
         return;
+    if (m_afterFlatTable) {
+        // Inserted, what follows the table's text starts a paragraph of its own, as after a table.
+        if (!m_wholeDocument)
+            paragraphStart();
+        return;
+    }
     if (paragraphOpen && m_wholeDocument)
         applyParagraph(para, chars);
     // Streamed into a selection, every \par is a paragraph mark: what follows starts a new paragraph.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtf/Rtf.h"
 #include "rtf/RtfReader.h"
 
 #include <QTextCharFormat>
@@ -15,9 +16,12 @@ class RtfDocumentBuilder final : public RtfSink
 public:
     // wholeDocument: the last paragraph takes the RTF's paragraph format; when inserting, it merges
     // into the paragraph at the cursor and keeps that paragraph's format.
-    RtfDocumentBuilder(const QTextCursor& cursor, bool wholeDocument);
+    // Tables beyond the limits are written as text, a paragraph a row with the cells separated by tabs.
+    RtfDocumentBuilder(const QTextCursor& cursor, bool wholeDocument, const Rtf::TableLimits& limits = {});
 
     QTextCursor cursor() const { return m_cursor; }
+    // True when a table was written as text.
+    bool tablesAsText() const { return m_tablesAsText; }
 
     bool wantsPictureData() const override { return true; }
     void text(const QString& text, const RtfCharState& chars) override;
@@ -45,6 +49,16 @@ private:
     };
     void record(TableEvent event);
     void buildPendingTable();
+    struct TableSize
+    {
+        qsizetype cells = 0;
+        qsizetype widestRow = 0;
+    };
+    TableSize pendingTableSize() const;
+    bool fitsLimits(const TableSize& size) const;
+    void writePendingTableAsText();
+    // Content after a table written as text starts a paragraph of its own.
+    void leaveFlatTable();
     void startTable(const RtfRowDef& row, int rows);
 
     void flushRun();
@@ -95,4 +109,9 @@ private:
     bool m_collecting = false;
     RtfRowDef m_firstRow;
     std::vector<TableEvent> m_tableEvents;
+
+    Rtf::TableLimits m_limits;
+    qsizetype m_cellsBuilt = 0; // in the tables built so far
+    bool m_tablesAsText = false;
+    bool m_afterFlatTable = false;
 };

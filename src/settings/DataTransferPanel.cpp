@@ -1,6 +1,10 @@
 #include "settings/DataTransferPanel.h"
 
+#include "common/AppError.h"
+#include "common/LocaleDates.h"
 #include "common/MessageText.h"
+#include "storage/BackupCheck.h"
+#include "storage/DiaryDatabase.h"
 #include "storage/Startup.h"
 #include "transfer/ChooseFolder.h"
 #include "transfer/DataTransfer.h"
@@ -69,19 +73,39 @@ void DataTransferPanel::btnSaveBackupClick()
     MessageDialog(Message(QStringLiteral("DataFilesSaved")), QString(), QStringLiteral("i"));
 }
 
+// Asks before the open diary is replaced by `replacement`, naming the diary by its newest entry
+// and the copy that keeps it.
+bool DataTransferPanel::mayReplaceDiary(const QString& replacement)
+{
+    const QDate newest = BackupCheck::newestEntry(m_database.path());
+    const QString newestText =
+        newest.isValid() ? ShortDate(newest) : Message(QStringLiteral("DiaryWithoutEntries"));
+    return MessageDialog(
+        FillPlaceholders(Message(QStringLiteral("ReplaceDiaryQuestion")),
+                         {newestText, QDir::toNativeSeparators(replacement),
+                          QDir::toNativeSeparators(Startup::keptDatabasePath(m_folders.data))}),
+        QString(), QStringLiteral("c"));
+}
+
 void DataTransferPanel::btnLoadBackupClick()
 {
     const QString folder = ChooseFolder();
     if (folder.isEmpty())
         return;
-    bool pending = false;
+    const DataTransfer::Restore restore = DataTransfer::examineRestore(m_folders.data, folder);
+    if (restore.replacesDiary() && !mayReplaceDiary(restore.replacement()))
+        return;
+    QString kept;
     {
         const WaitCursor waiting;
-        pending = DataTransfer::restoreBackup(m_database, m_folders.data, folder);
+        kept = DataTransfer::restoreBackup(m_database, m_folders.data, restore, folder);
     }
     emit databaseReplaced();
     QString message = Message(QStringLiteral("DataFilesRestored"));
-    if (pending)
+    if (!kept.isEmpty())
+        message += QStringLiteral("\n\n") +
+                   FillPlaceholder(Message(QStringLiteral("DiaryKeptNow")), QDir::toNativeSeparators(kept));
+    if (!restore.backup.isEmpty())
         message += QStringLiteral("\n\n") +
                    FillPlaceholder(Message(QStringLiteral("DiaryKeptAtRestart")),
                                    QDir::toNativeSeparators(Startup::keptDatabasePath(m_folders.data)));
@@ -94,13 +118,16 @@ void DataTransferPanel::btnCopyToMediaClick()
     const QString chosen = ChooseFolder();
     if (chosen.isEmpty())
         return;
-    {
+    const QString portable = QDir::toNativeSeparators(DataTransfer::portableFolder(chosen));
+    try {
         const WaitCursor waiting;
         DataTransfer::copyToMedia(m_database, m_folders, QCoreApplication::applicationFilePath(), chosen);
+    } catch (const AppError& failure) {
+        throw AppError(FillPlaceholders(Message(QStringLiteral("PortableCopyIncomplete")),
+                                        {portable, failure.message()}));
     }
-    MessageDialog(FillPlaceholder(Message(QStringLiteral("PortableCopyMade")),
-                                  QDir::toNativeSeparators(DataTransfer::portableFolder(chosen))),
-                  QString(), QStringLiteral("i"));
+    MessageDialog(FillPlaceholder(Message(QStringLiteral("PortableCopyMade")), portable), QString(),
+                  QStringLiteral("i"));
 }
 
 void DataTransferPanel::btnCopyFromMediaClick()
@@ -108,17 +135,23 @@ void DataTransferPanel::btnCopyFromMediaClick()
     const QString chosen = ChooseFolder();
     if (chosen.isEmpty())
         return;
-    bool copied = false;
-    {
-        const WaitCursor waiting;
-        copied = DataTransfer::copyFromMedia(m_database, chosen);
-    }
-    if (!copied) {
+    const QString file = DataTransfer::mediaDiary(chosen);
+    if (file.isEmpty()) {
         const QString expected =
             QDir::toNativeSeparators(DataTransfer::portableFolder(chosen) + QStringLiteral("diary.db"));
         MessageDialog(FillPlaceholder(Message(QStringLiteral("FileNotFound")), expected), QString(),
                       QStringLiteral("w"));
         return;
     }
+    if (!mayReplaceDiary(file))
+        return;
+    QString kept;
+    {
+        const WaitCursor waiting;
+        kept = DataTransfer::copyFromMedia(m_database, m_folders.data, file);
+    }
     emit databaseReplaced();
+    MessageDialog(FillPlaceholders(Message(QStringLiteral("DiaryReplaced")),
+                                   {QDir::toNativeSeparators(file), QDir::toNativeSeparators(kept)}),
+                  QString(), QStringLiteral("i"));
 }

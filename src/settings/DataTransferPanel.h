@@ -27,6 +27,8 @@ signals:
     void restartNeeded();
 
 private:
+    bool mayReplaceDiary(const QString& replacement);
+
     DiaryDatabase& m_database;
     AppFolders m_folders;
 };

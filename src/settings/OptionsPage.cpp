@@ -388,7 +388,7 @@ void OptionsPage::setFramePattern(int mode)
 
 void OptionsPage::showCustomPattern(const QString& file)
 {
-    m_customPicture->setPixmap(QPixmap(file));
+    m_customPicture->setPixmap(QPixmap::fromImage(LoadFramePattern(file)));
 }
 
 void OptionsPage::setLanguages(const QStringList& fileNames)

@@ -7,7 +7,9 @@
 #include "common/MessageText.h"
 #include "common/WholeFile.h"
 
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include <limits>
 
@@ -42,6 +44,16 @@ int readChoice(const IniFile& ini, const QString& section, const QString& key, i
 {
     const int value = readNumber<int>(ini, section, key, 0);
     return value >= 0 && value < count ? value : 0;
+}
+
+// A file named by the settings lies in its own folder: a name with a folder part ("../../dev/zero")
+// is no name of a file there and reads as no name, as on a first start.
+QString plainFileName(const QString& name)
+{
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)) ||
+        name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    return name;
 }
 
 void readPattern(const IniFile& ini, const SettingsDefaults& defaults, StoredSettings& s)
@@ -102,7 +114,8 @@ StoredSettings readSettings(const IniFile& ini, const SettingsDefaults& defaults
     for (int entry = 0; entry < int(s.generalOptions.size()); ++entry)
         s.generalOptions[entry] = ini.readBool(General, optionKey(entry), false);
     readPattern(ini, defaults, s);
-    s.languageFile = ini.readString(QStringLiteral("Language"), QStringLiteral("File"), QString());
+    s.languageFile =
+        plainFileName(ini.readString(QStringLiteral("Language"), QStringLiteral("File"), QString()));
     s.formattingBarHeight = readNumber<int>(ini, QStringLiteral("Textformatting"), QStringLiteral("Height"),
                                             s.formattingBarHeight);
     s.lastUser = ini.readString(QStringLiteral("Most recent"), QStringLiteral("Last User"), QString());
@@ -166,19 +179,48 @@ int dailyPatternIndex(const QStringList& pictures, qint64 lastIndex, qint64 last
     return index < pictures.size() ? int(index) : 0;
 }
 
+namespace {
+
+QImage withinPatternSize(const QImage& picture)
+{
+    if (picture.width() <= MaxPatternSide && picture.height() <= MaxPatternSide)
+        return picture;
+    return picture.scaled(MaxPatternSide, MaxPatternSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage bitmapWithinPatternSize(const QString& file)
+{
+    QImageReader reader(file, "BMP");
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > MaxPatternSide || size.height() > MaxPatternSide))
+        reader.setScaledSize(size.scaled(MaxPatternSide, MaxPatternSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+} // namespace
+
 QImage LoadPatternPicture(const QString& file)
 {
     const QString name = file.toUpper();
     if (name.contains(QStringLiteral(".BMP")))
-        return QImage(file, "BMP");
+        return bitmapWithinPatternSize(file);
     if (name.contains(QStringLiteral(".JPG")))
-        return LoadJpegBitmap(file);
+        return LoadFramePattern(file);
     return QImage();
+}
+
+QImage LoadFramePattern(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QImage();
+    return withinPatternSize(Jpeg::decodeToFit(in.readAll(), QSize(MaxPatternSide, MaxPatternSide)));
 }
 
 void SaveJpegFile(const QImage& picture, const QString& file)
 {
     const QByteArray jpeg = Jpeg::encode(picture);
-    if (jpeg.isEmpty() || !writeWholeFile(file, jpeg))
+    if (jpeg.isEmpty())
         throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), file));
+    writeWholeFileOrFail(file, jpeg);
 }

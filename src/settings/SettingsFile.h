@@ -43,7 +43,7 @@ struct StoredSettings
     int patternIndex = 0;
     qint64 patternDate = 0;
     int patternChangeType = 0;
-    QString languageFile;                              // "Language" / "File"
+    QString languageFile; // "Language" / "File": a file name in LScripts, no folder part
     int formattingBarHeight = FullFormattingBarHeight; // "Textformatting" / "Height"
     QString lastUser;                                  // "Most recent" / "Last User"
     int managementBarPosition = 0;                     // "Management bar" / "Position": 0 left, 1 right
@@ -89,10 +89,18 @@ int dailyPatternIndex(const QStringList& pictures, qint64 lastIndex, qint64 last
 // The custom frame picture, kept in the data folder under this name.
 inline constexpr const char* CustomPatternFileName = "CustomPattern.jpg";
 
+// A frame picture is tiled around the window: it is kept no larger than this on either side, which
+// covers a strip of any screen while a photograph of 20000 x 20000 pixels would take 1.6 GB.
+inline constexpr int MaxPatternSide = 1024;
+
 // A picture the user picked as frame: a name holding ".BMP" is read as a bitmap, else one
 // holding ".JPG" as JPEG (names compared in upper case). Null for anything else or for a
-// file that does not decode.
+// file that does not decode. A larger picture is decoded at a reduced size where the format
+// allows it and scaled down to MaxPatternSide.
 QImage LoadPatternPicture(const QString& file);
+// A JPEG frame picture (the custom one, a shipped one) as it is shown: decoded by libjpeg at 1/2,
+// 1/4 or 1/8 of its size where that still covers MaxPatternSide, then scaled down to it.
+QImage LoadFramePattern(const QString& file);
 // Stores a picture as JPEG of quality 90; the file is replaced whole or not at all.
 // Raises AppError "Unable to write to %s" when it cannot be written.
 void SaveJpegFile(const QImage& picture, const QString& file);

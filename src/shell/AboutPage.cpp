@@ -147,9 +147,9 @@ void AboutPage::btnCheckVersionClick()
         MessageDialog(Message(QStringLiteral("GotLatestVersion")), QString(), QStringLiteral("i"));
         break;
     case VersionCheck::Outcome::Newer:
-        if (MessageDialog(
-                FillPlaceholder(Message(QStringLiteral("NewerVersion")), QString::fromLatin1(result.body)),
-                QString(), QStringLiteral("c")))
+        if (MessageDialog(FillPlaceholder(Message(QStringLiteral("NewerVersion")),
+                                          VersionCheck::shownAnswer(result.body)),
+                          QString(), QStringLiteral("c")))
             Seam::openUrl(m_addresses.setup);
         break;
     case VersionCheck::Outcome::NoConnection:

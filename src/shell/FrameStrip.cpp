@@ -1,6 +1,6 @@
 #include "shell/FrameStrip.h"
 
-#include "common/Jpeg.h"
+#include "settings/SettingsFile.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -10,7 +10,8 @@
 void FramePattern::setPath(const QString& path)
 {
     m_path = path;
-    m_image = QFileInfo::exists(path) ? LoadJpegBitmap(path) : QImage(); // frame pictures are JPEG
+    // Frame pictures are JPEG, decoded at the size they are shown.
+    m_image = QFileInfo::exists(path) ? LoadFramePattern(path) : QImage();
     emit changed();
 }
 

@@ -8,8 +8,10 @@
 #include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
+#include "diary/EntryLists.h"
 #include "diary/IconSets.h"
 #include "help/HelpPage.h"
+#include "insight/InsightPage.h"
 #include "reports/ListPage.h"
 #include "settings/DataTransferPanel.h"
 #include "settings/OptionsPage.h"
@@ -102,6 +104,7 @@ void MainWindow::buildPages()
     m_loginPage = new LoginPage(*m_database, m_session, m_pageArea);
     m_diaryPage = new DiaryPage(*m_database, m_session, m_iconSets, m_folders.data, m_pageArea);
     m_listPage = new ListPage(*m_database, m_session, m_iconSets, m_folders.data, m_pageArea);
+    m_insightPage = new InsightPage(*m_database, m_session, m_iconSets, m_pageArea);
     m_optionsPage = new OptionsPage(m_iconSets, m_folders, m_language, m_pageArea);
     m_transferPanel = new DataTransferPanel(*m_database, m_folders, m_optionsPage);
     m_optionsPage->addToLeftColumn(m_transferPanel);
@@ -111,7 +114,7 @@ void MainWindow::buildPages()
     for (QWidget* page : {static_cast<QWidget*>(m_diaryPage), static_cast<QWidget*>(m_listPage),
                           static_cast<QWidget*>(m_optionsPage), static_cast<QWidget*>(m_helpPage),
                           static_cast<QWidget*>(m_aboutPage), static_cast<QWidget*>(m_loginPage),
-                          static_cast<QWidget*>(m_usersPage)})
+                          static_cast<QWidget*>(m_usersPage), static_cast<QWidget*>(m_insightPage)})
         m_pageArea->addPage(page);
     m_loginPage->show();
 
@@ -127,6 +130,7 @@ void MainWindow::buildPages()
             [this] { m_iconSets.setLanguageTitles(IconSets::translatedTitles()); });
     wireOptionsPage();
     wireListPage();
+    wireInsightPage();
     wireDrafts();
 }
 
@@ -183,6 +187,20 @@ void MainWindow::wireListPage()
     connect(m_diaryPage, &DiaryPage::reportRequested, m_listPage,
             guarded([this](qint64 day, bool preview) { m_listPage->BuildReport(day, day, preview); }));
     connect(&m_iconSets, &IconSets::titleChanged, m_listPage, [this] { m_listPage->setColumnHeaders(); });
+}
+
+// A day clicked on the Insight page opens on the Diary page, as a listed entry does.
+void MainWindow::wireInsightPage()
+{
+    m_insightPage->setWeekDayNames([this] { return m_optionsPage->weekDayNames(); });
+    connect(m_insightPage, &InsightPage::dayOpenRequested, this, guarded([this](const QDate& day) {
+                ShowMenuPage(SideMenu::Diary);
+                m_diaryPage->entryLists().OpenDay(day);
+            }));
+    connect(&m_language, &Language::changed, m_insightPage, [this] {
+        if (m_insightPage->isVisible())
+            runAction([this] { m_insightPage->refresh(); });
+    });
 }
 
 void MainWindow::placeSideMenu(bool right)
@@ -321,7 +339,7 @@ void MainWindow::onMenuEntry(int entry)
 
 QList<QWidget*> MainWindow::pagesBehindLogin() const
 {
-    return {m_diaryPage, m_listPage, m_optionsPage, m_helpPage, m_aboutPage, m_usersPage};
+    return {m_diaryPage, m_listPage, m_insightPage, m_optionsPage, m_helpPage, m_aboutPage, m_usersPage};
 }
 
 void MainWindow::ShowMenuPage(int entry)
@@ -329,6 +347,7 @@ void MainWindow::ShowMenuPage(int entry)
     m_sideMenu->highlight(SideMenu::Entry(entry));
     m_diaryPage->setVisible(entry == SideMenu::Diary);
     m_listPage->setVisible(entry == SideMenu::List);
+    m_insightPage->setVisible(entry == SideMenu::Insight);
     m_optionsPage->setVisible(entry == SideMenu::Options);
     m_helpPage->setVisible(entry == SideMenu::Help);
     m_aboutPage->setVisible(entry == SideMenu::About);

@@ -18,6 +18,7 @@ class FramePattern;
 class FrameStrip;
 class HelpPage;
 class IconSets;
+class InsightPage;
 class ListPage;
 class LoginPage;
 class DataTransferPanel;
@@ -62,6 +63,7 @@ public:
     OptionsPage* optionsPage() const { return m_optionsPage; }
     HelpPage* helpPage() const { return m_helpPage; }
     ListPage* listPage() const { return m_listPage; }
+    InsightPage* insightPage() const { return m_insightPage; }
     IconSets& iconSets() { return m_iconSets; }
     const Session& session() const { return m_session; }
     AboutPage* aboutPage() const { return m_aboutPage; }
@@ -84,6 +86,7 @@ private:
     void buildPages();
     void wireOptionsPage();
     void wireListPage();
+    void wireInsightPage();
     void wireDrafts();
     void placeSideMenu(bool right);
     bool runStartup(const std::optional<Startup::Folders>& folders);
@@ -115,6 +118,7 @@ private:
     LoginPage* m_loginPage = nullptr;
     DiaryPage* m_diaryPage = nullptr;
     ListPage* m_listPage = nullptr;
+    InsightPage* m_insightPage = nullptr;
     UsersPage* m_usersPage = nullptr;
     OptionsPage* m_optionsPage = nullptr;
     DataTransferPanel* m_transferPanel = nullptr;

@@ -35,6 +35,23 @@ void drawList(QPainter& p)
     }
 }
 
+// Days in pixels over a small bar chart.
+void drawInsight(QPainter& p)
+{
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3, 3, 26, 26));
+    const QColor colours[] = {QColor(0, 114, 178), QColor(240, 228, 66), QColor(213, 94, 0)};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 4; ++column) {
+            p.setBrush(colours[(row * 4 + column * 2) % 3]);
+            p.drawRect(QRectF(6 + column * 5.5, 6 + row * 5.5, 4.5, 4.5));
+        }
+    p.setBrush(kInk);
+    const qreal heights[] = {6, 11, 8, 13};
+    for (int bar = 0; bar < 4; ++bar)
+        p.drawRect(QRectF(6 + bar * 5.5, 27 - heights[bar], 4.5, heights[bar]));
+}
+
 void drawUser(QPainter& p)
 {
     p.setBrush(QColor(90, 140, 210));
@@ -123,6 +140,9 @@ QPixmap picture(Kind kind)
         break;
     case List:
         drawList(p);
+        break;
+    case Insight:
+        drawInsight(p);
         break;
     case User:
         drawUser(p);

@@ -6,7 +6,7 @@
 // sharp and need no files.
 namespace MenuPictures {
 
-enum Kind { Diary, List, User, Options, Help, About, Logout, Exit };
+enum Kind { Diary, List, Insight, User, Options, Help, About, Logout, Exit };
 
 QPixmap picture(Kind kind);
 

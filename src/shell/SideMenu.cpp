@@ -165,6 +165,7 @@ SideMenu::SideMenu(QWidget* parent) : QFrame(parent), m_menu(new QFrame(this))
     const Design designs[] = {
         {"pnlMenuDiary", "Diary", MenuPictures::Diary, MenuEntry::Hit::Anywhere},
         {"pnlMenuList", "List", MenuPictures::List, MenuEntry::Hit::Anywhere},
+        {"pnlMenuInsight", "Insight", MenuPictures::Insight, MenuEntry::Hit::Anywhere},
         {"pnlMenuUsers", "User", MenuPictures::User, MenuEntry::Hit::Anywhere},
         {"pnlMenuOptions", "Options", MenuPictures::Options, MenuEntry::Hit::Anywhere},
         {"pnlMenuHelp", "Help", MenuPictures::Help, MenuEntry::Hit::Anywhere},

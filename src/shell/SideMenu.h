@@ -37,13 +37,13 @@ private:
     QLabel* m_caption;
 };
 
-// The side menu pnlMenuMain: a white title strip "Menu" and the eight entries on the
+// The side menu pnlMenuMain: a white title strip "Menu" and the nine entries on the
 // menu colour; Exit sits at the bottom edge.
 class SideMenu : public QFrame
 {
     Q_OBJECT
 public:
-    enum Entry { Diary, List, Users, Options, Help, About, Logout, Exit };
+    enum Entry { Diary, List, Insight, Users, Options, Help, About, Logout, Exit };
 
     explicit SideMenu(QWidget* parent);
 

@@ -1,15 +1,21 @@
 #include "storage/BackupCheck.h"
 
+#include "common/DaySerial.h"
 #include "common/MessageText.h"
 
 #include "storage/SqliteStatement.h"
 #include "storage/Statements.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
+
+// The day of the newest entry of every user, as the question before a restore names it.
+constexpr const char* NewestEntryStatement = "SELECT MAX(date) FROM t_diary";
 
 using Verdict = BackupCheck::Verdict;
 
@@ -53,6 +59,8 @@ namespace BackupCheck {
 Verdict examine(const QString& path)
 {
     const QFileInfo info(path);
+    if (info.isSymLink())
+        return Verdict::Link;
     if (!info.isFile())
         return Verdict::NotAFile;
     if (info.size() == 0)
@@ -70,12 +78,47 @@ Verdict examine(const QString& path)
     return holdsDiaryTables(connection) ? Verdict::Diary : Verdict::NotADiary;
 }
 
+Verdict examine(const QString& path, const QString& diary)
+{
+    struct stat file
+    {
+    };
+    struct stat diaryFile
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &file) == 0 &&
+        ::stat(QFile::encodeName(diary).constData(), &diaryFile) == 0 && file.st_dev == diaryFile.st_dev &&
+        file.st_ino == diaryFile.st_ino)
+        return Verdict::TheDiary;
+    return examine(path);
+}
+
+QDate newestEntry(const QString& path)
+{
+    if (examine(path) != Verdict::Diary)
+        return {};
+    sqlite3* connection = nullptr;
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &connection, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(connection, sqlite3_close_v2);
+    if (opened != SQLITE_OK)
+        return {};
+    SqliteStatement newest(connection, NewestEntryStatement);
+    if (newest.prepareFailed() || newest.step() != SQLITE_ROW ||
+        sqlite3_column_type(newest.handle(), 0) == SQLITE_NULL)
+        return {};
+    return DaySerial::toDate(sqlite3_column_int64(newest.handle(), 0));
+}
+
 QString reason(Verdict verdict)
 {
     const auto text = [](const char* key) { return Message(QString::fromLatin1(key)); };
     switch (verdict) {
     case Verdict::NotAFile:
         return text("BackupNotAFile");
+    case Verdict::Link:
+        return text("BackupIsALink");
+    case Verdict::TheDiary:
+        return text("BackupIsTheDiary");
     case Verdict::Empty:
         return text("BackupEmpty");
     case Verdict::Unreadable:

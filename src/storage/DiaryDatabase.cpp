@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/Cp1252.h"
 #include "common/MessageText.h"
+#include "common/WholeFile.h"
 #include "storage/BackupCheck.h"
 #include "storage/SqliteStatement.h"
 #include "storage/Statements.h"
@@ -275,28 +276,62 @@ int copyPages(sqlite3* to, sqlite3* from)
 
 } // namespace
 
-void DiaryDatabase::saveCopyTo(const QString& file)
+namespace {
+
+// The copy's temporary name and the engine's journal beside it, which a copy ended part-way
+// leaves behind.
+void removePartFiles(const QString& part)
 {
+    for (const QString& name :
+         QStringList{part, part + QStringLiteral("-journal"), part + QStringLiteral("-wal")})
+        QFile::remove(name);
+}
+
+// Writes a consistent copy of the database open on `from` as `file`: page by page into a new
+// file beside it, renamed over the name when whole. Only the database travels, never the
+// journals beside its source.
+void writeSnapshot(sqlite3* from, const QString& file)
+{
+    if (const QString refusal = refusalToReplace(file); !refusal.isEmpty())
+        throw AppError(refusal);
     const QString part = file + QStringLiteral(".part");
-    QFile::remove(part);
+    removePartFiles(part);
     int copied = SQLITE_OK;
     {
         OtherConnection target;
         copied = sqlite3_open_v2(part.toUtf8().constData(), &target.handle,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (copied == SQLITE_OK)
-            copied = copyPages(target.handle, m_connection);
+            copied = copyPages(target.handle, from);
     }
     if (copied != SQLITE_OK) {
-        QFile::remove(part);
+        removePartFiles(part);
         failToWrite(file, QString::fromUtf8(sqlite3_errstr(copied)));
     }
     // rename() replaces the earlier file in one step; a crash leaves the old one or the new one.
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
+    if (!mayReplace(file) ||
+        ::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(strerror(errno));
-        QFile::remove(part);
+        removePartFiles(part);
         failToWrite(file, reason);
     }
+}
+
+} // namespace
+
+void DiaryDatabase::saveCopyTo(const QString& file)
+{
+    writeSnapshot(m_connection, file);
+}
+
+void DiaryDatabase::copySnapshot(const QString& from, const QString& to)
+{
+    OtherConnection source;
+    const int opened = sqlite3_open_v2(from.toUtf8().constData(), &source.handle,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (opened != SQLITE_OK)
+        failToWrite(to, QString::fromUtf8(sqlite3_errstr(opened)));
+    writeSnapshot(source.handle, to);
 }
 
 void DiaryDatabase::replaceContentFrom(const QString& file)

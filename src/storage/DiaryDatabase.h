@@ -87,8 +87,12 @@ public:
 
     // Writes a consistent copy of the open database to `file` (SQLite's online backup), under a
     // temporary name that takes the final one only when the copy is whole. An earlier file of
-    // that name is replaced. Raises AppError "Unable to write to %s" with the engine's reason.
+    // that name is replaced; a link or anything else than an ordinary file under that name is
+    // refused. Raises AppError "Unable to write to %s" with the engine's reason.
     void saveCopyTo(const QString& file);
+    // The same for the diary database `from`, which need not be open: the copy is a snapshot of
+    // the database alone, without the journal files that may lie beside it.
+    static void copySnapshot(const QString& from, const QString& to);
     // Replaces the content of the open database by that of the diary database `file`, in one
     // transaction: the connection stays open and the diary is either the old or the new one.
     // A file that is no undamaged diary is refused (AppError) and nothing changes.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -47,6 +48,11 @@ const QStringList DataFileNames = {
     QStringLiteral("ICONS?.DAT"),
 };
 
+// What a write that was ended part-way leaves: the new file under its temporary name, and the
+// engine's journal of a database being copied.
+const QStringList LeftoverPatterns = {QStringLiteral("*.part"), QStringLiteral("*.part-journal"),
+                                      QStringLiteral("*.part-wal"), QStringLiteral("*.part-shm")};
+
 // A database left by a crash has its unfinished changes in the journal beside it, which SQLite
 // would otherwise play into whichever file takes the database's name.
 QString journalOf(const QString& database)
@@ -75,7 +81,10 @@ QString freeKeptName(const QString& dataFolder)
     return name;
 }
 
-// The copies of earlier restores, with their journals; every later backup would carry them along.
+} // namespace
+
+namespace Startup {
+
 void removeEarlierKeptDatabases(const QString& dataFolder, const QString& latest)
 {
     const QDir folder(dataFolder);
@@ -87,6 +96,10 @@ void removeEarlierKeptDatabases(const QString& dataFolder, const QString& latest
             QFile::remove(path);
     }
 }
+
+} // namespace Startup
+
+namespace {
 
 QString standardFolder(QStandardPaths::StandardLocation location)
 {
@@ -143,18 +156,36 @@ void keepDataPrivate(const QString& dataFolder)
         PrivateFiles::narrow(folder.filePath(name));
 }
 
+void removeLeftovers(const QString& folder, const QStringList& ofNames)
+{
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(
+        LeftoverPatterns, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // "<name>.part" of a database copy, "<name>.XXXXXX.part" of any other file, with the journals.
+    static const QRegularExpression leftover(
+        QStringLiteral("^(.*?)(\\.[A-Za-z0-9]{6})?\\.part(-journal|-wal|-shm)?$"));
+    for (const QFileInfo& entry : entries) {
+        const QRegularExpressionMatch match = leftover.match(entry.fileName());
+        const bool ours = ofNames.isEmpty() || (match.hasMatch() && ofNames.contains(match.captured(1)));
+        // A link under such a name is removed as a link, its target stays; a folder is no leftover.
+        if (ours && (entry.isSymLink() || entry.isFile()))
+            QFile::remove(entry.filePath());
+    }
+}
+
 PendingRestore completePendingRestore(const QString& dataFolder)
 {
+    removeLeftovers(dataFolder);
     PendingRestore restore;
     restore.backup = dataFolder + QStringLiteral("diary.bak");
     if (!QFileInfo::exists(restore.backup) && !QFileInfo(restore.backup).isSymLink())
         return restore;
-    restore.verdict = BackupCheck::examine(restore.backup);
+    const QString database = dataFolder + QStringLiteral("diary.db");
+    restore.verdict = BackupCheck::examine(restore.backup, database);
     if (restore.verdict != BackupCheck::Verdict::Diary) {
         restore.result = PendingRestore::Result::Refused;
         return restore;
     }
-    const QString database = dataFolder + QStringLiteral("diary.db");
     const bool hadDatabase = QFileInfo::exists(database) || QFileInfo::exists(journalOf(database));
     QString kept = freeKeptName(dataFolder);
     restore.result = PendingRestore::Result::NotMoved;

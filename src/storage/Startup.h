@@ -3,6 +3,7 @@
 #include "storage/BackupCheck.h"
 
 #include <QString>
+#include <QStringList>
 
 // Where the program's resources and the diary's data live, decided once at start.
 namespace Startup {
@@ -64,10 +65,21 @@ inline constexpr const char* KeptDatabasePattern = "diary-before-restore-*";
 // Where a restore completed today keeps the diary it replaces: "diary-before-restore-2026-12-15.db".
 QString keptDatabasePath(const QString& dataFolder);
 
+// Removes what writes ended part-way left in `folder` (a backup or portable copy killed while it
+// was written): files named "*.part", "*.part-journal" and the like; in a folder of the user's
+// (a backup folder, which may hold other programs' partial downloads) only those of the file
+// names `ofNames`. Only the names are removed, never what a link under such a name points to.
+void removeLeftovers(const QString& folder, const QStringList& ofNames = {});
+
+// Removes the copies of earlier restores, with their journals, all but `latest`: every later
+// backup would carry them along.
+void removeEarlierKeptDatabases(const QString& dataFolder, const QString& latest);
+
 // A restore left diary.bak: when it is a diary, it replaces diary.db, which is kept beside it
 // under keptDatabasePath() rather than deleted. Only the latest such copy is kept: the ones of
-// earlier restores are removed once the new one is in place. Anything else leaves every file
-// untouched and is reported.
+// earlier restores are removed once the new one is in place. Anything else (a link, a folder, the
+// diary itself under a second name, no undamaged diary) leaves every file untouched and is
+// reported. Leftovers of writes ended part-way are removed first.
 PendingRestore completePendingRestore(const QString& dataFolder);
 
 } // namespace Startup

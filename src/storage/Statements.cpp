@@ -350,4 +350,25 @@ QString periodEntriesWithRatings(qint64 startSerial, qint64 endSerial, qint64 us
            spanAndUser(startSerial, endSerial, userId) + QStringLiteral(" ORDER BY date, id");
 }
 
+QString insightSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId)
+{
+    return QStringLiteral("SELECT id, date, title, content, mood, weather, health, daycolor FROM t_diary "
+                          "WHERE date BETWEEN ") +
+           spanAndUser(firstSerial, lastSerial, userId);
+}
+
+QString pictureDaysSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId)
+{
+    // KEY holds the day as decimal text; only a picture with data counts.
+    return QStringLiteral("SELECT CAST(key AS INTEGER) FROM t_pics WHERE userid=") + number(userId) +
+           QStringLiteral(" AND length(data) > 0 AND CAST(key AS INTEGER) BETWEEN ") + number(firstSerial) +
+           QStringLiteral(" AND ") + number(lastSerial);
+}
+
+QString writtenDaysUpTo(qint64 lastSerial, qint64 userId)
+{
+    return QStringLiteral("SELECT date FROM t_diary WHERE date <= ") + number(lastSerial) +
+           QStringLiteral(" AND userid=") + number(userId);
+}
+
 } // namespace Statements

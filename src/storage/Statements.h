@@ -88,4 +88,10 @@ QString searchSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId);
 // them again whenever a picture is painted.
 QString periodEntriesWithRatings(qint64 startSerial, qint64 endSerial, qint64 userId);
 
+// Insight: the entries of a span with their ratings, colours, titles and bodies, in no particular
+// order; the days of the span that have a picture of the day; every day written up to a day.
+QString insightSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId);
+QString pictureDaysSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId);
+QString writtenDaysUpTo(qint64 lastSerial, qint64 userId);
+
 } // namespace Statements

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/MessageText.h"
+#include "common/WholeFile.h"
 #include "storage/BackupCheck.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Startup.h"
@@ -20,12 +21,23 @@ QString withSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+// The engine's journals beside a database and what a write ended part-way left: a copy takes a
+// database only as a whole snapshot, never these.
+bool isSideFile(const QString& name)
+{
+    for (const char* ending : {"-journal", "-wal", "-shm", ".part"}) {
+        if (name.endsWith(QLatin1String(ending)))
+            return true;
+    }
+    return false;
+}
+
 // The running program's own files: the lock of the single copy and the engine's journals
 // belong to this run, not to the user's data.
 bool belongsToTheRun(const QString& name)
 {
     return name == QLatin1String("diary.lock") || name.startsWith(DatabaseName + QLatin1Char('-')) ||
-           name.endsWith(QLatin1String(".part"));
+           isSideFile(name);
 }
 
 // The diary a restore replaced stays in the data folder for the user to fetch back; copied
@@ -33,6 +45,11 @@ bool belongsToTheRun(const QString& name)
 bool isKeptDiary(const QString& name)
 {
     return QDir::match(QLatin1String(Startup::KeptDatabasePattern), name);
+}
+
+bool travels(const QString& name)
+{
+    return name != DatabaseName && name != BackupName && !belongsToTheRun(name) && !isKeptDiary(name);
 }
 
 QStringList filesOf(const QString& folder)
@@ -61,18 +78,63 @@ void refuseUnlessDiary(const QString& file)
             QLatin1Char(' ') + BackupCheck::reason(verdict));
 }
 
-void copyOrFail(const QString& source, const QString& target)
+[[noreturn]] void failToWrite(const QString& target)
 {
-    if (!CopyOneFile(source, target, false))
-        throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), target));
+    throw AppError(
+        FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), QDir::toNativeSeparators(target)));
 }
 
+void copyOrFail(const QString& source, const QString& target)
+{
+    if (const QString refusal = refusalToReplace(target); !refusal.isEmpty())
+        throw AppError(refusal);
+    if (!CopyOneFile(source, target, false))
+        failToWrite(target);
+}
+
+// A name present in `folder` as anything at all: a file, a folder, a link.
+bool present(const QString& folder, const QString& name)
+{
+    const QFileInfo entry(withSlash(folder) + name);
+    return entry.exists() || entry.isSymLink();
+}
+
+// A resource folder arrives whole or not at all: it is filled under a temporary name and renamed
+// when every file is in it, so that a medium that ran full holds no half folder that the next
+// copy would take for a whole one.
 void copyFolderIfMissing(const QString& from, const QString& to)
 {
-    if (QFileInfo::exists(to) || !QDir().mkpath(to))
+    if (QFileInfo::exists(to))
         return;
-    for (const QString& name : filesOf(from))
-        CopyOneFile(withSlash(from) + name, withSlash(to) + name, false);
+    QDir partial(to + QStringLiteral(".part"));
+    partial.removeRecursively();
+    if (!QDir().mkpath(partial.path()))
+        failToWrite(to);
+    for (const QString& name : filesOf(from)) {
+        if (!CopyOneFile(withSlash(from) + name, partial.filePath(name), false)) {
+            partial.removeRecursively();
+            failToWrite(withSlash(to) + name);
+        }
+    }
+    if (!QDir().rename(partial.path(), to)) {
+        partial.removeRecursively();
+        failToWrite(to);
+    }
+}
+
+// The program's part of the portable copy: everything but the diary.
+void copyProgramFiles(const AppFolders& folders, const QString& programFile, const QString& target)
+{
+    copyOrFail(programFile, target + QFileInfo(programFile).fileName());
+    if (QFileInfo::exists(folders.settingsFile()))
+        copyOrFail(folders.settingsFile(), target + QStringLiteral("diary.ini"));
+    const QString customPattern = folders.data + QStringLiteral("CustomPattern.jpg");
+    if (QFileInfo::exists(customPattern))
+        copyOrFail(customPattern, target + QStringLiteral("CustomPattern.jpg"));
+    for (const char* folder : {"Help", "LScripts", "Texts", "Pattern"}) {
+        if (QFileInfo::exists(folders.program + QLatin1String(folder)))
+            copyFolderIfMissing(folders.program + QLatin1String(folder), target + QLatin1String(folder));
+    }
 }
 
 } // namespace
@@ -82,33 +144,53 @@ namespace DataTransfer {
 void saveBackup(DiaryDatabase& database, const QString& dataFolder, const QString& folder)
 {
     refuseDataFolder(dataFolder, folder);
-    for (const QString& name : filesOf(dataFolder)) {
-        if (name != DatabaseName && !belongsToTheRun(name) && !isKeptDiary(name))
-            CopyOneFile(withSlash(dataFolder) + name, withSlash(folder) + name, false);
-    }
+    QStringList names = filesOf(dataFolder);
+    names.removeIf([](const QString& name) { return !travels(name); });
+    Startup::removeLeftovers(folder, names + QStringList{BackupName});
+    for (const QString& name : names)
+        copyOrFail(withSlash(dataFolder) + name, withSlash(folder) + name);
     database.saveCopyTo(withSlash(folder) + BackupName);
 }
 
-bool restoreBackup(DiaryDatabase& database, const QString& dataFolder, const QString& folder)
+Restore examineRestore(const QString& dataFolder, const QString& folder)
 {
     refuseDataFolder(dataFolder, folder);
+    Restore restore;
     const QString source = withSlash(folder);
-    const QStringList names = filesOf(folder);
-    const bool hasBackup = names.contains(BackupName);
-    const bool hasDatabase = names.contains(DatabaseName);
-    if (hasBackup)
+    // A diary.bak or diary.db that is a folder or a link is no backup to pass over in silence.
+    if (present(folder, BackupName)) {
         refuseUnlessDiary(source + BackupName);
-    if (hasDatabase)
-        refuseUnlessDiary(source + DatabaseName);
-    if (hasBackup)
-        copyOrFail(source + BackupName, withSlash(dataFolder) + BackupName);
-    if (hasDatabase)
-        database.replaceContentFrom(source + DatabaseName);
-    for (const QString& name : names) {
-        if (name != BackupName && name != DatabaseName && !belongsToTheRun(name) && !isKeptDiary(name))
-            CopyOneFile(source + name, withSlash(dataFolder) + name, false);
+        restore.backup = source + BackupName;
     }
-    return hasBackup;
+    if (present(folder, DatabaseName)) {
+        refuseUnlessDiary(source + DatabaseName);
+        restore.database = source + DatabaseName;
+    }
+    return restore;
+}
+
+QString keepReplacedDiary(DiaryDatabase& database, const QString& dataFolder)
+{
+    const QString kept = Startup::keptDatabasePath(dataFolder);
+    database.saveCopyTo(kept);
+    Startup::removeEarlierKeptDatabases(dataFolder, kept);
+    return kept;
+}
+
+QString restoreBackup(DiaryDatabase& database, const QString& dataFolder, const Restore& restore,
+                      const QString& folder)
+{
+    for (const QString& name : filesOf(folder)) {
+        if (travels(name))
+            copyOrFail(withSlash(folder) + name, withSlash(dataFolder) + name);
+    }
+    if (!restore.backup.isEmpty())
+        DiaryDatabase::copySnapshot(restore.backup, withSlash(dataFolder) + BackupName);
+    if (restore.database.isEmpty())
+        return {};
+    const QString kept = keepReplacedDiary(database, dataFolder);
+    database.replaceContentFrom(restore.database);
+    return kept;
 }
 
 QString portableFolder(const QString& chosen)
@@ -121,24 +203,26 @@ void copyToMedia(DiaryDatabase& database, const AppFolders& folders, const QStri
 {
     const QString target = portableFolder(chosen);
     if (!QDir().mkpath(target))
-        throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), target));
+        failToWrite(target);
+    Startup::removeLeftovers(target);
+    // The diary comes last: a medium that runs full part-way never holds this copy's diary
+    // beside a program that did not arrive, and an earlier copy's diary stays whole.
+    copyProgramFiles(folders, programFile, target);
     database.saveCopyTo(target + DatabaseName);
-    CopyOneFile(folders.settingsFile(), target + QStringLiteral("diary.ini"), false);
-    CopyOneFile(programFile, target + QFileInfo(programFile).fileName(), false);
-    const QString customPattern = folders.data + QStringLiteral("CustomPattern.jpg");
-    if (QFileInfo::exists(customPattern))
-        CopyOneFile(customPattern, target + QStringLiteral("CustomPattern.jpg"), false);
-    for (const char* folder : {"Help", "LScripts", "Texts", "Pattern"})
-        copyFolderIfMissing(folders.program + QLatin1String(folder), target + QLatin1String(folder));
 }
 
-bool copyFromMedia(DiaryDatabase& database, const QString& chosen)
+QString mediaDiary(const QString& chosen)
 {
     const QString file = portableFolder(chosen) + DatabaseName;
-    if (!QFileInfo(file).isFile())
-        return false;
+    return QFileInfo(file).isFile() || QFileInfo(file).isSymLink() ? file : QString();
+}
+
+QString copyFromMedia(DiaryDatabase& database, const QString& dataFolder, const QString& file)
+{
+    refuseUnlessDiary(file);
+    const QString kept = keepReplacedDiary(database, dataFolder);
     database.replaceContentFrom(file);
-    return true;
+    return kept;
 }
 
 } // namespace DataTransfer

@@ -6,14 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 
 constexpr qint64 CopyBlockSize = 64 * 1024;
 
-bool copyContents(QFile& in, QSaveFile& out)
+bool copyContents(QFile& in, QFileDevice& out)
 {
     QByteArray block(CopyBlockSize, Qt::Uninitialized);
     for (;;) {
@@ -25,27 +24,6 @@ bool copyContents(QFile& in, QSaveFile& out)
         if (out.write(block.constData(), count) != count)
             return false;
     }
-}
-
-// The copy keeps the source's time and permissions, as the desktop's own copy does, but
-// stays writable for its owner so that the next copy can replace it.
-void takeOverAttributes(const QFileInfo& source, const QString& target)
-{
-    QFile::setPermissions(target, source.permissions() | QFileDevice::WriteOwner);
-    QFile copy(target);
-    if (copy.open(QIODevice::Append))
-        copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
-}
-
-// QSaveFile::commit() of Qt 6.4 does not see a failed flush of its buffer (a full disk, a
-// file size limit) and would rename a cut-off file into place; flushing first reports it.
-bool commitWhole(QSaveFile& file)
-{
-    if (!file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 QString joinLines(const QStringList& names)
@@ -98,23 +76,18 @@ QString quotedArgument(const QString& argument)
 bool CopyOneFile(const QString& source, const QString& target, bool failIfExists)
 {
     const QFileInfo sourceInfo(source);
-    if (!sourceInfo.isFile() || (failIfExists && QFileInfo::exists(target)))
+    if (!sourceInfo.isFile() ||
+        (failIfExists && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())))
         return false;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (!copyContents(in, out)) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!commitWhole(out))
-        return false;
-    takeOverAttributes(sourceInfo, target);
-    return true;
+    // The copy keeps the source's time and permissions, as the desktop's own copy does, but
+    // stays writable for its owner so that the next copy can replace it.
+    return writeByRename(target, sourceInfo.permissions() | QFileDevice::WriteOwner, [&](QFileDevice& out) {
+        return copyContents(in, out) && out.flush() &&
+               out.setFileTime(sourceInfo.lastModified(), QFileDevice::FileModificationTime);
+    });
 }
 
 QString ListFolder(const QString& folder)

@@ -6,7 +6,8 @@
 // copy and the autostart option share. Callers treat them as best effort.
 
 // Copies source to target; an existing target is replaced unless failIfExists. The target
-// is written under a temporary name and renamed, so it is never left half-written.
+// is written under a temporary name and renamed, so it is never left half-written. A target
+// that is a symbolic link or no ordinary file is refused (false) and left as it is.
 bool CopyOneFile(const QString& source, const QString& target, bool failIfExists);
 
 // Names (without folder) of every entry of folder, hidden ones included, "." and ".."

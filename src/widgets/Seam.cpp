@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -124,6 +125,48 @@ bool Seam::printToPdf(QTextDocument& document, const QString& jobName, const QSt
     printer.setDocName(jobName);
     document.print(&printer);
     return printer.printerState() != QPrinter::Error && QFileInfo(file).size() > 0;
+}
+
+namespace {
+
+bool drawOn(QPrinter& printer, const Seam::Drawing& draw)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    draw(painter, QRectF(printer.pageRect(QPrinter::DevicePixel)
+                             .translated(-printer.pageRect(QPrinter::DevicePixel).topLeft())));
+    return painter.end();
+}
+
+} // namespace
+
+bool Seam::printDrawing(const Drawing& draw, const QString& jobName)
+{
+    if (state().on) {
+        state().printJobs.append({jobName, QString()});
+        if (!state().printerFile.isEmpty())
+            printDrawingToPdf(draw, jobName, state().printerFile);
+        return state().printerPresent;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(jobName);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return drawOn(printer, draw) && printer.printerState() != QPrinter::Error &&
+           printer.printerState() != QPrinter::Aborted;
+}
+
+bool Seam::printDrawingToPdf(const Drawing& draw, const QString& jobName, const QString& file)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setDocName(jobName);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return drawOn(printer, draw) && printer.printerState() != QPrinter::Error && QFileInfo(file).size() > 0;
 }
 
 const QList<Seam::PrintJob>& Seam::printJobs()

@@ -6,6 +6,8 @@
 #include <functional>
 
 class QDialog;
+class QPainter;
+class QRectF;
 class QTextDocument;
 
 // Everything that would wait for the user or leave the process passes through here:
@@ -28,6 +30,11 @@ public:
     static bool hasPrinter();
     // Writes a document as a PDF file the way print() lays it out; false when it cannot.
     static bool printToPdf(QTextDocument& document, const QString& jobName, const QString& file);
+    // A page the program draws itself: `draw` paints into the page's printable rectangle, in the
+    // device's own resolution. The same as print() and printToPdf() otherwise.
+    using Drawing = std::function<void(QPainter& painter, const QRectF& page)>;
+    static bool printDrawing(const Drawing& draw, const QString& jobName);
+    static bool printDrawingToPdf(const Drawing& draw, const QString& jobName, const QString& file);
 
     // --- for tests ---
     struct SeenDialog

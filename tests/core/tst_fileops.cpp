@@ -1,3 +1,4 @@
+#include "common/WholeFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 #include "transfer/FileOps.h"
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace TestSupport;
 
@@ -43,6 +45,8 @@ private slots:
     void copyFailures_data();
     void copyFailures();
     void copyKeepsProgramRunnable();
+    void writesNeverFollowOrReplaceWhatIsNoPlainFile_data();
+    void writesNeverFollowOrReplaceWhatIsNoPlainFile();
 
     void autostartEntryText_data();
     void autostartEntryText();
@@ -201,6 +205,52 @@ void TestFileOps::copyKeepsProgramRunnable()
     const QFileDevice::Permissions copied = QFile::permissions(path(QStringLiteral("copy")));
     QVERIFY(copied.testFlag(QFileDevice::ExeOwner));
     QVERIFY(copied.testFlag(QFileDevice::WriteOwner)); // a later copy can replace it
+}
+
+// A link planted under the name a write targets, or a folder or a pipe there: the write is
+// refused, the link stays a link and the file it points to keeps its content.
+void TestFileOps::writesNeverFollowOrReplaceWhatIsNoPlainFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("copy"); // CopyOneFile, else writeWholeFile
+    for (const bool copy : {false, true}) {
+        const char* how = copy ? "copy" : "write";
+        QTest::addRow("%s over a link to a file", how) << QStringLiteral("link") << copy;
+        QTest::addRow("%s over a link to nowhere", how) << QStringLiteral("dangling") << copy;
+        QTest::addRow("%s over a folder", how) << QStringLiteral("folder") << copy;
+        QTest::addRow("%s over a pipe", how) << QStringLiteral("pipe") << copy;
+    }
+}
+
+void TestFileOps::writesNeverFollowOrReplaceWhatIsNoPlainFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, copy);
+    const QString target = path(QStringLiteral("precious.txt"));
+    writeFile(target, "precious");
+    writeFile(path(QStringLiteral("source")), "planted content");
+    const QString name = path(QStringLiteral("diary.ini"));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(target, name));
+    else if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(path(QStringLiteral("not-yet")), name));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(name));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+
+    QVERIFY(!mayReplace(name));
+    QVERIFY(!refusalToReplace(name).isEmpty());
+    if (copy)
+        QVERIFY(!CopyOneFile(path(QStringLiteral("source")), name, false));
+    else
+        QVERIFY(!writeWholeFile(name, "planted content"));
+
+    QCOMPARE(readFile(target), QByteArray("precious"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("not-yet"))));
+    QCOMPARE(QFileInfo(name).isSymLink(), kind == QLatin1String("link") || kind == QLatin1String("dangling"));
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.part")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 void TestFileOps::autostartEntryText_data()

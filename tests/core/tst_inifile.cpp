@@ -1,10 +1,13 @@
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "common/WholeFile.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace TestSupport;
@@ -20,6 +23,9 @@ private slots:
     void readString();
     void readsMissingFileAsDefault();
     void readsEachTimeAfresh();
+    void readsOnlyOrdinaryFilesOfBoundedSize_data();
+    void readsOnlyOrdinaryFilesOfBoundedSize();
+    void languageScriptIsParsedOnceUntilItChanges();
 
     void readInteger_data();
     void readInteger();
@@ -35,6 +41,7 @@ private slots:
     void failedWriteNamesThePath_data();
     void failedWriteNamesThePath();
     void failedWriteLeavesFileIntact();
+    void writeNeverFollowsAPlantedLink();
 
 private:
     QTemporaryDir m_dir;
@@ -133,6 +140,67 @@ void TestIniFile::readsEachTimeAfresh()
     QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("old"));
     writeFile(m_path, "[S]\r\nk=new\r\n");
     QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("new"));
+}
+
+// A name that leads to a device, a pipe or a huge file reads as a missing file, at once.
+void TestIniFile::readsOnlyOrdinaryFilesOfBoundedSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("device") << QStringLiteral("device");
+    QTest::newRow("link to a device") << QStringLiteral("link");
+    QTest::newRow("pipe without a writer") << QStringLiteral("pipe");
+    QTest::newRow("file beyond the size limit") << QStringLiteral("huge");
+}
+
+void TestIniFile::readsOnlyOrdinaryFilesOfBoundedSize()
+{
+    QFETCH(QString, kind);
+    QString path = m_dir.filePath(QStringLiteral("script.lng"));
+    QFile::remove(path);
+    if (kind == QLatin1String("device"))
+        path = QStringLiteral("/dev/zero");
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        writeFile(path, QByteArray("[S]\r\nk=v\r\n") + QByteArray(IniFile::MaxFileSize, ';'));
+
+    for (const IniFile::Encoding encoding : {IniFile::Encoding::Cp1252, IniFile::Encoding::Cp1252OrUtf8}) {
+        const IniFile ini(path, encoding);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
+                 QStringLiteral("d"));
+        QVERIFY(ini.readSection(QStringLiteral("S")).isEmpty());
+    }
+}
+
+// A language script is read for every text the program shows: it is parsed once, and read again
+// only when the file changes.
+void TestIniFile::languageScriptIsParsedOnceUntilItChanges()
+{
+    const QString path = writeFile(m_dir.filePath(QStringLiteral("script.lng")), "[S]\r\nk=old\r\n");
+    const IniFile script(path, IniFile::Encoding::Cp1252OrUtf8);
+    QCOMPARE(script.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("old"));
+
+    // The same size and time, changed in place behind the program's back: still the table.
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.seek(9);
+    file.write("odd");
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    QCOMPARE(script.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("old"));
+
+    writeFile(path, "[S]\r\nk=a new value\r\n");
+    QCOMPARE(script.readString(QStringLiteral("S"), QStringLiteral("k"), QString()),
+             QStringLiteral("a new value"));
+    QCOMPARE(script.readSection(QStringLiteral("s")).value(QStringLiteral("k")),
+             QStringLiteral("a new value"));
 }
 
 void TestIniFile::readInteger_data()
@@ -335,6 +403,23 @@ void TestIniFile::failedWriteLeavesFileIntact()
     file.close();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+// A settings file planted as a link to another file: the write is refused with a clear message,
+// and the file it points to keeps its content.
+void TestIniFile::writeNeverFollowsAPlantedLink()
+{
+    const QString target = writeFile(m_dir.filePath(QStringLiteral("precious.ini")), "[S]\r\nk=precious\r\n");
+    QVERIFY(QFile::link(target, m_path));
+    try {
+        IniFile(m_path).writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+        QFAIL("the write did not fail");
+    } catch (const AppError& error) {
+        QCOMPARE(error.message(), refusalToReplace(m_path));
+        QVERIFY(error.message().contains(m_path));
+    }
+    QCOMPARE(readFile(target), QByteArray("[S]\r\nk=precious\r\n"));
+    QVERIFY(QFileInfo(m_path).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -133,6 +133,9 @@ private slots:
     void badInput();
     void hostileNumbersStayOnThePage_data();
     void hostileNumbersStayOnThePage();
+    void tablesPastTheLimitsAreText_data();
+    void tablesPastTheLimitsAreText();
+    void pastedTablePastTheLimitsIsText();
 };
 
 void TestRtfReader::fixturesGiveTheirText_data()
@@ -683,6 +686,103 @@ void TestRtfReader::hostileNumbersStayOnThePage()
     Rtf::read(Rtf::write(doc), again);
     QCOMPARE(again.toPlainText(), text);
     verifyFitsOnPage(again);
+}
+
+namespace {
+
+int tablesOf(const QTextDocument& doc)
+{
+    int tables = 0;
+    for (QTextFrame* frame : doc.rootFrame()->childFrames())
+        tables += qobject_cast<QTextTable*>(frame) ? 1 : 0;
+    return tables;
+}
+
+QStringList blockTexts(const QTextDocument& doc)
+{
+    QStringList texts;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        texts.append(block.text());
+    return texts;
+}
+
+constexpr const char* TwoByTwo = R"(\trowd\cellx1000\cellx2000\intbl a\cell b\cell\row)"
+                                 R"(\trowd\cellx1000\cellx2000\intbl c\cell d\cell\row\pard )";
+
+} // namespace
+
+void TestRtfReader::tablesPastTheLimitsAreText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<qsizetype>("cellsInAll");
+    QTest::addColumn<qsizetype>("cellsInRow");
+    QTest::addColumn<bool>("asText");
+    QTest::addColumn<int>("tables");
+    QTest::addColumn<QStringList>("blocks"); // empty: the table's cells are not compared
+
+    const QByteArray twoByTwo = rtfBody(TwoByTwo);
+    const QStringList rows{QStringLiteral("a\tb"), QStringLiteral("c\td")};
+    QTest::newRow("within the limits")
+        << twoByTwo << qsizetype(4) << qsizetype(2) << false << 1 << QStringList();
+    QTest::newRow("no limits") << twoByTwo << qsizetype(0) << qsizetype(0) << false << 1 << QStringList();
+    QTest::newRow("too many cells") << twoByTwo << qsizetype(3) << qsizetype(0) << true << 0 << rows;
+    QTest::newRow("too wide a row") << twoByTwo << qsizetype(0) << qsizetype(1) << true << 0 << rows;
+    QTest::newRow("text around it")
+        << rtfBody(QByteArray(QByteArray("before\\par ") + TwoByTwo + "after\\par").constData())
+        << qsizetype(3) << qsizetype(0) << true << 0
+        << QStringList{QStringLiteral("before"), QStringLiteral("a\tb"), QStringLiteral("c\td"),
+                       QStringLiteral("after")};
+    QTest::newRow("the first table fits, the second not")
+        << rtfBody(QByteArray(QByteArray(TwoByTwo) + "between\\par " + TwoByTwo).constData()) << qsizetype(6)
+        << qsizetype(0) << true << 1 << QStringList();
+    QTest::newRow("empty cells keep their tabs")
+        << rtfBody(R"(\trowd\cellx1000\cellx2000\cellx3000\intbl\cell b\cell\cell\row\pard )") << qsizetype(1)
+        << qsizetype(0) << true << 0 << QStringList{QStringLiteral("\tb\t")};
+    QTest::newRow("paragraphs of a cell are lines of the row")
+        << rtfBody(R"(\trowd\cellx1000\cellx2000\intbl a\par a2\cell b\par\cell\row\pard )") << qsizetype(1)
+        << qsizetype(0) << true << 0
+        << QStringList{QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("a2\tb")};
+    QTest::newRow("a table that is not ended")
+        << rtfBody(R"(\trowd\cellx1000\cellx2000\intbl a\cell b\cell\row\trowd\intbl c\cell d)")
+        << qsizetype(1) << qsizetype(0) << true << 0 << rows;
+}
+
+void TestRtfReader::tablesPastTheLimitsAreText()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(qsizetype, cellsInAll);
+    QFETCH(qsizetype, cellsInRow);
+    QFETCH(bool, asText);
+    QFETCH(int, tables);
+    QFETCH(QStringList, blocks);
+    QTextDocument doc;
+    QCOMPARE(Rtf::read(rtf, doc, Rtf::TableLimits{cellsInAll, cellsInRow}), asText);
+    QCOMPARE(tablesOf(doc), tables);
+    if (!blocks.isEmpty())
+        QCOMPARE(blockTexts(doc), blocks);
+    // No text is lost: the words are those of the table as a table.
+    QTextDocument asTable;
+    Rtf::read(rtf, asTable);
+    QCOMPARE(doc.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+             asTable.toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+}
+
+void TestRtfReader::pastedTablePastTheLimitsIsText()
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("before X after"));
+    QTextCursor cursor = doc.find(QStringLiteral("X"));
+    bool asText = false;
+    QVERIFY(Rtf::insertAtCursor(rtfBody(TwoByTwo), cursor, Rtf::TableLimits{3, 0}, asText));
+    QVERIFY(asText);
+    QCOMPARE(tablesOf(doc), 0);
+    QCOMPARE(blockTexts(doc), (QStringList{QStringLiteral("before "), QStringLiteral("a\tb"),
+                                           QStringLiteral("c\td"), QStringLiteral(" after")}));
+    QCOMPARE(cursor.position(), int(QStringLiteral("before \na\tb\nc\td\n").size()));
+    // Within the limits, the same paste is a table.
+    QVERIFY(Rtf::insertAtCursor(rtfBody(TwoByTwo), cursor, Rtf::TableLimits{4, 0}, asText));
+    QVERIFY(!asText);
+    QCOMPARE(tablesOf(doc), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRtfReader)

@@ -101,11 +101,67 @@ private slots:
     void languageWriteChangesOnlyItsValue();
 
     void customPatternIsStoredAsJpeg();
+    void languageFileIsANameInItsFolder_data();
+    void languageFileIsANameInItsFolder();
+    void largePatternIsDecodedAtTheSizeItIsShown_data();
+    void largePatternIsDecodedAtTheSizeItIsShown();
 
 private:
     QTemporaryDir m_dir;
     QString m_path;
 };
+
+void TestSettingsFile::languageFileIsANameInItsFolder_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("a script's name") << QStringLiteral("German.lng") << QStringLiteral("German.lng");
+    QTest::newRow("up and out") << QStringLiteral("../../../../../../dev/zero") << QString();
+    QTest::newRow("whole path") << QStringLiteral("/etc/passwd") << QString();
+    QTest::newRow("a folder below") << QStringLiteral("old/English.lng") << QString();
+    QTest::newRow("backslash") << QStringLiteral("..\\English.lng") << QString();
+    QTest::newRow("the folder above") << QStringLiteral("..") << QString();
+}
+
+// A name with a folder part reads as no name: the start then asks for the language.
+void TestSettingsFile::languageFileIsANameInItsFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+    writeFile(m_path, "[Language]\r\nFile=" + stored.toLatin1() + "\r\n");
+    QCOMPARE(readSettings(IniFile(m_path), windowDefaults()).languageFile, read);
+}
+
+void TestSettingsFile::largePatternIsDecodedAtTheSizeItIsShown_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("wide photograph") << QStringLiteral("photo.jpg") << QSize(4096, 2048) << QSize(1024, 512);
+    QTest::newRow("tall bitmap") << QStringLiteral("tall.bmp") << QSize(600, 3000) << QSize(204, 1024);
+    QTest::newRow("small tile stays") << QStringLiteral("tile.jpg") << QSize(64, 48) << QSize(64, 48);
+}
+
+// A frame picture is tiled around the window: a huge one is decoded reduced and kept no larger
+// than a strip of any screen needs, when it is chosen and at every start.
+void TestSettingsFile::largePatternIsDecodedAtTheSizeItIsShown()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QSize, shown);
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    const QString file = m_dir.filePath(name);
+    QVERIFY(picture.save(file, name.endsWith(QLatin1String(".bmp")) ? "BMP" : "JPG"));
+
+    const QImage chosen = LoadPatternPicture(file);
+    QCOMPARE(chosen.size(), shown);
+    const QString stored = m_dir.filePath(QLatin1String(CustomPatternFileName));
+    SaveJpegFile(chosen, stored);
+    QCOMPARE(QImageReader(stored).size(), shown);
+    if (name.endsWith(QLatin1String(".jpg")))
+        QCOMPARE(LoadFramePattern(file).size(), shown);
+}
 
 void TestSettingsFile::init()
 {

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -56,6 +58,7 @@ private slots:
     void restoreKeepsTheReplacedDiary();
     void restoreWithoutDiary();
     void noPendingRestoreLeavesDatabase();
+    void leftoversOfKilledWritesGoAtStart();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -159,6 +162,12 @@ void TestStartup::backupThatIsNoDiaryIsRefused_data()
                                                << "The database in it holds no diary.";
     QTest::newRow("damaged diary") << "damaged"
                                    << "The database in it is damaged.";
+    QTest::newRow("link to the diary") << "link to the diary"
+                                       << "It is a link to another file.";
+    QTest::newRow("link to another diary") << "link to another diary"
+                                           << "It is a link to another file.";
+    QTest::newRow("the diary under a second name") << "hard link"
+                                                   << "It is your diary itself under another name.";
 }
 
 void TestStartup::backupThatIsNoDiaryIsRefused()
@@ -179,6 +188,13 @@ void TestStartup::backupThatIsNoDiaryIsRefused()
         writeFile(backup, {});
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(backup));
+    } else if (kind == QLatin1String("link to the diary")) {
+        QVERIFY(QFile::link(QStringLiteral("diary.db"), backup));
+    } else if (kind == QLatin1String("link to another diary")) {
+        writeDiary(m_root->filePath(QStringLiteral("bert.db")), QStringLiteral("bert"));
+        QVERIFY(QFile::link(m_root->filePath(QStringLiteral("bert.db")), backup));
+    } else if (kind == QLatin1String("hard link")) {
+        QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(backup).constData()), 0);
     } else if (kind == QLatin1String("damaged")) {
         writeDiary(backup, QStringLiteral("bert"), 200);
         QFile file(backup);
@@ -214,6 +230,29 @@ void TestStartup::backupThatIsNoDiaryIsRefused()
                                                    "rename it to stop this message.\n\n") +
                                     reason);
     QCOMPARE(userOf(database), QStringLiteral("anna"));
+    QVERIFY(!QFileInfo(database).isSymLink());
+    QCOMPARE(QFileInfo(backup).isSymLink(), kind.startsWith(QLatin1String("link")));
+}
+
+// A backup or copy killed while it was written leaves its new file under a temporary name and the
+// engine's journal beside it: the next start removes them, a link as a link.
+void TestStartup::leftoversOfKilledWritesGoAtStart()
+{
+    writeDiary(m_data + QStringLiteral("diary.db"), QStringLiteral("anna"));
+    const QByteArray anna = readFile(m_data + QStringLiteral("diary.db"));
+    for (const char* name : {"diary.bak.part", "diary.bak.part-journal", "diary.ini.Ab12Cd.part"})
+        writeFile(m_data + QLatin1String(name), QByteArray(4096, 'p'));
+    const QString target = m_root->filePath(QStringLiteral("precious.txt"));
+    writeFile(target, "precious");
+    QVERIFY(QFile::link(target, m_data + QStringLiteral("planted.part")));
+    QVERIFY(QDir().mkpath(m_data + QStringLiteral("a folder.part")));
+
+    const Startup::PendingRestore restore = Startup::completePendingRestore(m_data);
+    QCOMPARE(restore.result, Startup::PendingRestore::Result::NonePending);
+    QCOMPARE(QDir(m_data).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("a folder.part"), QStringLiteral("diary.db")}));
+    QCOMPARE(readFile(target), QByteArray("precious"));
+    QCOMPARE(readFile(m_data + QStringLiteral("diary.db")), anna);
 }
 
 // The replaced diary, with the journal of changes a crash left beside it, is kept under a

@@ -41,13 +41,14 @@ private slots:
     void findsWhatADayByDaySearchFinds_data();
     void findsWhatADayByDaySearchFinds();
     void onlyTheFirstRowOfADayCounts();
-    void unreadableBodyEndsTheSearchOnItsDay();
+    void unreadableBodyIsListedAndTheSearchGoesOn();
     void progressGrowsToTheLastDay();
 
 private:
     void store(const Entry& entry);
     void storeScrambled(const QDate& day, const QString& title, const QByteArray& stored);
-    QStringList search(int yearFrom, int yearTo, const QString& text, int workers, QString* error = nullptr);
+    QStringList search(int yearFrom, int yearTo, const QString& text, int workers,
+                       QList<qint64>* unreadableDays = nullptr);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DiaryDatabase> m_database;
@@ -84,7 +85,8 @@ void TestTextSearch::storeScrambled(const QDate& day, const QString& title, cons
 }
 
 // "yyyy-MM-dd title" per line; the same lines must come from one thread and from several.
-QStringList TestTextSearch::search(int yearFrom, int yearTo, const QString& text, int workers, QString* error)
+QStringList TestTextSearch::search(int yearFrom, int yearTo, const QString& text, int workers,
+                                   QList<qint64>* unreadableDays)
 {
     TextSearch::Request request;
     request.userId = Me;
@@ -98,10 +100,11 @@ QStringList TestTextSearch::search(int yearFrom, int yearTo, const QString& text
         const RowSet row = m_database->fetchRows(Statements::entryDate(line.entryId));
         if (row.textOf(QStringLiteral("date")).toLongLong() != line.daySerial)
             return {QStringLiteral("line carries the wrong entry")};
-        lines << DaySerial::toDate(line.daySerial).toString(Qt::ISODate) + u' ' + line.title;
+        lines << DaySerial::toDate(line.daySerial).toString(Qt::ISODate) + u' ' + line.title +
+                     (line.unreadable ? QStringLiteral(" (unreadable)") : QString());
     }
-    if (error)
-        *error = outcome.error;
+    if (unreadableDays)
+        *unreadableDays = outcome.unreadableDays;
     return lines;
 }
 
@@ -192,23 +195,26 @@ void TestTextSearch::onlyTheFirstRowOfADayCounts()
 }
 
 // Enough entries that the body of the damaged day is read on another thread than its neighbours.
-void TestTextSearch::unreadableBodyEndsTheSearchOnItsDay()
+void TestTextSearch::unreadableBodyIsListedAndTheSearchGoesOn()
 {
-    const QDate damaged(2024, 6, 1);
+    const QList<QDate> damaged = {QDate(2024, 6, 1), QDate(2024, 9, 30)};
     m_database->runStatement(Statements::beginWrite());
     for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1)) {
-        if (day == damaged)
+        if (damaged.contains(day))
             storeScrambled(day, QStringLiteral("damaged"), "abc");
         else
             store({day, day.toString(Qt::ISODate), body("found")});
     }
     m_database->runStatement(Statements::commit());
     for (int workers : {0, 2}) {
-        QString error;
-        const QStringList lines = search(2024, 2024, QStringLiteral("found"), workers, &error);
-        QCOMPARE(error, QStringLiteral("base64: Incorrect string format"));
-        QCOMPARE(lines.size(), QDate(2024, 1, 1).daysTo(damaged));
-        QVERIFY(lines.constLast().startsWith(QStringLiteral("2024-05-31")));
+        QList<qint64> unreadableDays;
+        const QStringList lines = search(2024, 2024, QStringLiteral("found"), workers, &unreadableDays);
+        QCOMPARE(unreadableDays,
+                 (QList<qint64>{DaySerial::fromDate(damaged[0]), DaySerial::fromDate(damaged[1])}));
+        QCOMPARE(lines.size(), 366);
+        QCOMPARE(lines.value(152), QStringLiteral("2024-06-01 damaged (unreadable)"));
+        QCOMPARE(lines.value(153), QStringLiteral("2024-06-02 2024-06-02"));
+        QCOMPARE(lines.constLast(), QStringLiteral("2024-12-31 2024-12-31"));
     }
 }
 

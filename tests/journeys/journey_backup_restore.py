@@ -55,6 +55,12 @@ def backup_journey(app):
     side_menu(app, "Options")
     app.click(app.find("push button", "Restore backup"))
     choose_folder(app, backup)
+    # The question names the diary to be replaced by its newest entry and the copy that keeps it.
+    question = app.dialog("Do you want to replace your diary?")
+    kept = os.path.join(data_folder(app.home), f"diary-before-restore-{today.isoformat()}.db")
+    check(kept in all_texts(question), f"the question does not name the kept copy: {all_texts(question)}")
+    app.screenshot("replace-question")
+    app.answer("Do you want to replace your diary?", "Yes")
     app.answer("restored successfully", "OK")
     app.wait_until_ended()
     check_equal(app.process.returncode if app.process else 0, 0, "the exit code after the restore")

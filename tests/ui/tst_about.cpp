@@ -4,11 +4,13 @@
 #include "shell/AboutPage.h"
 #include "shell/MainWindow.h"
 #include "shell/SideMenu.h"
+#include "shell/VersionCheck.h"
 
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -67,6 +69,8 @@ private slots:
     void versionCheck_data();
     void versionCheck();
     void refusedConnectionIsNoConnection();
+    void drippingServerIsCutOffAtTheTimeLimit();
+    void longAnswerShowsAFewLines();
     void donationTextFollowsTheLanguageFile_data();
     void donationTextFollowsTheLanguageFile();
     void donationButtonOpensTheDonationPage();
@@ -154,6 +158,48 @@ void TestAbout::refusedConnectionIsNoConnection()
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnCheckVersion")), Qt::LeftButton);
     QCOMPARE(seenTexts(), QStringList{BuiltInMessage(QStringLiteral("NoConnection"))});
+}
+
+// A server that sends its answer one byte at a time never falls silent long enough for the
+// transfer timeout: the check's own time limit ends it.
+void TestAbout::drippingServerIsCutOffAtTheTimeLimit()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QTimer drip;
+    QList<QTcpSocket*> clients;
+    connect(&server, &QTcpServer::newConnection, this, [&] { clients << server.nextPendingConnection(); });
+    const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
+    qsizetype sent = 0;
+    connect(&drip, &QTimer::timeout, this, [&] {
+        for (QTcpSocket* client : clients)
+            client->write(sent < answer.size() ? answer.mid(sent, 1) : QByteArray("x"));
+        ++sent;
+    });
+    drip.start(200);
+
+    const VersionCheck::Result result =
+        VersionCheck::check(QUrl(QStringLiteral("http://127.0.0.1:%1/version.txt").arg(server.serverPort())),
+                            "1.10g", std::chrono::milliseconds(2000));
+    QCOMPARE(result.outcome, VersionCheck::Outcome::NoConnection);
+    QVERIFY(sent > 0);
+}
+
+// An answer of two thousand lines is shown as its first few, so the question fits the screen.
+void TestAbout::longAnswerShowsAFewLines()
+{
+    VersionServer server;
+    server.answer(200, QByteArray("9\n").repeated(2000)); // within the size a version file may have
+    AboutPage* page = showAboutPage();
+    page->setAddresses({server.url(), QUrl(QStringLiteral("https://example.org/setup")), QUrl()});
+
+    Seam::answerNext(clickButton(QStringLiteral("btnNo")));
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnCheckVersion")), Qt::LeftButton);
+
+    const QString shown = seenTexts().value(0);
+    QVERIFY2(shown.count(u'\n') <= 5, qPrintable(shown));
+    QVERIFY2(shown.size() < 500, qPrintable(shown));
+    QCOMPARE(VersionCheck::shownAnswer("1.10g\r\n"), QStringLiteral("1.10g\r\n"));
 }
 
 void TestAbout::donationTextFollowsTheLanguageFile_data()

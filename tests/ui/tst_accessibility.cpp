@@ -13,6 +13,7 @@
 #include "widgets/WidgetTools.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,8 @@ private slots:
 
     void ratingIsAButtonNamedWithItsChoice();
     void sideMenuEntriesAreTranslatedButtons();
+    void everyCommandIsReachedWithTab_data();
+    void everyCommandIsReachedWithTab();
 
 private:
     std::unique_ptr<TNewCal> m_cal;
@@ -315,6 +318,44 @@ void TestAccessibility::sideMenuEntriesAreTranslatedButtons()
     auto* diaryList = window->findChild<QWidget*>(QStringLiteral("lbxEntryList"));
     QVERIFY(readerOf(diaryList)->state().invisible);
     QCOMPARE(nameOf(diaryList), QString::fromUtf8("Einträge dieses Monats"));
+}
+
+void TestAccessibility::everyCommandIsReachedWithTab_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("Diary") << int(SideMenu::Diary);
+    QTest::newRow("List") << int(SideMenu::List);
+    QTest::newRow("User") << int(SideMenu::Users);
+    QTest::newRow("Options") << int(SideMenu::Options);
+    QTest::newRow("Help") << int(SideMenu::Help);
+    QTest::newRow("About") << int(SideMenu::About);
+}
+
+// Whatever a user can press or type into on a page is a stop of the Tab chain: on a screen
+// reader's bus a control that acts offers an action, and the keyboard must reach it as well.
+void TestAccessibility::everyCommandIsReachedWithTab()
+{
+    QFETCH(int, page);
+    MainWindowFixture fixture;
+    fixture.copyShippedResources();
+    fixture.startShown();
+    fixture.createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
+    MainWindow* window = fixture.window();
+    window->ShowMenuPage(page);
+    QApplication::processEvents();
+    QStringList unreachable;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisible() || !control->isEnabled() || control->objectName().isEmpty())
+            continue;
+        QAccessibleInterface* reader = readerOf(control);
+        const bool acts =
+            reader != nullptr && reader->actionInterface() != nullptr &&
+            reader->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+        const bool takesText = reader != nullptr && reader->state().editable;
+        if ((acts || takesText) && !(control->focusPolicy() & Qt::TabFocus))
+            unreachable << control->objectName();
+    }
+    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestAccessibility)

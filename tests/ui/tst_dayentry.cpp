@@ -36,6 +36,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -201,6 +202,9 @@ private slots:
     void rowStoredMeanwhileIsUpdatedNotDoubled();
     void veryLongWordIsShownAndStoredWhole();
     void bodyTooLargeToShowIsKept();
+    void tableTooLargeIsShownAsTextAndKept();
+    void writingOverATableShownAsTextKeepsItInAFile();
+    void pastedTableTooLargeArrivesAsText();
     void shownDayStaysSavedOnceEventsRun_data();
     void shownDayStaysSavedOnceEventsRun();
     void textFieldColourShowsOnUncolouredDays();
@@ -914,6 +918,114 @@ void TestDayEntry::bodyTooLargeToShowIsKept()
 
     pressCtrl(*window, Qt::Key_S);
     QCOMPARE(Scrambler::unscramble(rowOf(*window, kToday).bytesOf(QStringLiteral("content"))), rtf);
+}
+
+namespace {
+
+// One row of more cells than the editor lays out as a table: c0, c1, ...
+QByteArray tooWideRow()
+{
+    const qsizetype cells = Rtf::ShownTableLimits.cellsInRow + 1;
+    QByteArray rtf = "{\\rtf1\\ansi before\\par\\trowd";
+    for (qsizetype cell = 0; cell < cells; ++cell)
+        rtf += "\\cellx" + QByteArray::number(100 * (cell + 1));
+    for (qsizetype cell = 0; cell < cells; ++cell)
+        rtf += "\\intbl c" + QByteArray::number(cell) + "\\cell ";
+    return rtf + "\\row\\pard after\\par}";
+}
+
+QString tooWideRowAsText()
+{
+    QStringList cells;
+    for (qsizetype cell = 0; cell <= Rtf::ShownTableLimits.cellsInRow; ++cell)
+        cells.append(QStringLiteral("c") + QString::number(cell));
+    return cells.join(QLatin1Char('\t'));
+}
+
+bool holdsTable(const QTextDocument& document)
+{
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+        if (qobject_cast<QTextTable*>(frame))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Shown as text and read-only; the stored day stays as it is while nothing new is written.
+void TestDayEntry::tableTooLargeIsShownAsTextAndKept()
+{
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
+    storeRow(*window, kToday, QStringLiteral("Wide"), tooWideRow(), 0);
+    const QByteArray stored = rowOf(*window, kToday).bytesOf(QStringLiteral("content"));
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    window->diaryPage()->editor().LoadDay();
+    QCOMPARE(seenCount(Message(QStringLiteral("BodyTableAsText"))), 1);
+    QTextEdit* body = window->diaryPage()->dayText();
+    QVERIFY(body->isReadOnly());
+    QVERIFY(!holdsTable(*body->document()));
+    QCOMPARE(body->toPlainText(),
+             QStringLiteral("before\n") + tooWideRowAsText() + QStringLiteral("\nafter"));
+
+    pressCtrl(*window, Qt::Key_S);
+    QTest::mouseClick(body->viewport(), Qt::LeftButton);
+    window->diaryPage()->calendarBar()->MoveCalendar(CalendarMove::NextMonth);
+    QTest::qWait(50);
+
+    QCOMPARE(rowOf(*window, kToday).bytesOf(QStringLiteral("content")), stored);
+    QCOMPARE(seenCount(Message(QStringLiteral("DataNotSaved"))), 0);
+}
+
+void TestDayEntry::writingOverATableShownAsTextKeepsItInAFile()
+{
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
+    storeRow(*window, kToday, QStringLiteral("Wide"), tooWideRow(), 0);
+    const QByteArray stored = rowOf(*window, kToday).bytesOf(QStringLiteral("content"));
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    window->diaryPage()->editor().LoadDay();
+    QTextEdit* body = window->diaryPage()->dayText();
+    body->setFocus();
+    body->moveCursor(QTextCursor::End);
+    QTest::keyClicks(body, QStringLiteral(" new"));
+    QVERIFY(window->diaryPage()->unsaved());
+    Seam::answerNext(clickButton(QStringLiteral("btnOK"))); // where the stored text was kept
+
+    pressCtrl(*window, Qt::Key_S);
+
+    const QString kept = m_fixture->dataFolder() + QStringLiteral("Unreadable day 2024-03-15.txt");
+    QCOMPARE(seenCount(FillPlaceholder(Message(QStringLiteral("BodyKept")), kept)), 1);
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), stored);
+    QTextDocument saved;
+    Rtf::read(Scrambler::unscramble(rowOf(*window, kToday).bytesOf(QStringLiteral("content"))), saved);
+    QCOMPARE(saved.toPlainText(),
+             QStringLiteral("before\n") + tooWideRowAsText() + QStringLiteral("\nafter new"));
+}
+
+// The editor never builds the table: it arrives as text, and the user is told.
+void TestDayEntry::pastedTableTooLargeArrivesAsText()
+{
+    MainWindow* window = m_fixture->startShown();
+    m_fixture->createAccountAndLogin(kUser, kPassword);
+    QTextEdit* body = window->diaryPage()->dayText();
+    body->setFocus();
+    QTest::keyClicks(body, QStringLiteral("Pasted:"));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), tooWideRow());
+    QApplication::clipboard()->setMimeData(data);
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+
+    pressCtrl(*window, Qt::Key_V);
+
+    QCOMPARE(seenCount(Message(QStringLiteral("PasteTableAsText"))), 1);
+    QVERIFY(!holdsTable(*body->document()));
+    QCOMPARE(body->toPlainText(),
+             QStringLiteral("Pasted:before\n") + tooWideRowAsText() + QStringLiteral("\nafter\n"));
+    QVERIFY(!body->isReadOnly());
+    QVERIFY(window->diaryPage()->unsaved());
 }
 
 QTEST_MAIN(TestDayEntry)

@@ -2,6 +2,7 @@
 
 #include "common/DaySerial.h"
 #include "common/Jpeg.h"
+#include "common/PrivateFiles.h"
 #include "diary/DayPicture.h"
 #include "diary/DayPicturePanel.h"
 #include "storage/DiaryDatabase.h"
@@ -152,8 +153,13 @@ void TestDayPicture::addReplaceRetitleEnlargeRemove()
     QVERIFY(isWhite(m_panel->shownPicture(), 61, 40) && !isWhite(m_panel->shownPicture(), 62, 40) &&
             !isWhite(m_panel->shownPicture(), 81, 40) && isWhite(m_panel->shownPicture(), 82, 40));
 
+    // A link planted where older versions wrote the picture is never written through.
+    const QString precious = m_env->dataFolder() + QStringLiteral("precious.txt");
+    writeFile(precious, "precious");
+    QVERIFY(QFile::link(precious, m_env->dataFolder() + QStringLiteral("PicOfDay.jpg")));
     m_panel->btnEnlargePicClick();
-    const QString enlarged = m_env->dataFolder() + QStringLiteral("PicOfDay.jpg");
+    QCOMPARE(readFile(precious), QByteArray("precious"));
+    const QString enlarged = PrivateFiles::workFolder() + QStringLiteral("PicOfDay.jpg");
     QFile file(enlarged);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), replaced.data);
@@ -281,11 +287,12 @@ void TestDayPicture::titleWithCharactersTheColumnCannotHoldIsAskedAgain()
 
 void TestDayPicture::titleAndEnlargeDoNothingOnADayWithoutPicture()
 {
+    QFile::remove(PrivateFiles::workFolder() + QStringLiteral("PicOfDay.jpg")); // an earlier test's
     m_panel->btnEnterTitleClick();
     m_panel->btnEnlargePicClick();
     QVERIFY(Seam::seenDialogs().isEmpty());
     QVERIFY(Seam::openedUrls().isEmpty());
-    QVERIFY(!QFile::exists(m_env->dataFolder() + QStringLiteral("PicOfDay.jpg")));
+    QVERIFY(!QFile::exists(PrivateFiles::workFolder() + QStringLiteral("PicOfDay.jpg")));
 }
 
 void TestDayPicture::anotherUsersPictureIsNotShown()

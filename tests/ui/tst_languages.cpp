@@ -201,7 +201,11 @@ void TestLanguages::switchKeepsTextsTheNewScriptLacks()
 void TestLanguages::fileThatIsNoScriptChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 24);
+    // The start of a PNG file: signature, then the header chunk's length, name, width and height.
+    QTest::newRow("a picture") << QByteArrayLiteral("\x89PNG\r\n\x1a\n"
+                                                    "\0\0\0\rIHDR"
+                                                    "\0\0\0\x01"
+                                                    "\0\0\0\x01");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("other sections only") << QByteArray("[Fonts]\r\nName=Arial\r\n");
     QTest::newRow("keys of unknown controls") << QByteArray("[FormMain]\r\nbtnNothing.Caption=X\r\n"

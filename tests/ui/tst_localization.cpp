@@ -130,7 +130,9 @@ QString TestLocalization::colorChooserCancelText()
     QString cancel;
     Seam::answerNext(readCancelText(cancel));
     QTest::mouseClick(control<QWidget>(m_fixture->window(), QStringLiteral("shpStartColor")), Qt::LeftButton);
-    QTest::qWaitFor([] { return Seam::pendingAnswers() == 0; });
+    // A chooser that never opened reads as no text, which the caller's comparison reports.
+    if (!QTest::qWaitFor([] { return Seam::pendingAnswers() == 0; }))
+        return QString();
     return cancel;
 }
 
@@ -144,7 +146,9 @@ QString TestLocalization::fileChooserCancelText()
     Seam::answerNext(readCancelText(cancel));
     QTest::mouseClick(control<QToolButton>(m_fixture->window(), QStringLiteral("btnExternalEditorOpen")),
                       Qt::LeftButton);
-    QTest::qWaitFor([] { return Seam::pendingAnswers() == 0; });
+    // A chooser that never opened reads as no text, which the caller's comparison reports.
+    if (!QTest::qWaitFor([] { return Seam::pendingAnswers() == 0; }))
+        return QString();
     return cancel;
 }
 

@@ -6,6 +6,7 @@
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
+#include "common/PrivateFiles.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/IconSets.h"
@@ -21,6 +22,7 @@
 #include "widgets/Seam.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -114,7 +116,9 @@ private slots:
     void init();
     void cleanup();
     void searchFindsOpensAndIsEmptiedAtLogin();
-    void searchKeepsWhatItFoundBeforeAnUnreadableBody();
+    void searchGoesOnPastAnUnreadableBody();
+    void placeholdersInTheUsersTextStayText();
+    void periodListAndReportGoOnPastAnUnreadableBody();
     void periodListShowsRowsInOrderWithPictures();
     void rowsGrowToTheirTextOnly();
     void emptySpanSaysSoAndKeepsPrintingOff();
@@ -130,6 +134,7 @@ private slots:
 
 private:
     MainWindow* loginShown();
+    void storeDamaged(const QDate& day, const QString& title);
     void store(const QDate& day, const QString& title, const QByteArray& rtf, qint64 user = 0, int mood = 1,
                int weather = 2, int health = 3);
     void showListPage();
@@ -254,23 +259,80 @@ void TestReports::searchFindsOpensAndIsEmptiedAtLogin()
     QCOMPARE(tab->results()->count(), 0);
 }
 
-void TestReports::searchKeepsWhatItFoundBeforeAnUnreadableBody()
+void TestReports::storeDamaged(const QDate& day, const QString& title)
+{
+    m_window->database().runWithValues(
+        Statements::insertDiaryEntry(),
+        {BoundValue::integer(DaySerial::fromDate(day)), BoundValue::text(title),
+         BoundValue::storedText("abc"), BoundValue::integer(m_window->session().userId()),
+         BoundValue::integer(0), BoundValue::integer(0), BoundValue::integer(0), BoundValue::integer(0)});
+}
+
+// A title made of the report's placeholders prints as the text it is: no pictures, no dates.
+void TestReports::placeholdersInTheUsersTextStayText()
+{
+    loginShown();
+    const QString title = QStringLiteral("<ICO1>").repeated(300) + QStringLiteral("<TOPIC2><DATE><TITLE>");
+    store(QDate(2024, 3, 1), title, body("text"));
+    showListPage();
+    generate(QDate(2024, 3, 1), QDate(2024, 3, 1));
+    QTest::mouseClick(m_window->listPage()->previewButton(), Qt::LeftButton);
+
+    const QByteArray rtf = readFile(PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf"));
+    QCOMPARE(rtf.count("\\pict"), 3); // the day's three ratings
+    QVERIFY(Rtf::plainText(rtf).contains(title));
+}
+
+// A damaged body costs its own day only: the search lists it marked, goes on, and names the days
+// it could not read once at the end.
+void TestReports::searchGoesOnPastAnUnreadableBody()
 {
     loginShown();
     store(QDate(2022, 2, 1), QStringLiteral("before"), body("word"));
-    m_window->database().runWithValues(
-        Statements::insertDiaryEntry(),
-        {BoundValue::integer(DaySerial::fromDate(QDate(2022, 3, 1))),
-         BoundValue::text(QStringLiteral("damaged")), BoundValue::storedText("abc"),
-         BoundValue::integer(m_window->session().userId()), BoundValue::integer(0), BoundValue::integer(0),
-         BoundValue::integer(0), BoundValue::integer(0)});
+    storeDamaged(QDate(2022, 3, 1), QStringLiteral("damaged"));
     store(QDate(2022, 4, 1), QStringLiteral("after"), body("word"));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
 
     search(2022, 2022, QStringLiteral("word"));
-    QVERIFY(seen(QStringLiteral("base64: Incorrect string format")));
+    QCOMPARE(seenCount(FillPlaceholder(BuiltInMessage(QStringLiteral("DaysNotRead")),
+                                       shortDate(QDate(2022, 3, 1)))),
+             1);
     QCOMPARE(lines(m_window->diaryPage()->searchTab()->results()),
-             QStringList{shortDate(QDate(2022, 2, 1)) + QStringLiteral(" | before")});
+             (QStringList{shortDate(QDate(2022, 2, 1)) + QStringLiteral(" | before"),
+                          shortDate(QDate(2022, 3, 1)) + QStringLiteral(" | damaged ") +
+                              BuiltInMessage(QStringLiteral("UnreadableDayMarker")),
+                          shortDate(QDate(2022, 4, 1)) + QStringLiteral(" | after")}));
+}
+
+// The period list and the report go on past a damaged body, the list marks its day and says so
+// once, and the report stays available.
+void TestReports::periodListAndReportGoOnPastAnUnreadableBody()
+{
+    loginShown();
+    store(QDate(2022, 2, 1), QStringLiteral("before"), body("first text"));
+    storeDamaged(QDate(2022, 3, 1), QStringLiteral("damaged"));
+    storeDamaged(QDate(2022, 3, 2), QStringLiteral("damaged too"));
+    store(QDate(2022, 4, 1), QStringLiteral("after"), body("last text"));
+    showListPage();
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));
+    generate(QDate(2022, 1, 1), QDate(2022, 12, 31));
+
+    QCOMPARE(seenCount(FillPlaceholder(BuiltInMessage(QStringLiteral("DaysNotRead")),
+                                       shortDate(QDate(2022, 3, 1)) + QStringLiteral(", ") +
+                                           shortDate(QDate(2022, 3, 2)))),
+             1);
+    ListGrid* grid = m_window->listPage()->grid();
+    QCOMPARE(grid->rowCount(), 4);
+    QCOMPARE(grid->item(1, ListGrid::ContentColumn)->text(),
+             QStringLiteral("damaged || ") + BuiltInMessage(QStringLiteral("UnreadableDayMarker")));
+    QCOMPARE(grid->item(3, ListGrid::ContentColumn)->text(), QStringLiteral("after || last text"));
+    QVERIFY(m_window->listPage()->previewButton()->isEnabled());
+
+    QTest::mouseClick(m_window->listPage()->previewButton(), Qt::LeftButton);
+    const QString report =
+        Rtf::plainText(readFile(PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf")));
+    QVERIFY2(report.contains(QStringLiteral("last text")), qPrintable(report));
+    QVERIFY2(report.contains(BuiltInMessage(QStringLiteral("UnreadableDayMarker"))), qPrintable(report));
 }
 
 void TestReports::periodListShowsRowsInOrderWithPictures()
@@ -363,6 +425,11 @@ void TestReports::emptySpanSaysSoAndKeepsPrintingOff()
 void TestReports::doubleClickOpensTheUsersTextOfTheDay()
 {
     loginShown();
+    // A link planted where older versions wrote the work file is never written through.
+    QTemporaryDir elsewhere;
+    const QString precious = elsewhere.filePath(QStringLiteral("precious.txt"));
+    writeFile(precious, "precious");
+    QVERIFY(QFile::link(precious, m_fixture->dataFolder() + QStringLiteral("DiaryDay.rtf")));
     const QDate day(2024, 3, 5);
     store(day, QStringLiteral("theirs"), "{\\rtf1 their text}", kOtherUser);
     store(day, QStringLiteral("mine"), "{\\rtf1 one\nline\r\ntwo\rthree}\n");
@@ -372,11 +439,15 @@ void TestReports::doubleClickOpensTheUsersTextOfTheDay()
     ListGrid* grid = m_window->listPage()->grid();
     const QRect cell = grid->visualItemRect(grid->item(0, ListGrid::ContentColumn));
     doubleClick(grid->viewport(), cell.topLeft() + QPoint(4, 4));
-    const QString file = m_fixture->dataFolder() + QStringLiteral("DiaryDay.rtf");
+    const QString file = PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf");
     QCOMPARE(Seam::openedUrls(), QList<QUrl>{QUrl::fromLocalFile(file)});
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("{\\rtf1 one\r\nline\r\ntwo\r\nthree}\r\n"));
+    QCOMPARE(readFile(precious), QByteArray("precious"));
+    // The work file lies in a folder of its owner alone, outside the data folder.
+    QCOMPARE(QFileInfo(QFileInfo(file).path()).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    QVERIFY(!file.startsWith(m_fixture->dataFolder()));
 }
 
 // The stored metafile of a picture becomes PNG in the file for the desktop's word processors;
@@ -404,7 +475,7 @@ void TestReports::doubleClickedDayShowsItsPicturesElsewhere()
 
     ListGrid* grid = m_window->listPage()->grid();
     doubleClick(grid->viewport(), grid->visualItemRect(grid->item(0, ListGrid::ContentColumn)).center());
-    const QByteArray written = readFile(m_fixture->dataFolder() + QStringLiteral("DiaryDay.rtf"));
+    const QByteArray written = readFile(PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf"));
     QVERIFY(!written.contains("\\wmetafile8"));
     QVERIFY(written.contains("{\\pict\\pngblip\\picw20\\pich10\\picwgoal600\\pichgoal300\r\n"));
     QTextDocument shown;
@@ -419,6 +490,7 @@ void TestReports::doubleClickedDayShowsItsPicturesElsewhere()
 void TestReports::doubleClickWithoutAnEntryOpensNothing()
 {
     loginShown();
+    QFile::remove(PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf")); // an earlier test's
     const QDate day(2024, 3, 5);
     store(day, QStringLiteral("soon gone"), body("x"));
     showListPage();
@@ -430,7 +502,7 @@ void TestReports::doubleClickWithoutAnEntryOpensNothing()
     m_window->database().runStatement(QStringLiteral("DELETE FROM t_diary"));
     doubleClick(grid->viewport(), grid->visualItemRect(grid->item(0, ListGrid::DateColumn)).center());
     QVERIFY(Seam::openedUrls().isEmpty());
-    QVERIFY(!QFile::exists(m_fixture->dataFolder() + QStringLiteral("DiaryDay.rtf")));
+    QVERIFY(!QFile::exists(PrivateFiles::workFolder() + QStringLiteral("DiaryDay.rtf")));
 }
 
 void TestReports::calendarsFollowTheirButtonsAndTheYear_data()
@@ -466,7 +538,7 @@ void TestReports::calendarsFollowTheirButtonsAndTheYear()
     if (!button.isEmpty()) {
         QTest::mouseClick(page->findChild<QToolButton*>(button), Qt::LeftButton);
         QCOMPARE(page->calStart()->Date(), expected);
-        QCOMPARE(page->findChild<QToolButton*>(QStringLiteral("btnStartMonth"))->text(), caption);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("btnStartMonth"))->text(), caption);
         return;
     }
     page->listYear()->setFocus();
@@ -474,7 +546,7 @@ void TestReports::calendarsFollowTheirButtonsAndTheYear()
     QTest::keyClicks(page->listYear(), QString::number(year));
     for (const QString& name : {QStringLiteral("Start"), QStringLiteral("End")}) {
         QCOMPARE(page->findChild<TNewCal*>(QStringLiteral("cal") + name)->Date(), expected);
-        QCOMPARE(page->findChild<QToolButton*>(QStringLiteral("btn%1Month").arg(name))->text(), caption);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("btn%1Month").arg(name))->text(), caption);
     }
 }
 
@@ -488,9 +560,14 @@ void TestReports::reportOfASpanReadsBackInOrder()
     store(QDate(2024, 3, 2), QStringLiteral("theirs"), body("their text"), kOtherUser);
     showListPage();
     generate(first, third);
+    QTemporaryDir elsewhere;
+    const QString precious = elsewhere.filePath(QStringLiteral("precious.txt"));
+    writeFile(precious, "precious");
+    QVERIFY(QFile::link(precious, m_fixture->dataFolder() + QStringLiteral("DiaryReport.rtf")));
     QTest::mouseClick(m_window->listPage()->previewButton(), Qt::LeftButton);
 
-    const QString file = m_fixture->dataFolder() + QStringLiteral("DiaryReport.rtf");
+    const QString file = PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf");
+    QCOMPARE(readFile(precious), QByteArray("precious"));
     QCOMPARE(Seam::openedUrls(), QList<QUrl>{QUrl::fromLocalFile(file)});
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -585,7 +662,7 @@ void TestReports::diaryPageReportOffersToSaveTheText()
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));
     QTest::keyClick(text, Qt::Key_F8);
     QVERIFY(seen(Message(QStringLiteral("TextNotSaved"))));
-    QFile report(m_fixture->dataFolder() + QStringLiteral("DiaryReport.rtf"));
+    QFile report(PrivateFiles::workFolder() + QStringLiteral("DiaryReport.rtf"));
     QVERIFY(report.open(QIODevice::ReadOnly));
     QVERIFY(Rtf::plainText(report.readAll()).contains(QStringLiteral("typed today")));
     QVERIFY(!page->unsaved());

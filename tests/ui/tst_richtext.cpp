@@ -1,6 +1,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "common/IniFile.h"
+#include "common/PrivateFiles.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/EditorOptionsPage.h"
@@ -11,6 +12,7 @@
 #include "shell/SideMenu.h"
 #include "widgets/ColorSwatch.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -558,7 +560,7 @@ void TestRichText::foldingTheBar()
     QVERIFY(arrowShown("imgTextFormatUp1") && arrowShown("imgTextFormatUp2"));
     QVERIFY(!arrowShown("imgTextFormatDown1") && !arrowShown("imgTextFormatDown2"));
 
-    QTest::mouseClick(bar->findChild<QLabel*>(QStringLiteral("lblTextFormat")), Qt::LeftButton);
+    QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("lblTextFormat")), Qt::LeftButton);
     QCOMPARE(bar->barHeight(), 19);
     QTRY_COMPARE(bar->height(), 19);
     QVERIFY(!arrowShown("imgTextFormatUp1") && !arrowShown("imgTextFormatUp2"));
@@ -568,6 +570,17 @@ void TestRichText::foldingTheBar()
     QTest::mouseClick(bar->findChild<QLabel*>(QStringLiteral("imgTextFormatDown2")), Qt::LeftButton);
     QCOMPARE(bar->barHeight(), 95);
     QVERIFY(page()->formattingBar()->button(QStringLiteral("btnBold"))->isVisibleTo(bar));
+
+    // With the keyboard: the caption takes the focus with Tab and folds the bar with Space.
+    auto* fold = bar->findChild<QToolButton*>(QStringLiteral("lblTextFormat"));
+    QCOMPARE(fold->focusPolicy(), Qt::TabFocus);
+    fold->setFocus();
+    QTest::keyClick(fold, Qt::Key_Space);
+    QCOMPARE(bar->barHeight(), 19);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(fold);
+    QCOMPARE(button->role(), QAccessible::Button);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(bar->barHeight(), 95);
 }
 
 void TestRichText::storedFoldedHeightStartsFolded()
@@ -605,13 +618,17 @@ void TestRichText::externalEditorCycle()
     QCOMPARE(body()->toPlainText(), QStringLiteral("edited by the script"));
     QVERIFY(formatAt(1).fontWeight() >= QFont::Bold);
     QVERIFY(page()->unsaved());
-    QVERIFY(!QFile::exists(m_fixture->dataFolder() + QStringLiteral("TempDoc.RTF")));
+    QVERIFY(!QFile::exists(PrivateFiles::workFolder() + QStringLiteral("TempDoc.RTF")));
 }
 
 void TestRichText::externalEditorThatCannotStart()
 {
     loggedIn();
     page()->editorOptions()->setExternalEditor(m_fixture->dataFolder() + QStringLiteral("no-such-editor"));
+    // A link planted where older versions wrote the editor's file is never written through.
+    const QString precious = m_fixture->dataFolder() + QStringLiteral("precious.txt");
+    writeFile(precious, "precious");
+    QVERIFY(QFile::link(precious, m_fixture->dataFolder() + QStringLiteral("TempDoc.RTF")));
     body()->setPlainText(QStringLiteral("kept"));
     page()->clearUnsaved();
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
@@ -621,7 +638,8 @@ void TestRichText::externalEditorThatCannotStart()
     QVERIFY2(shown.contains(QStringLiteral("No such file")), qPrintable(shown));
     QCOMPARE(body()->toPlainText(), QStringLiteral("kept"));
     QVERIFY(!page()->unsaved());
-    QVERIFY(QFile::exists(m_fixture->dataFolder() + QStringLiteral("TempDoc.RTF")));
+    QVERIFY(QFile::exists(PrivateFiles::workFolder() + QStringLiteral("TempDoc.RTF")));
+    QCOMPARE(readFile(precious), QByteArray("precious"));
 }
 
 void TestRichText::editorOptionsEnableEditAndStoreTheDefaults()

@@ -1,7 +1,9 @@
+#include "support/FileSizeLimit.h"
 #include "support/MainWindowFixture.h"
 
 #include "common/Clock.h"
 #include "common/DaySerial.h"
+#include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "diary/DiaryPage.h"
 #include "shell/MainWindow.h"
@@ -12,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QDirIterator>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -48,6 +51,41 @@ Answer acceptMessage()
     return clickButton(QStringLiteral("btnOK"));
 }
 
+Answer yes()
+{
+    return clickButton(QStringLiteral("btnYes"));
+}
+
+Answer no()
+{
+    return clickButton(QStringLiteral("btnNo"));
+}
+
+// The question before the open diary is replaced by `replacement`.
+QString replaceQuestion(const QString& newest, const QString& replacement, const QString& kept)
+{
+    return FillPlaceholders(BuiltInMessage(QStringLiteral("ReplaceDiaryQuestion")),
+                            {newest, QDir::toNativeSeparators(replacement), QDir::toNativeSeparators(kept)});
+}
+
+QString shortToday()
+{
+    return ShortDate(Today);
+}
+
+// Names of the files below `folder`, at any depth, that end in `ending`.
+QStringList filesEndingIn(const QString& folder, const QString& ending)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (file.endsWith(ending))
+            found << file;
+    }
+    return found;
+}
+
 } // namespace
 
 // Backup, restore and the portable copy, through the buttons of the Options page.
@@ -69,6 +107,15 @@ private slots:
     void copyFromMediumWithoutDiaryWarns_data();
     void copyFromMediumWithoutDiaryWarns();
     void copyFromMediumReplacesTheOpenDiary();
+    void copyFromMediumAnsweredNoKeepsTheDiary();
+    void writesNeverFollowPlantedLinks_data();
+    void writesNeverFollowPlantedLinks();
+    void restoreOfADiaryDbAsksAndKeepsACopy();
+    void restoreTakesNoSideFiles();
+    void backupThatIsNoFileIsAFailure_data();
+    void backupThatIsNoFileIsAFailure();
+    void leftoversOfAKilledBackupGoAtTheNextAttempt();
+    void portableCopyToAFullMediumIsToldAndHoldsNoDiary();
 
 private:
     MainWindow* startAndLogin();
@@ -77,7 +124,8 @@ private:
     void writeTitle(const QString& title);
     QString shownTitle() const;
     // Clicks a button of the Options page, choosing `folder` in the folder chooser.
-    void clickWithFolder(const QString& button, const QString& folder, const Answer& then = {});
+    void clickWithFolder(const QString& button, const QString& folder, const Answer& then = {},
+                         const Answer& thenAgain = {});
 
     std::unique_ptr<MainWindowFixture> m_fixture;
     std::unique_ptr<QTemporaryDir> m_outside;
@@ -127,7 +175,8 @@ QString TestTransfer::shownTitle() const
     return m_fixture->window()->diaryPage()->dayTitle()->toPlainText();
 }
 
-void TestTransfer::clickWithFolder(const QString& button, const QString& folder, const Answer& then)
+void TestTransfer::clickWithFolder(const QString& button, const QString& folder, const Answer& then,
+                                   const Answer& thenAgain)
 {
     MainWindow* window = m_fixture->window();
     QTest::mouseClick(window->findChild<MenuEntry*>(QStringLiteral("pnlMenuOptions")), Qt::LeftButton);
@@ -135,6 +184,8 @@ void TestTransfer::clickWithFolder(const QString& button, const QString& folder,
     Seam::answerNext(chooseFile(QDir::cleanPath(folder)));
     if (then)
         Seam::answerNext(then);
+    if (thenAgain)
+        Seam::answerNext(thenAgain);
     QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
 }
 
@@ -171,12 +222,14 @@ void TestTransfer::restoredBackupIsTheDiaryAtTheNextStart()
     writeTitle(QStringLiteral("After"));
 
     Seam::clearLog();
-    clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), acceptMessage());
+    clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), yes(), acceptMessage());
     const QString kept = m_fixture->dataFolder() + QStringLiteral("diary-before-restore-2026-12-15.db");
-    QCOMPARE(shownMessages(),
-             QStringList{BuiltInMessage(QStringLiteral("DataFilesRestored")) + QStringLiteral("\n\n") +
+    QCOMPARE(
+        shownMessages(),
+        (QStringList{replaceQuestion(shortToday(), m_outside->filePath(QStringLiteral("diary.bak")), kept),
+                     BuiltInMessage(QStringLiteral("DataFilesRestored")) + QStringLiteral("\n\n") +
                          FillPlaceholder(BuiltInMessage(QStringLiteral("DiaryKeptAtRestart")),
-                                         QDir::toNativeSeparators(kept))});
+                                         QDir::toNativeSeparators(kept))}));
     QVERIFY(!m_fixture->window()->isVisible());
     QVERIFY(QFileInfo::exists(m_fixture->dataFolder() + QStringLiteral("diary.bak")));
 
@@ -194,7 +247,7 @@ void TestTransfer::restoredBackupIsTheDiaryAtTheNextStart()
 
     // A backup made by an older version carried a kept copy along: it stays out of the data folder.
     writeFile(later.filePath(QStringLiteral("diary-before-restore-2026-01-01.db")), "carried along");
-    clickWithFolder(QStringLiteral("btnLoadBackup"), later.path(), acceptMessage());
+    clickWithFolder(QStringLiteral("btnLoadBackup"), later.path(), yes(), acceptMessage());
     startAndLogin();
     QCOMPARE(QDir(m_fixture->dataFolder()).entryList({QStringLiteral("diary-before-restore*")}, QDir::Files),
              QStringList{QStringLiteral("diary-before-restore-2026-12-15.db")});
@@ -321,9 +374,16 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
     writeTitle(QStringLiteral("At home"));
 
     Seam::clearLog();
-    clickWithFolder(QStringLiteral("btnCopyFromMedia"), m_outside->path());
-    QCOMPARE(shownMessages(), QStringList());
+    clickWithFolder(QStringLiteral("btnCopyFromMedia"), m_outside->path(), yes(), acceptMessage());
+    const QString medium = m_outside->filePath(QStringLiteral("Kelvana/diary.db"));
+    const QString kept = m_fixture->dataFolder() + QStringLiteral("diary-before-restore-2026-12-15.db");
+    QCOMPARE(
+        shownMessages(),
+        (QStringList{replaceQuestion(shortToday(), medium, kept),
+                     FillPlaceholders(BuiltInMessage(QStringLiteral("DiaryReplaced")),
+                                      {QDir::toNativeSeparators(medium), QDir::toNativeSeparators(kept)})}));
     QCOMPARE(shownTitle(), QStringLiteral("On the road"));
+    QCOMPARE(storedTitle(kept), QStringLiteral("At home"));
 
     QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
                       Qt::LeftButton);
@@ -334,6 +394,177 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
     for (; !rows.atEnd(); rows.moveNext())
         titles << rows.textOf(QStringLiteral("title"));
     QCOMPARE(titles, QStringList{QStringLiteral("Back again")});
+}
+
+void TestTransfer::copyFromMediumAnsweredNoKeepsTheDiary()
+{
+    startAsNewUser();
+    writeTitle(QStringLiteral("On the road"));
+    clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
+    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
+                      Qt::LeftButton);
+    writeTitle(QStringLiteral("At home"));
+
+    Seam::clearLog();
+    clickWithFolder(QStringLiteral("btnCopyFromMedia"), m_outside->path(), no());
+    QCOMPARE(shownMessages().size(), 1);
+    QCOMPARE(storedTitle(m_fixture->dataFolder() + QStringLiteral("diary.db")), QStringLiteral("At home"));
+    QCOMPARE(QDir(m_fixture->dataFolder()).entryList({QStringLiteral("diary-before-restore*")}),
+             QStringList());
+}
+
+// A link planted under a name that a backup or a portable copy writes is left alone with a clear
+// message, and the file it points to keeps its content.
+void TestTransfer::writesNeverFollowPlantedLinks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("linkName"); // below the chosen folder
+    QTest::newRow("backup's settings") << QStringLiteral("btnSaveBackup") << QStringLiteral("diary.ini");
+    QTest::newRow("backup's diary") << QStringLiteral("btnSaveBackup") << QStringLiteral("diary.bak");
+    QTest::newRow("portable settings")
+        << QStringLiteral("btnCopyToMedia") << QStringLiteral("Kelvana/diary.ini");
+    QTest::newRow("portable diary") << QStringLiteral("btnCopyToMedia") << QStringLiteral("Kelvana/diary.db");
+}
+
+void TestTransfer::writesNeverFollowPlantedLinks()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, linkName);
+    startAsNewUser();
+    writeTitle(QStringLiteral("Mine"));
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
+    writeFile(target, "precious");
+    const QString link = m_outside->filePath(linkName);
+    QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+    QVERIFY(QFile::link(target, link));
+
+    clickWithFolder(button, m_outside->path(), acceptMessage());
+    QCOMPARE(shownMessages().size(), 1);
+    QVERIFY2(shownMessages().value(0).contains(FillPlaceholder(
+                 BuiltInMessage(QStringLiteral("NotAPlainFile")), QDir::toNativeSeparators(link))),
+             qPrintable(shownMessages().join(u'|')));
+    QCOMPARE(readFile(target), QByteArray("precious"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(filesEndingIn(m_outside->path(), QStringLiteral(".part")), QStringList());
+}
+
+// A diary.db in the chosen folder replaces the open diary at once: only after a yes, and a copy
+// of the replaced diary stays in the data folder, named to the user.
+void TestTransfer::restoreOfADiaryDbAsksAndKeepsACopy()
+{
+    startAsNewUser();
+    writeTitle(QStringLiteral("Old"));
+    clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
+    QVERIFY(QFile::rename(m_outside->filePath(QStringLiteral("diary.bak")),
+                          m_outside->filePath(QStringLiteral("diary.db"))));
+    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
+                      Qt::LeftButton);
+    writeTitle(QStringLiteral("New"));
+    const QString kept = m_fixture->dataFolder() + QStringLiteral("diary-before-restore-2026-12-15.db");
+    const QString question =
+        replaceQuestion(shortToday(), m_outside->filePath(QStringLiteral("diary.db")), kept);
+
+    Seam::clearLog();
+    clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), no());
+    QCOMPARE(shownMessages(), QStringList{question});
+    QCOMPARE(storedTitle(m_fixture->dataFolder() + QStringLiteral("diary.db")), QStringLiteral("New"));
+    QVERIFY(!QFileInfo::exists(kept));
+    QVERIFY(m_fixture->window()->isVisible());
+
+    Seam::clearLog();
+    clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), yes(), acceptMessage());
+    QCOMPARE(
+        shownMessages(),
+        (QStringList{question, BuiltInMessage(QStringLiteral("DataFilesRestored")) + QStringLiteral("\n\n") +
+                                   FillPlaceholder(BuiltInMessage(QStringLiteral("DiaryKeptNow")),
+                                                   QDir::toNativeSeparators(kept))}));
+    QCOMPARE(storedTitle(m_fixture->dataFolder() + QStringLiteral("diary.db")), QStringLiteral("Old"));
+    QCOMPARE(storedTitle(kept), QStringLiteral("New"));
+}
+
+// The engine's journals and a killed copy's leftovers beside a backup stay where they are: played
+// into the data folder they would change or damage the restored diary.
+void TestTransfer::restoreTakesNoSideFiles()
+{
+    startAsNewUser();
+    writeTitle(QStringLiteral("Backed up"));
+    clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
+    const QStringList sideFiles = {QStringLiteral("diary.db-journal"), QStringLiteral("diary.db-wal"),
+                                   QStringLiteral("diary.bak.part"), QStringLiteral("diary.bak.part-journal"),
+                                   QStringLiteral("diary.ini.Xy12Ab.part")};
+    for (const QString& name : sideFiles)
+        writeFile(m_outside->filePath(name), "stray");
+
+    Seam::clearLog();
+    clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), yes(), acceptMessage());
+    for (const QString& name : sideFiles)
+        QVERIFY2(!QFileInfo::exists(m_fixture->dataFolder() + name), qPrintable(name));
+    QCOMPARE(BackupCheck::examine(m_fixture->dataFolder() + QStringLiteral("diary.bak")),
+             BackupCheck::Verdict::Diary);
+}
+
+void TestTransfer::backupThatIsNoFileIsAFailure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("diary.bak") << QStringLiteral("diary.bak");
+    QTest::newRow("diary.db") << QStringLiteral("diary.db");
+}
+
+// A diary.bak or diary.db that is a folder is no backup: the restore fails and says why, it does
+// not report success.
+void TestTransfer::backupThatIsNoFileIsAFailure()
+{
+    QFETCH(QString, name);
+    startAsNewUser();
+    writeTitle(QStringLiteral("Stays"));
+    QVERIFY(QDir(m_outside->path()).mkdir(name));
+
+    clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), acceptMessage());
+    QCOMPARE(shownMessages(),
+             QStringList{FillPlaceholder(BuiltInMessage(QStringLiteral("NotADiaryFile")),
+                                         QDir::toNativeSeparators(m_outside->filePath(name))) +
+                         QLatin1Char(' ') + BuiltInMessage(QStringLiteral("BackupNotAFile"))});
+    QVERIFY(m_fixture->window()->isVisible());
+    QCOMPARE(storedTitle(m_fixture->dataFolder() + QStringLiteral("diary.db")), QStringLiteral("Stays"));
+}
+
+void TestTransfer::leftoversOfAKilledBackupGoAtTheNextAttempt()
+{
+    startAsNewUser();
+    writeTitle(QStringLiteral("Saved"));
+    for (const char* name : {"diary.bak.part", "diary.bak.part-journal", "diary.ini.Ab12Cd.part"})
+        writeFile(m_outside->filePath(QLatin1String(name)), QByteArray(1000, 'p'));
+    // The backup folder is the user's: another program's partial download stays.
+    writeFile(m_outside->filePath(QStringLiteral("holiday.mp4.part")), "downloading");
+
+    clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
+    QVERIFY(seen(BuiltInMessage(QStringLiteral("DataFilesSaved"))));
+    QCOMPARE(QDir(m_outside->path()).entryList({QStringLiteral("*.part*")}, QDir::Files),
+             QStringList{QStringLiteral("holiday.mp4.part")});
+    QCOMPARE(storedTitle(m_outside->filePath(QStringLiteral("diary.bak"))), QStringLiteral("Saved"));
+}
+
+// A medium that runs full part-way: the user is told which file did not arrive, the diary of this
+// copy is not on the medium beside a program that is missing, and nothing half-written is left.
+void TestTransfer::portableCopyToAFullMediumIsToldAndHoldsNoDiary()
+{
+    startAsNewUser();
+    writeTitle(QStringLiteral("Trip"));
+    const QString portable = DataTransfer::portableFolder(m_outside->path());
+    {
+        FileSizeLimit full(64 * 1024); // the program file is larger
+        clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
+    }
+    const QString program = portable + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QCOMPARE(shownMessages(), QStringList{FillPlaceholders(
+                                  BuiltInMessage(QStringLiteral("PortableCopyIncomplete")),
+                                  {QDir::toNativeSeparators(portable),
+                                   FillPlaceholder(BuiltInMessage(QStringLiteral("Unable to write to %s")),
+                                                   QDir::toNativeSeparators(program))})});
+    QVERIFY(!QFileInfo::exists(portable + QStringLiteral("diary.db")));
+    QVERIFY(!QFileInfo::exists(program));
+    QCOMPARE(filesEndingIn(m_outside->path(), QStringLiteral(".part")), QStringList());
 }
 
 QTEST_MAIN(TestTransfer)
