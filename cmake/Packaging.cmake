@@ -16,11 +16,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the program links (Qt, SQLite, libsodium, libjpeg) come from dpkg-shlibdeps.
+# The libraries the program links (Qt, SQLite, libsodium, libjpeg, Hunspell) come from
+# dpkg-shlibdeps; Hunspell is named as well, so that the package says what the spelling needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libhunspell-1.7-0")
 # The fonts that the window's layout was measured with; xdg-open for links and files; Qt's own
-# dialogs in the language of the script.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core, xdg-utils, qt6-translations-l10n")
+# dialogs in the language of the script; the spelling dictionaries of the four languages.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-liberation, fonts-dejavu-core, xdg-utils, qt6-translations-l10n, hunspell-en-us, hunspell-de-de, hunspell-fr, hunspell-es")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 
 include(CPack)

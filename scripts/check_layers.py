@@ -19,7 +19,7 @@ LAYERS = [
     "common",
     "storage rtf",
     "widgets",
-    "transfer calendar accounts",
+    "transfer calendar accounts spelling",
     "diary",
     "settings",
     "reports help insight",

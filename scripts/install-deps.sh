@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache clang-format
     qt6-base-dev qt6-base-dev-tools qt6-gtk-platformtheme qt6-translations-l10n
     libsqlite3-dev libjpeg-dev libsodium-dev libbenchmark-dev
+    libhunspell-dev hunspell-en-us hunspell-de-de hunspell-fr hunspell-es
     fonts-liberation fonts-dejavu-core
     xvfb xauth
     dbus at-spi2-core xdotool python3 python3-pyatspi python3-pil

@@ -143,6 +143,13 @@ constexpr CatalogueEntry Catalogue[] = {
      "text is then first kept in a file beside the diary."},
     {"PasteTableAsText", "The inserted text holds a table too large to edit here. It was inserted as text: "
                          "each row as one line, its cells separated by tabs."},
+    {"SpellNoSuggestions", "(no suggestions)"},
+    {"SpellAddWord", "Add to dictionary"},
+    {"SpellIgnoreWord", "Ignore"},
+    {"SpellFollowLanguage", "As the interface language"},
+    {"SpellOff", "Do not check spelling"},
+    {"SpellNoDictionary", "No spelling dictionary is installed. Install hunspell-en-us, hunspell-de-de, "
+                          "hunspell-fr or hunspell-es to check spelling."},
 };
 
 const QHash<QString, QString>& catalogue()

@@ -4,10 +4,14 @@
 #include "diary/DayEditor.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
+#include "spelling/Spelling.h"
+#include "spelling/SpellingMarker.h"
+#include "spelling/SpellingMenu.h"
 #include "widgets/Dialogs.h"
 #include "widgets/WaitCursor.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -37,16 +41,17 @@ const QRegularExpression& linkPattern()
     return pattern;
 }
 
-// Marks the links of the text in the way they are shown; the text itself and its undo
-// history stay untouched.
-class LinkMarker : public QSyntaxHighlighter
+// Marks the links of the text in the way they are shown, over the marks of misspelt words (a
+// document has room for one marker); the text itself and its undo history stay untouched.
+class LinkMarker : public SpellingMarker
 {
 public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
+    using SpellingMarker::SpellingMarker;
 
 protected:
     void highlightBlock(const QString& text) override
     {
+        SpellingMarker::highlightBlock(text);
         if (!text.contains(QLatin1Char(':')) && !text.contains(QStringLiteral("www."), Qt::CaseInsensitive))
             return;
         QTextCharFormat link;
@@ -113,12 +118,60 @@ DayTextEdit::DayTextEdit(QWidget* parent) : QTextEdit(parent)
 {
     viewport()->setMouseTracking(true);
     followDocument();
+    // The spelling marks follow what comes into view.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DayTextEdit::markInView);
 }
 
 void DayTextEdit::followDocument()
 {
-    delete m_links;
-    m_links = new LinkMarker(document());
+    delete m_marker;
+    auto* marker = new LinkMarker(document(), m_spelling);
+    marker->setView([this] {
+        return std::pair(cursorForPosition(QPoint(0, 0)).position(),
+                         cursorForPosition(QPoint(viewport()->width(), viewport()->height())).position());
+    });
+    m_marker = marker;
+}
+
+void DayTextEdit::setSpelling(Spelling* spelling)
+{
+    m_spelling = spelling;
+    followDocument();
+}
+
+// The usual menu, with the spelling entries on top when the click hit a misspelt word. It
+// opens without blocking, like the menus of the window.
+void DayTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint inDocument =
+        event->pos() + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    auto* menu = createStandardContextMenu(inDocument);
+    menu->setObjectName(QStringLiteral("mnuDayText"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_spelling && !isReadOnly())
+        addSpellingEntries(*menu, *this, event->pos(), *m_spelling);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void DayTextEdit::markInView()
+{
+    if (auto* marker = qobject_cast<SpellingMarker*>(m_marker.data()))
+        marker->viewChanged();
+}
+
+void DayTextEdit::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    markInView();
+}
+
+// The interface language may have changed while another page was shown.
+void DayTextEdit::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    if (m_spelling)
+        m_spelling->followLanguage();
 }
 
 void DayTextEdit::insertPicture(const QImage& picture)

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 
 class QSyntaxHighlighter;
+class Spelling;
 
 // The day's text redDayText. Beyond a QTextEdit it
 // - takes pasted text from other programs through the RTF reader: RTF as it comes, HTML
@@ -11,6 +12,7 @@ class QSyntaxHighlighter;
 //   a pasted picture as an embedded picture;
 // - shows web addresses and file links in the text as links, without changing the text, and
 //   reports a click on one;
+// - underlines misspelt words and offers replacements on the right mouse button;
 // - lets the user resize a picture by dragging its lower right corner.
 class DayTextEdit : public QTextEdit
 {
@@ -28,8 +30,11 @@ public:
     // pictures, and a photograph at full size would make the day too large to load again.
     static constexpr int LargestPictureSide = 1024;
 
+    // The spelling check that marks the text and fills its context menu; none marks nothing.
+    void setSpelling(Spelling* spelling);
+
 public slots:
-    // Each day brings a new document; the link marking follows it.
+    // Each day brings a new document; the link and spelling marking follow it.
     void followDocument();
 
 signals:
@@ -42,6 +47,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Runs an insertion as one undo step; takes it back and tells the user when it would make
@@ -50,6 +58,7 @@ private:
     bool dayIsStorable() const;
     void shrinkPictures(int from, int to);
     void insertPictureAtCaret(const QImage& picture);
+    void markInView();
     // Both return true when a table too large to lay out quickly was inserted as text.
     bool insertRtf(const QByteArray& rtf);
     bool insertHtml(const QString& html);
@@ -58,7 +67,8 @@ private:
     QRectF pictureRect(int position) const;
     void resizePicture(const QPoint& viewportPoint);
 
-    QPointer<QSyntaxHighlighter> m_links; // goes with its document
+    QPointer<QSyntaxHighlighter> m_marker; // goes with its document
+    QPointer<Spelling> m_spelling;
     QString m_pressedLink;
     int m_resizedPicture = -1;
 };

@@ -19,6 +19,7 @@
 #include "diary/FormattingBar.h"
 #include "diary/LinkOpening.h"
 #include "diary/SearchTab.h"
+#include "spelling/Spelling.h"
 #include "storage/Session.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ColorSwatch.h"
@@ -133,6 +134,8 @@ DiaryPage::DiaryPage(DiaryDatabase& database, const Session& session, IconSets& 
     controls.picture = m_dayPicture;
     controls.calendarBar = m_calendarBar;
     m_editor = new DayEditor(database, session, dataFolder, controls, this);
+    m_spelling = new Spelling(dataFolder, this);
+    m_dayText->setSpelling(m_spelling);
     m_entryLists =
         new EntryLists(database, session, *m_editor, *m_calendarBar, m_entryList, m_bookmarks, this);
     m_shortcuts = new DiaryShortcuts(this, m_dayText, this);
@@ -429,10 +432,15 @@ void DiaryPage::wireEditorOptions()
     connect(m_editorOptions, &EditorOptionsPage::defaultFontChanged, m_editor, &DayEditor::setDefaultFont);
     connect(m_editorOptions, &EditorOptionsPage::textfieldColorChanged, m_editor, &DayEditor::setBaseColor);
     connect(m_editorOptions, &EditorOptionsPage::exitRequested, this, [this] { showEditorOptions(false); });
+    connect(m_editorOptions, &EditorOptionsPage::spellingChosen, m_spelling,
+            guarded(m_spelling, &Spelling::choose));
 }
 
 void DiaryPage::showEditorOptions(bool shown)
 {
+    // The dictionaries as installed now, named in the language of the window now.
+    if (shown)
+        m_editorOptions->setDictionaries(m_spelling->installed(), m_spelling->choice());
     m_editorStack->setCurrentWidget(shown ? static_cast<QWidget*>(m_editorOptions) : m_dayEditorPanel);
 }
 
@@ -466,7 +474,8 @@ void DiaryPage::wireShortcuts()
 
 void DiaryPage::fillForUser()
 {
-    // In this order; the day's load shows its picture.
+    // In this order; the day's load shows its picture and is checked with the account's words.
+    m_spelling->setAccount(m_session.userId());
     m_calendarBar->MarkMonth();
     m_editor->LoadDay();
     m_entryLists->FillMonthList();

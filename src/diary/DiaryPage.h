@@ -30,6 +30,7 @@ class QTextEdit;
 class QToolButton;
 class QVBoxLayout;
 class SearchTab;
+class Spelling;
 
 // The Diary page pnlDiary: on one side pnlCalendar (the calendar bar, the tabs with the
 // ratings, the month's entries and the favourites, and the picture of the day); on the
@@ -62,6 +63,7 @@ public:
     // The tabs under the calendar; the search adds its own.
     QTabWidget* listTabs() const { return m_tabs; }
     SearchTab* searchTab() const { return m_searchTab; }
+    Spelling* spelling() const { return m_spelling; }
     QToolButton* printButton() const { return m_print; }
     QToolButton* printPreviewButton() const { return m_printPreview; }
 
@@ -141,4 +143,5 @@ private:
     SearchTab* m_searchTab = nullptr;
     QToolButton* m_print = nullptr;
     QToolButton* m_printPreview = nullptr;
+    Spelling* m_spelling = nullptr;
 };

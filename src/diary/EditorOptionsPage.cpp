@@ -1,8 +1,11 @@
 #include "diary/EditorOptionsPage.h"
 
 #include "common/ColorValue.h"
+#include "common/MessageText.h"
 #include "common/UsedFont.h"
 #include "diary/EditGlyphs.h"
+#include "spelling/Dictionaries.h"
+#include "spelling/SpellingChoice.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/FormTranslation.h"
@@ -11,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -62,6 +66,7 @@ EditorOptionsPage::EditorOptionsPage(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(options);
     layout->addWidget(buildExternalEditor(options));
     layout->addWidget(buildDefaults(options));
+    layout->addWidget(buildSpelling(options));
     layout->addWidget(exit, 0, Qt::AlignRight);
     // Centred at its designed width where the page is wider; a narrower page (a wider calendar
     // beside it) narrows the group down to what its texts need, never cutting its title.
@@ -156,6 +161,72 @@ QGroupBox* EditorOptionsPage::buildDefaults(QWidget* parent)
     layout->addWidget(fontGroup);
     layout->addWidget(colorGroup);
     return group;
+}
+
+QGroupBox* EditorOptionsPage::buildSpelling(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral("Spelling"), parent);
+    group->setObjectName(QStringLiteral("gbxSpelling"));
+    m_spelling = new QComboBox(group);
+    m_spelling->setObjectName(QStringLiteral("cmbSpelling"));
+    // The entries are the installed dictionaries and two texts of the message catalogue.
+    MarkAsShowingData(*m_spelling);
+    m_spelling->setToolTip(QStringLiteral("Dictionary that the text of the day is checked with"));
+    NameForReaders(*m_spelling, QStringLiteral("Spelling dictionary"));
+    m_spelling->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_spelling->setMinimumContentsLength(16);
+    m_spellingNote = new QLabel(group);
+    m_spellingNote->setObjectName(QStringLiteral("lblSpellingNote"));
+    MarkAsShowingData(*m_spellingNote); // a text of the message catalogue
+    m_spellingNote->setWordWrap(true);
+    m_spellingNote->hide();
+    connect(m_spelling, &QComboBox::activated, this, guarded(this, &EditorOptionsPage::cmbSpellingChange));
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(m_spelling);
+    layout->addWidget(m_spellingNote);
+    fillSpellingChoices();
+    return group;
+}
+
+void EditorOptionsPage::setDictionaries(const QStringList& installed, const QString& choice)
+{
+    m_dictionaries = installed;
+    m_spellingChoice = choice;
+    fillSpellingChoices();
+}
+
+QString EditorOptionsPage::spellingChoice() const
+{
+    return m_spellingChoice;
+}
+
+// The first two entries follow the interface language and check nothing; the installed
+// dictionaries follow. Without any the choice is disabled and the note says why.
+void EditorOptionsPage::fillSpellingChoices()
+{
+    m_spelling->clear();
+    m_spelling->addItem(Message(QStringLiteral("SpellFollowLanguage")), SpellingChoice::FollowLanguage);
+    m_spelling->addItem(Message(QStringLiteral("SpellOff")), SpellingChoice::Off);
+    for (const QString& name : m_dictionaries)
+        m_spelling->addItem(Dictionaries::displayName(name), name);
+    if (!m_spellingChoice.isEmpty() && m_spellingChoice != SpellingChoice::Off &&
+        !m_dictionaries.contains(m_spellingChoice))
+        m_spelling->addItem(m_spellingChoice, m_spellingChoice); // chosen, but no longer installed
+    m_spelling->setCurrentIndex(qMax(0, m_spelling->findData(m_spellingChoice)));
+    const bool none = m_dictionaries.isEmpty();
+    m_spelling->setEnabled(!none);
+    m_spellingNote->setText(Message(QStringLiteral("SpellNoDictionary")));
+    m_spellingNote->setVisible(none);
+    m_spelling->setAccessibleDescription(none ? m_spellingNote->text() : m_spelling->toolTip());
+}
+
+void EditorOptionsPage::cmbSpellingChange()
+{
+    const QString choice = m_spelling->currentData().toString();
+    if (choice == m_spellingChoice)
+        return;
+    m_spellingChoice = choice;
+    emit spellingChosen(choice);
 }
 
 QString EditorOptionsPage::externalEditor() const
