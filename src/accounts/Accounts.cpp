@@ -1,6 +1,9 @@
 #include "accounts/Accounts.h"
 
 #include "accounts/PasswordHash.h"
+#include "common/AppError.h"
+#include "common/MessageText.h"
+#include "storage/AccountKeys.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Statements.h"
 
@@ -90,8 +93,15 @@ QStringList Accounts::otherUserNames(qint64 userId)
 void Accounts::updateUser(qint64 userId, const QString& name, const QString& password,
                           const QString& question)
 {
-    m_database.runWithValues(Statements::updateUser(userId),
-                             {text(name), text(PasswordHash::hashForm(password)), text(question)});
+    const QString hashed = PasswordHash::hashForm(password);
+    const DataKey* key = m_database.keyring().keyOf(userId);
+    if (isEncrypted(userId) && !key)
+        throw AppError(Message(QStringLiteral("EntriesLocked")));
+    AccountKeys::inTransaction(m_database, [&] {
+        m_database.runWithValues(Statements::updateUser(userId), {text(name), text(hashed), text(question)});
+        if (isEncrypted(userId))
+            AccountKeys::wrapWithPassword(m_database, userId, *key, password);
+    });
 }
 
 void Accounts::updateUserKeepPassword(qint64 userId, const QString& name, const QString& question)
@@ -101,8 +111,72 @@ void Accounts::updateUserKeepPassword(qint64 userId, const QString& name, const 
 
 void Accounts::deleteUserData(qint64 userId)
 {
-    m_database.runStatement(Statements::deleteUserDiary(userId));
-    m_database.runStatement(Statements::deleteUserPictures(userId));
-    m_database.runStatement(Statements::deleteUserBookmarks(userId));
-    m_database.runStatement(Statements::deleteUser(userId));
+    AccountKeys::inTransaction(m_database, [&] {
+        m_database.runStatement(Statements::deleteUserDiary(userId));
+        m_database.runStatement(Statements::deleteUserPictures(userId));
+        m_database.runStatement(Statements::deleteUserBookmarks(userId));
+        AccountKeys::removeKeys(m_database, userId);
+        m_database.runStatement(Statements::deleteUser(userId));
+    });
+    m_database.keyring().markPlain(userId);
+}
+
+bool Accounts::unlockEntries(qint64 userId, const QString& password)
+{
+    Keyring& keyring = m_database.keyring();
+    keyring.lock();
+    if (!isEncrypted(userId))
+        return true;
+    std::optional<DataKey> key =
+        AccountKeys::unwrap(m_database, userId, AccountKeys::Kind::Password, password);
+    if (!key)
+        return false;
+    keyring.unlock(userId, std::move(*key));
+    return true;
+}
+
+void Accounts::lockEntries()
+{
+    m_database.keyring().lock();
+}
+
+bool Accounts::passwordMatches(qint64 userId, const QString& typed)
+{
+    const RowSet rows = m_database.fetchRows(Statements::userById(userId));
+    return !rows.atEnd() && PasswordHash::matches(typed, rows.bytesOf(QStringLiteral("pw")));
+}
+
+bool Accounts::isEncrypted(qint64 userId)
+{
+    return AccountKeys::isEncrypted(m_database, userId);
+}
+
+QString Accounts::encrypt(qint64 userId, const QString& password, const std::function<void(int)>& progress)
+{
+    return EntryConversion::encrypt(m_database, userId, password, progress);
+}
+
+void Accounts::decrypt(qint64 userId, const std::function<void(int)>& progress)
+{
+    EntryConversion::decrypt(m_database, userId, progress);
+}
+
+QString Accounts::recoveryCodeMessage(const QString& code)
+{
+    return FillPlaceholder(Message(QStringLiteral("RecoveryCodeShown")),
+                           QStringLiteral("\n\n") + code + QStringLiteral("\n\n"));
+}
+
+bool Accounts::resetPasswordWithCode(qint64 userId, const QString& code, const QString& newPassword)
+{
+    const std::optional<DataKey> key =
+        AccountKeys::unwrap(m_database, userId, AccountKeys::Kind::RecoveryCode, code);
+    if (!key)
+        return false;
+    const QString hashed = PasswordHash::hashForm(newPassword);
+    AccountKeys::inTransaction(m_database, [&] {
+        m_database.runWithValues(Statements::updatePassword(userId), {text(hashed)});
+        AccountKeys::wrapWithPassword(m_database, userId, *key, newPassword);
+    });
+    return true;
 }

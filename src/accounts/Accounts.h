@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class DiaryDatabase;
@@ -46,10 +47,28 @@ public:
     Properties fillUser(qint64 userId);
     // The names of all other accounts, in the order of the query's result.
     QStringList otherUserNames(qint64 userId);
+    // A new password of an encrypted account wraps its key anew in the same transaction.
     void updateUser(qint64 userId, const QString& name, const QString& password, const QString& question);
     void updateUserKeepPassword(qint64 userId, const QString& name, const QString& question);
-    // The user's entries, pictures, favourites and account, in this order.
+    // The user's entries, pictures, favourites, keys and account, in one transaction.
     void deleteUserData(qint64 userId);
+
+    // Encryption (see AccountKeys). An encrypted account's data key is unlocked in the session
+    // with the password that just matched; false when it does not open (the stored key is damaged).
+    bool unlockEntries(qint64 userId, const QString& password);
+    // Wipes the session's key (logout).
+    void lockEntries();
+    bool isEncrypted(qint64 userId);
+    // True when the typed password is the account's (asked again before encryption is turned on).
+    bool passwordMatches(qint64 userId, const QString& typed);
+    // Turns encryption on (returns the recovery code to show once) or off; see EntryConversion.
+    QString encrypt(qint64 userId, const QString& password, const std::function<void(int)>& progress);
+    void decrypt(qint64 userId, const std::function<void(int)>& progress);
+    // A forgotten password: the recovery code opens the account's key, which is then wrapped under
+    // the new password. False when the code does not open it; nothing changes then.
+    // The message that shows a new recovery code, the code on a line of its own.
+    static QString recoveryCodeMessage(const QString& code);
+    bool resetPasswordWithCode(qint64 userId, const QString& code, const QString& newPassword);
 
 private:
     DiaryDatabase& m_database;

@@ -42,6 +42,18 @@ qsizetype characterCount(const QString& text)
     return text.toUcs4().size();
 }
 
+// Asks until the new password has at least six characters; nothing when the user cancels.
+std::optional<QString> askNewPassword()
+{
+    for (;;) {
+        std::optional<QString> typed =
+            InputDialogAnswer(Message(QStringLiteral("EnterNewPassword")), QString(), true);
+        if (!typed || characterCount(*typed) >= ShortestNewPassword)
+            return typed;
+        inform(Message(QStringLiteral("EnterPassword")));
+    }
+}
+
 QLineEdit* addField(QWidget* box, const QString& name)
 {
     QLineEdit* field = AccountField(box, name);
@@ -144,6 +156,11 @@ bool LoginPage::acceptPassword(const Accounts::Login& user)
         inform(Message(QStringLiteral("PWIncorrect")));
         return false;
     }
+    // The password matched, so a key that does not open is damaged: no garbage is ever shown.
+    if (!m_accounts.unlockEntries(user.id, typed)) {
+        inform(Message(QStringLiteral("KeyNotOpened")));
+        return false;
+    }
     m_session.setUser(user.id);
     if (!PasswordHash::isHashForm(user.storedPassword))
         m_accounts.upgradeLegacyPassword(user.id, typed);
@@ -163,7 +180,14 @@ bool LoginPage::createAccount(const QString& name)
     const QString question = askQuestion();
     if (!question.isEmpty())
         m_accounts.setQuestion(id, question);
+    // A new account keeps its entries encrypted from the start; it has none yet to convert.
+    showRecoveryCode(m_accounts.encrypt(id, m_password->text(), {}));
     return true;
+}
+
+void LoginPage::showRecoveryCode(const QString& code)
+{
+    inform(Accounts::recoveryCodeMessage(code));
 }
 
 // Asks until the password has at least six characters; false when the user cancels, which
@@ -207,6 +231,29 @@ void LoginPage::showQuestion()
         inform(Message(QStringLiteral("NoQuestion")));
     else
         inform(*question);
+    if (const std::optional<Accounts::Login> user = m_accounts.findUser(name);
+        user && m_accounts.isEncrypted(user->id))
+        offerRecoveryCode(user->id);
+}
+
+// An encrypted account's password can be set anew only with its recovery code: the code opens
+// the key of its entries, which the new password then wraps.
+void LoginPage::offerRecoveryCode(qint64 userId)
+{
+    if (!confirm(Message(QStringLiteral("UseRecoveryCode"))))
+        return;
+    const std::optional<QString> code =
+        InputDialogAnswer(Message(QStringLiteral("EnterRecoveryCode")), QString(), false);
+    if (!code)
+        return;
+    const std::optional<QString> password = askNewPassword();
+    if (!password)
+        return;
+    if (!m_accounts.resetPasswordWithCode(userId, *code, *password)) {
+        inform(Message(QStringLiteral("RecoveryCodeWrong")));
+        return;
+    }
+    inform(Message(QStringLiteral("PasswordReset")));
 }
 
 void LoginPage::clearPassword()

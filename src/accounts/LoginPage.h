@@ -47,6 +47,8 @@ private:
     bool createAccount(const QString& name);
     bool obtainNewPassword();
     QString askQuestion();
+    void showRecoveryCode(const QString& code);
+    void offerRecoveryCode(qint64 userId);
 
     Accounts m_accounts;
     Session& m_session;

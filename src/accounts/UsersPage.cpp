@@ -12,6 +12,8 @@
 #include "widgets/MaskedField.h"
 #include "widgets/StorableInput.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -19,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -83,6 +87,14 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
     m_save->setEnabled(false);
     QPushButton* remove = addPictureButton(group, QStringLiteral("btnUDelete"), QStyle::SP_TrashIcon,
                                            QStringLiteral("Delete user"));
+    m_encrypt = new QCheckBox(QStringLiteral("Keep my entries encrypted"), group);
+    m_encrypt->setObjectName(QStringLiteral("chkUEncrypt"));
+    m_encrypt->setToolTip(QStringLiteral("Only your password or your recovery code opens your entries"));
+    m_conversion = new QProgressBar(group);
+    m_conversion->setObjectName(QStringLiteral("prgUConversion"));
+    m_conversion->setAccessibleName(QStringLiteral("Conversion of the entries"));
+    m_conversion->setRange(0, 100);
+    m_conversion->hide();
 
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(LabelFor(m_name, QStringLiteral("lblUName"), QStringLiteral("User name")));
@@ -92,6 +104,8 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
     layout->addWidget(LabelFor(m_question, QStringLiteral("lblUQuestion"),
                                QStringLiteral("Question for forgotten password")));
     layout->addWidget(m_question);
+    layout->addWidget(m_encrypt);
+    layout->addWidget(m_conversion);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);
@@ -102,6 +116,8 @@ QWidget* UsersPage::buildCurrentUserGroup(QWidget* box)
             [this](const QString& name) { m_save->setEnabled(!name.isEmpty()); });
     connect(m_save, &QPushButton::clicked, this, guarded(this, &UsersPage::save));
     connect(remove, &QPushButton::clicked, this, guarded(this, &UsersPage::deleteUser));
+    // clicked, not toggled: only the user's click converts, never fill().
+    connect(m_encrypt, &QCheckBox::clicked, this, guarded(this, &UsersPage::toggleEncryption));
     return group;
 }
 
@@ -127,6 +143,7 @@ void UsersPage::fill()
     m_shownUserId = userId;
     m_password->clear();
     m_question->setPlainText(user.question);
+    m_encrypt->setChecked(m_accounts.isEncrypted(userId));
     m_otherUsers->clear();
     for (const QString& name : m_accounts.otherUserNames(userId))
         m_otherUsers->appendPlainText(name);
@@ -154,4 +171,49 @@ void UsersPage::deleteUser()
         return;
     m_accounts.deleteUserData(m_session.userId());
     emit userDeleted();
+}
+
+void UsersPage::toggleEncryption()
+{
+    const bool encrypted = m_accounts.isEncrypted(m_session.userId());
+    // The box shows the stored state whatever happens: a cancelled or failed conversion changed nothing.
+    const auto showStored = qScopeGuard([this] {
+        m_conversion->hide();
+        m_encrypt->setChecked(m_accounts.isEncrypted(m_session.userId()));
+    });
+    if (encrypted)
+        turnEncryptionOff();
+    else
+        turnEncryptionOn();
+}
+
+bool UsersPage::turnEncryptionOn()
+{
+    const std::optional<QString> password =
+        InputDialogAnswer(Message(QStringLiteral("EncryptAskPassword")), QString(), true);
+    if (!password)
+        return false;
+    if (!m_accounts.passwordMatches(m_session.userId(), *password)) {
+        MessageDialog(Message(QStringLiteral("PWIncorrect")), QString(), QStringLiteral("i"));
+        return false;
+    }
+    const QString code =
+        m_accounts.encrypt(m_session.userId(), *password, [this](int percent) { showConversion(percent); });
+    MessageDialog(Accounts::recoveryCodeMessage(code), QString(), QStringLiteral("i"));
+    return true;
+}
+
+bool UsersPage::turnEncryptionOff()
+{
+    if (!MessageDialog(Message(QStringLiteral("DecryptQuestion")), QString(), QStringLiteral("c")))
+        return false;
+    m_accounts.decrypt(m_session.userId(), [this](int percent) { showConversion(percent); });
+    return true;
+}
+
+void UsersPage::showConversion(int percent)
+{
+    m_conversion->show();
+    m_conversion->setValue(percent);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -6,7 +6,9 @@
 
 class DiaryDatabase;
 class Session;
+class QCheckBox;
 class QLineEdit;
+class QProgressBar;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -21,6 +23,9 @@ public:
     void fill();       // at each login
     void save();       // btnUSave
     void deleteUser(); // btnUDelete
+    // chkUEncrypt: turns the encryption of the account's entries on or off, converting every
+    // row with the progress bar showing; the box shows the stored state afterwards.
+    void toggleEncryption();
 
 signals:
     // The account and all its rows are gone; the window logs out without a question.
@@ -29,6 +34,9 @@ signals:
 private:
     QWidget* buildCurrentUserGroup(QWidget* box);
     QWidget* buildOtherUsersGroup(QWidget* box);
+    bool turnEncryptionOn();
+    bool turnEncryptionOff();
+    void showConversion(int percent);
 
     Accounts m_accounts;
     const Session& m_session;
@@ -37,5 +45,7 @@ private:
     QLineEdit* m_password = nullptr;
     QPlainTextEdit* m_question = nullptr;
     QPushButton* m_save = nullptr;
+    QCheckBox* m_encrypt = nullptr;
+    QProgressBar* m_conversion = nullptr;
     QPlainTextEdit* m_otherUsers = nullptr;
 };

@@ -150,6 +150,28 @@ constexpr CatalogueEntry Catalogue[] = {
     {"SpellOff", "Do not check spelling"},
     {"SpellNoDictionary", "No spelling dictionary is installed. Install hunspell-en-us, hunspell-de-de, "
                           "hunspell-fr or hunspell-es to check spelling."},
+    {"KeyNotOpened", "The password is right, but the key of your encrypted entries cannot be opened: the "
+                     "diary file is damaged. Nothing was changed. Restore a backup or set a new password "
+                     "with your recovery code (\"Password forgotten?\")."},
+    {"RecoveryCodeShown",
+     "Your entries are encrypted. Your recovery code is %s Write it down or print it and keep it in a safe "
+     "place: it is shown only this once. If you forget your password, this code lets you set a new one. "
+     "Without your password and this code nobody can read your entries any more, not even you."},
+    {"UseRecoveryCode",
+     "The entries of this account are encrypted. Do you have its recovery code to set a new password?"},
+    {"EnterRecoveryCode", "Please enter the recovery code:"},
+    {"RecoveryCodeWrong",
+     "This recovery code does not open the entries of this account. Nothing was changed."},
+    {"PasswordReset", "The new password is set. You can log in with it now."},
+    {"EncryptAskPassword", "Please enter your password to encrypt your entries:"},
+    {"DecryptQuestion", "Your entries will be stored without encryption: anyone who gets hold of the diary "
+                        "file can read them. Do you want to continue?"},
+    {"EntriesLocked", "Your encrypted entries are locked. Please log in again."},
+    {"DecryptionFailed",
+     "Encryption could not be turned off because an entry is damaged; nothing was changed. (%s)"},
+    {"EntryDamaged", "The entry of this day is damaged or does not belong to this day, so it cannot be "
+                     "decrypted. It is shown empty and read-only and stays stored as it is unless you write "
+                     "a new text for the day. All other days can be read as usual."},
 };
 
 const QHash<QString, QString>& catalogue()

@@ -364,6 +364,13 @@ std::unique_ptr<QTextDocument> DayEditor::showStoredEntry(const RowSet& row, QSt
 {
     m_state.entryId = row.textOf(QStringLiteral("id")).toLongLong();
     m_controls.title->setPlainText(row.textOf(QStringLiteral("title")));
+    // An encrypted row that does not open (damaged, or moved from another day) is kept as stored,
+    // like an unreadable body: never shown as garbage, never written over unless the user writes.
+    if (row.textOf(QStringLiteral("damaged")).toInt() != 0) {
+        m_state.unreadableContent = row.bytesOf(QStringLiteral("storedcontent"));
+        notice = Message(QStringLiteral("EntryDamaged"));
+        return nullptr;
+    }
     std::unique_ptr<QTextDocument> body = readStoredBody(row.bytesOf(QStringLiteral("content")), notice);
     m_controls.ratings->setIndex(AttributesPanel::Mood, row.textOf(QStringLiteral("mood")).toInt());
     m_controls.ratings->setIndex(AttributesPanel::Weather, row.textOf(QStringLiteral("weather")).toInt());
@@ -521,7 +528,8 @@ void DayEditor::btnDeleteClick()
 
 DraftFile DayEditor::draftFile() const
 {
-    return DraftFile(m_dataFolder, m_session.userId());
+    // An encrypted account's draft is sealed with its key like its entries.
+    return DraftFile(m_dataFolder, m_session.userId(), m_database.keyring().keyOf(m_session.userId()));
 }
 
 DayDraft DayEditor::currentDraft() const

@@ -387,6 +387,7 @@ void MainWindow::logout(bool dropPendingChanges)
     m_sideMenu->hide();
     m_center->hide();
     m_loginPage->clearPassword();
+    m_database->keyring().lock(); // the account's key is wiped until its next login
     m_loginPage->show();
 }
 

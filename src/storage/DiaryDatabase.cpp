@@ -4,7 +4,9 @@
 #include "common/Cp1252.h"
 #include "common/MessageText.h"
 #include "common/WholeFile.h"
+#include "storage/AccountKeys.h"
 #include "storage/BackupCheck.h"
+#include "storage/SealedColumns.h"
 #include "storage/SqliteStatement.h"
 #include "storage/Statements.h"
 
@@ -172,6 +174,7 @@ std::unique_ptr<DiaryDatabase> DiaryDatabase::open(const QString& path)
     if (result != SQLITE_OK)
         failToOpen(path, engineMessage(connection));
     sqlite3_busy_timeout(connection, BusyTimeoutMilliseconds);
+    SealedColumns::registerFunctions(connection, database->m_keyring);
     // SQLite opens a file it may not write read-only without telling.
     if (sqlite3_db_readonly(connection, "main") == 1)
         failToOpen(path, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
@@ -196,6 +199,14 @@ void DiaryDatabase::prepareSchema()
     if (!complete)
         createMissingTables();
     addLookupIndexes();
+    readEncryptedAccounts();
+}
+
+// Also after the diary's content was replaced: a key that no longer belongs to its account there
+// is wiped, so that nothing is written under a key the diary does not know.
+void DiaryDatabase::readEncryptedAccounts()
+{
+    m_keyring.setSealedOwners(AccountKeys::encryptedAccounts(*this));
 }
 
 bool DiaryDatabase::hasAllTables()

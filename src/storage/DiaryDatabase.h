@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/EntryCipher.h"
 #include "storage/RowSet.h"
 
 #include <QByteArray>
@@ -82,6 +83,9 @@ public:
     DiaryDatabase& operator=(const DiaryDatabase&) = delete;
 
     const QString& path() const { return m_path; }
+    // The session's keys: which accounts are encrypted, and the logged-in account's data key,
+    // with which the statements read and write its encrypted columns (see SealedColumns).
+    Keyring& keyring() { return m_keyring; }
     // Closes the connection at the end of the program; the object must not be used after it.
     void close();
 
@@ -118,6 +122,7 @@ private:
     void createMissingTables();
     void rollBack();
     void addLookupIndexes();
+    void readEncryptedAccounts();
     void bindValues(SqliteStatement& prepared, const QString& statement,
                     const std::vector<BoundValue>& values);
     static void bindBlob(sqlite3_stmt* handle, int index, const QByteArray& bytes);
@@ -125,6 +130,7 @@ private:
 
     sqlite3* m_connection;
     QString m_path;
+    Keyring m_keyring;
 };
 
 // A text in single quotes with every inner single quote doubled.

@@ -1,6 +1,7 @@
 #include "storage/DraftFile.h"
 
 #include "common/DaySerial.h"
+#include "storage/EntryCipher.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,8 +68,9 @@ bool isCalendarDay(qint64 serial)
 
 } // namespace
 
-DraftFile::DraftFile(const QString& dataFolder, qint64 userId)
-    : m_path(dataFolder + QStringLiteral("draft-") + QString::number(userId) + QStringLiteral(".kdraft"))
+DraftFile::DraftFile(const QString& dataFolder, qint64 userId, const DataKey* key)
+    : m_path(dataFolder + QStringLiteral("draft-") + QString::number(userId) + QStringLiteral(".kdraft")),
+      m_userId(userId), m_key(key)
 {
 }
 
@@ -139,7 +141,7 @@ bool DraftFile::write(const DayDraft& draft) const
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = encode(draft);
+    const QByteArray bytes = sealed(encode(draft));
     // A failed flush (a full disk) must not let commit() rename a cut-off file into place.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
@@ -156,7 +158,26 @@ std::optional<DayDraft> DraftFile::read() const
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decode(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (!EntryCipher::isSealed(bytes))
+        return decode(bytes);
+    if (!m_key)
+        return std::nullopt;
+    const std::optional<QByteArray> opened = EntryCipher::open(*m_key, binding(), bytes);
+    return opened ? decode(*opened) : std::nullopt;
+}
+
+EntryCipher::Binding DraftFile::binding() const
+{
+    return EntryCipher::Binding{m_userId, 0, EntryCipher::Column::Draft};
+}
+
+QByteArray DraftFile::sealed(const QByteArray& encoded) const
+{
+    if (!m_key)
+        return encoded;
+    constexpr EntryCipher::ValueType Text = 3;
+    return EntryCipher::seal(*m_key, binding(), Text, encoded);
 }
 
 bool DraftFile::remove() const

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "storage/EntryCipher.h"
+
 // What the day editor held when it was last kept as a draft: enough to show the day again as
 // the user left it, unsaved.
 struct DayDraft
@@ -46,8 +48,10 @@ class DraftFile
 public:
     static constexpr int FormatVersion = 1;
 
-    // dataFolder ends with a separator, as the program's folders do.
-    DraftFile(const QString& dataFolder, qint64 userId);
+    // dataFolder ends with a separator, as the program's folders do. An encrypted account's draft
+    // is written as one envelope sealed with its data key (see EntryCipher), whose file starts
+    // with a NUL byte instead of the header; it is read back only with the same key.
+    DraftFile(const QString& dataFolder, qint64 userId, const DataKey* key = nullptr);
 
     QString path() const { return m_path; }
     bool exists() const;
@@ -68,5 +72,10 @@ public:
     static std::optional<DayDraft> decode(const QByteArray& bytes);
 
 private:
+    EntryCipher::Binding binding() const;
+    QByteArray sealed(const QByteArray& encoded) const;
+
     QString m_path;
+    qint64 m_userId;
+    const DataKey* m_key;
 };

@@ -20,6 +20,36 @@ QString spanAndUser(qint64 first, qint64 last, qint64 userId)
            number(userId);
 }
 
+// An encrypted column read in the clear (see SealedColumns); `day` names the row's day.
+QString opened(const QString& column, int tag, const QString& day = QStringLiteral("date"),
+               const QString& owner = QStringLiteral("userid"))
+{
+    return QStringLiteral("kv_open(%1, %2, %3, %4) AS %5")
+        .arg(column, owner, day, number(tag), column.section(u'.', -1));
+}
+
+QString sealedValue(const QString& value, const QString& owner, const QString& day, int tag)
+{
+    return QStringLiteral("kv_seal(%1, %2, %3, %4)").arg(value, owner, day, number(tag));
+}
+
+// The column tags of EntryCipher::Column.
+enum Tag { Title = 1, Content, Mood, Weather, Health, DayColor, PictureData, PictureTitle };
+
+// A day's row, every encrypted column opened, with a flag for a row that does not open and its
+// stored body as it is, for keeping when the day is written over.
+QString openedDayColumns()
+{
+    return QStringLiteral("id, date, ") + opened(QStringLiteral("title"), Title) + QStringLiteral(", ") +
+           opened(QStringLiteral("content"), Content) + QStringLiteral(", userid, ") +
+           opened(QStringLiteral("mood"), Mood) + QStringLiteral(", ") +
+           opened(QStringLiteral("weather"), Weather) + QStringLiteral(", ") +
+           opened(QStringLiteral("health"), Health) + QStringLiteral(", ") +
+           opened(QStringLiteral("daycolor"), DayColor) +
+           QStringLiteral(", kv_damaged(userid, date, title, 1, content, 2, mood, 3, weather, 4, health, 5, "
+                          "daycolor, 6) AS damaged, CAST(content AS BLOB) AS storedcontent");
+}
+
 } // namespace
 
 namespace Statements {
@@ -211,20 +241,35 @@ QString deleteUser(qint64 userId)
 
 QString entryOfDay(qint64 daySerial, qint64 userId)
 {
-    return QStringLiteral("SELECT * FROM t_diary WHERE date=") + dayAndUser(daySerial, userId);
+    return QStringLiteral("SELECT ") + openedDayColumns() + QStringLiteral(" FROM t_diary WHERE date=") +
+           dayAndUser(daySerial, userId);
 }
 
 QString insertDiaryEntry()
 {
-    return QStringLiteral("INSERT INTO t_diary(date,title,content,userid,mood,weather,health,daycolor) "
-                          "VALUES(?,?,?,?,?,?,?,?)");
+    const QString owner = QStringLiteral("?4");
+    const QString day = QStringLiteral("?1");
+    return QStringLiteral(
+               "INSERT INTO t_diary(date,title,content,userid,mood,weather,health,daycolor) VALUES(?1, ") +
+           sealedValue(QStringLiteral("?2"), owner, day, Title) + QStringLiteral(", ") +
+           sealedValue(QStringLiteral("?3"), owner, day, Content) + QStringLiteral(", ?4, ") +
+           sealedValue(QStringLiteral("?5"), owner, day, Mood) + QStringLiteral(", ") +
+           sealedValue(QStringLiteral("?6"), owner, day, Weather) + QStringLiteral(", ") +
+           sealedValue(QStringLiteral("?7"), owner, day, Health) + QStringLiteral(", ") +
+           sealedValue(QStringLiteral("?8"), owner, day, DayColor) + QStringLiteral(")");
 }
 
 QString updateDiaryEntry(qint64 entryKey)
 {
-    return QStringLiteral(
-               "UPDATE t_diary SET title=?,content=?,userid=?,mood=?,weather=?,health=?,daycolor=? "
-               "WHERE ID=") +
+    const QString owner = QStringLiteral("?3");
+    const QString day = QStringLiteral("date");
+    return QStringLiteral("UPDATE t_diary SET title=") +
+           sealedValue(QStringLiteral("?1"), owner, day, Title) + QStringLiteral(", content=") +
+           sealedValue(QStringLiteral("?2"), owner, day, Content) + QStringLiteral(", userid=?3, mood=") +
+           sealedValue(QStringLiteral("?4"), owner, day, Mood) + QStringLiteral(", weather=") +
+           sealedValue(QStringLiteral("?5"), owner, day, Weather) + QStringLiteral(", health=") +
+           sealedValue(QStringLiteral("?6"), owner, day, Health) + QStringLiteral(", daycolor=") +
+           sealedValue(QStringLiteral("?7"), owner, day, DayColor) + QStringLiteral(" WHERE ID=") +
            number(entryKey);
 }
 
@@ -236,33 +281,44 @@ QString deleteDiaryEntry(qint64 entryKey)
 QString pictureOfDay(qint64 daySerial, qint64 userId)
 {
     // KEY has text affinity: the bound day reads back as its decimal digits, so compare with those quoted.
-    return QStringLiteral("SELECT * FROM t_pics WHERE key=") + SqlQuote(number(daySerial)) +
+    return QStringLiteral("SELECT id, ") +
+           opened(QStringLiteral("title"), PictureTitle, QStringLiteral("key")) + QStringLiteral(", ") +
+           opened(QStringLiteral("data"), PictureData, QStringLiteral("key")) +
+           QStringLiteral(", userid, key FROM t_pics WHERE key=") + SqlQuote(number(daySerial)) +
            QStringLiteral(" AND userid=") + number(userId);
 }
 
 QString insertPicture()
 {
-    return QStringLiteral("INSERT INTO t_pics(key, data, userid) values (?,?,?)");
+    return QStringLiteral("INSERT INTO t_pics(key, data, userid) values (?1, ") +
+           sealedValue(QStringLiteral("?2"), QStringLiteral("?3"), QStringLiteral("?1"), PictureData) +
+           QStringLiteral(", ?3)");
 }
 
 QString updatePicture(qint64 pictureKey)
 {
-    return QStringLiteral("UPDATE t_pics SET key=?, data=?, userid=? WHERE id=") + number(pictureKey);
+    return QStringLiteral("UPDATE t_pics SET key=?1, data=") +
+           sealedValue(QStringLiteral("?2"), QStringLiteral("?3"), QStringLiteral("?1"), PictureData) +
+           QStringLiteral(", userid=?3 WHERE id=") + number(pictureKey);
 }
 
 QString pictureTitle(qint64 pictureKey)
 {
-    return QStringLiteral("SELECT title FROM t_pics WHERE id=") + number(pictureKey);
+    return QStringLiteral("SELECT ") + opened(QStringLiteral("title"), PictureTitle, QStringLiteral("key")) +
+           QStringLiteral(" FROM t_pics WHERE id=") + number(pictureKey);
 }
 
 QString updatePictureTitle(qint64 pictureKey)
 {
-    return QStringLiteral("UPDATE t_pics SET title=? WHERE id=") + number(pictureKey);
+    return QStringLiteral("UPDATE t_pics SET title=") +
+           sealedValue(QStringLiteral("?"), QStringLiteral("userid"), QStringLiteral("key"), PictureTitle) +
+           QStringLiteral(" WHERE id=") + number(pictureKey);
 }
 
 QString pictureData(qint64 pictureKey)
 {
-    return QStringLiteral("SELECT data FROM t_pics WHERE id=") + number(pictureKey);
+    return QStringLiteral("SELECT ") + opened(QStringLiteral("data"), PictureData, QStringLiteral("key")) +
+           QStringLiteral(" FROM t_pics WHERE id=") + number(pictureKey);
 }
 QString deletePicture(qint64 pictureKey)
 {
@@ -271,7 +327,8 @@ QString deletePicture(qint64 pictureKey)
 
 QString monthEntries(qint64 firstSerial, qint64 lastSerial, qint64 userId)
 {
-    return QStringLiteral("SELECT id, date, title FROM t_diary WHERE date BETWEEN ") +
+    return QStringLiteral("SELECT id, date, ") + opened(QStringLiteral("title"), Title) +
+           QStringLiteral(" FROM t_diary WHERE date BETWEEN ") +
            spanAndUser(firstSerial, lastSerial, userId) + QStringLiteral(" ORDER BY date");
 }
 
@@ -282,8 +339,9 @@ QString entryDate(qint64 entryKey)
 
 QString favourites(qint64 userId)
 {
-    return QStringLiteral(
-               "SELECT a.title, b.id FROM t_diary a, t_bookmarks b WHERE a.id = b.id AND a.userid=") +
+    return QStringLiteral("SELECT ") +
+           opened(QStringLiteral("a.title"), Title, QStringLiteral("a.date"), QStringLiteral("a.userid")) +
+           QStringLiteral(", b.id FROM t_diary a, t_bookmarks b WHERE a.id = b.id AND a.userid=") +
            number(userId);
 }
 
@@ -302,59 +360,75 @@ QString deleteBookmark(qint64 entryKey)
 
 QString monthMarks(qint64 firstSerial, qint64 lastSerial, qint64 userId)
 {
-    return QStringLiteral("SELECT date, daycolor FROM t_diary WHERE date BETWEEN ") +
-           spanAndUser(firstSerial, lastSerial, userId);
+    return QStringLiteral("SELECT date, ") + opened(QStringLiteral("daycolor"), DayColor) +
+           QStringLiteral(" FROM t_diary WHERE date BETWEEN ") + spanAndUser(firstSerial, lastSerial, userId);
 }
 
 QString searchDay(qint64 daySerial, qint64 userId)
 {
-    return QStringLiteral("SELECT id, title, content FROM t_diary WHERE date=") +
+    return QStringLiteral("SELECT id, ") + opened(QStringLiteral("title"), Title) + QStringLiteral(", ") +
+           opened(QStringLiteral("content"), Content) + QStringLiteral(" FROM t_diary WHERE date=") +
            dayAndUser(daySerial, userId);
 }
 
 QString periodEntries(qint64 startSerial, qint64 endSerial, qint64 userId)
 {
-    return QStringLiteral("SELECT date, title, content FROM t_diary WHERE date BETWEEN ") +
+    return QStringLiteral("SELECT date, ") + opened(QStringLiteral("title"), Title) + QStringLiteral(", ") +
+           opened(QStringLiteral("content"), Content) + QStringLiteral(" FROM t_diary WHERE date BETWEEN ") +
            spanAndUser(startSerial, endSerial, userId) + QStringLiteral(" ORDER BY date");
 }
 
 QString dayRatings(qint64 daySerial, qint64 userId)
 {
-    return QStringLiteral("SELECT mood,weather,health FROM t_diary WHERE date=") +
+    return QStringLiteral("SELECT ") + opened(QStringLiteral("mood"), Mood) + QStringLiteral(", ") +
+           opened(QStringLiteral("weather"), Weather) + QStringLiteral(", ") +
+           opened(QStringLiteral("health"), Health) + QStringLiteral(" FROM t_diary WHERE date=") +
            dayAndUser(daySerial, userId);
 }
 
 QString dayContent(qint64 daySerial, qint64 userId)
 {
-    return QStringLiteral("SELECT content FROM t_diary WHERE date=") + dayAndUser(daySerial, userId);
+    return QStringLiteral("SELECT ") + opened(QStringLiteral("content"), Content) +
+           QStringLiteral(" FROM t_diary WHERE date=") + dayAndUser(daySerial, userId);
 }
 
 QString reportEntries(qint64 startSerial, qint64 endSerial, qint64 userId)
 {
-    return QStringLiteral(
-               "SELECT date, title, content, mood, weather, health FROM t_diary WHERE date BETWEEN ") +
+    return QStringLiteral("SELECT date, ") + opened(QStringLiteral("title"), Title) + QStringLiteral(", ") +
+           opened(QStringLiteral("content"), Content) + QStringLiteral(", ") +
+           opened(QStringLiteral("mood"), Mood) + QStringLiteral(", ") +
+           opened(QStringLiteral("weather"), Weather) + QStringLiteral(", ") +
+           opened(QStringLiteral("health"), Health) + QStringLiteral(" FROM t_diary WHERE date BETWEEN ") +
            spanAndUser(startSerial, endSerial, userId) +
            QStringLiteral(" AND content IS NOT NULL ORDER BY date");
 }
 
 QString searchSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId)
 {
-    return QStringLiteral("SELECT id, date, title, content FROM t_diary WHERE date BETWEEN ") +
-           spanAndUser(firstSerial, lastSerial, userId);
+    return QStringLiteral("SELECT id, date, ") + opened(QStringLiteral("title"), Title) +
+           QStringLiteral(", ") + opened(QStringLiteral("content"), Content) +
+           QStringLiteral(" FROM t_diary WHERE date BETWEEN ") + spanAndUser(firstSerial, lastSerial, userId);
 }
 
 QString periodEntriesWithRatings(qint64 startSerial, qint64 endSerial, qint64 userId)
 {
-    return QStringLiteral(
-               "SELECT id, date, title, content, mood, weather, health FROM t_diary WHERE date BETWEEN ") +
+    return QStringLiteral("SELECT id, date, ") + opened(QStringLiteral("title"), Title) +
+           QStringLiteral(", ") + opened(QStringLiteral("content"), Content) + QStringLiteral(", ") +
+           opened(QStringLiteral("mood"), Mood) + QStringLiteral(", ") +
+           opened(QStringLiteral("weather"), Weather) + QStringLiteral(", ") +
+           opened(QStringLiteral("health"), Health) + QStringLiteral(" FROM t_diary WHERE date BETWEEN ") +
            spanAndUser(startSerial, endSerial, userId) + QStringLiteral(" ORDER BY date, id");
 }
 
 QString insightSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId)
 {
-    return QStringLiteral("SELECT id, date, title, content, mood, weather, health, daycolor FROM t_diary "
-                          "WHERE date BETWEEN ") +
-           spanAndUser(firstSerial, lastSerial, userId);
+    return QStringLiteral("SELECT id, date, ") + opened(QStringLiteral("title"), Title) +
+           QStringLiteral(", ") + opened(QStringLiteral("content"), Content) + QStringLiteral(", ") +
+           opened(QStringLiteral("mood"), Mood) + QStringLiteral(", ") +
+           opened(QStringLiteral("weather"), Weather) + QStringLiteral(", ") +
+           opened(QStringLiteral("health"), Health) + QStringLiteral(", ") +
+           opened(QStringLiteral("daycolor"), DayColor) +
+           QStringLiteral(" FROM t_diary WHERE date BETWEEN ") + spanAndUser(firstSerial, lastSerial, userId);
 }
 
 QString pictureDaysSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId)
@@ -369,6 +443,95 @@ QString writtenDaysUpTo(qint64 lastSerial, qint64 userId)
 {
     return QStringLiteral("SELECT date FROM t_diary WHERE date <= ") + number(lastSerial) +
            QStringLiteral(" AND userid=") + number(userId);
+}
+
+QString secureDelete(bool on)
+{
+    return on ? QStringLiteral("PRAGMA secure_delete=ON") : QStringLiteral("PRAGMA secure_delete=OFF");
+}
+
+QString createAccountKeysTable()
+{
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS [T_ACCOUNTKEYS] ([USERID] INTEGER NOT NULL, [KIND] INTEGER NOT NULL, "
+        "[ALGORITHM] INTEGER NOT NULL, [VERSION] INTEGER NOT NULL, [OPSLIMIT] INTEGER, [MEMLIMIT] INTEGER, "
+        "[SALT] BLOB, [WRAPPED] BLOB, [FINGERPRINT] BLOB, PRIMARY KEY ([USERID], [KIND]))");
+}
+
+QString accountKey(qint64 userId, int kind)
+{
+    return QStringLiteral("SELECT algorithm, version, opslimit, memlimit, salt, wrapped FROM t_accountkeys "
+                          "WHERE userid=") +
+           number(userId) + QStringLiteral(" AND kind=") + number(kind);
+}
+
+QString storeAccountKey()
+{
+    return QStringLiteral(
+        "INSERT OR REPLACE INTO t_accountkeys(userid, kind, algorithm, version, opslimit, memlimit, "
+        "salt, wrapped, fingerprint) VALUES (?,?,?,?,?,?,?,?,?)");
+}
+
+QString encryptedAccounts()
+{
+    return QStringLiteral("SELECT userid, fingerprint FROM t_accountkeys WHERE kind=1");
+}
+
+QString deleteAccountKeys(qint64 userId)
+{
+    return QStringLiteral("DELETE FROM t_accountkeys WHERE userid=") + number(userId);
+}
+
+QString daySpanOf(qint64 userId)
+{
+    return QStringLiteral("SELECT MIN(date) AS first, MAX(date) AS last FROM t_diary WHERE userid=") +
+           number(userId);
+}
+
+namespace {
+
+QString convertDays(const QString& function, qint64 userId, qint64 first, qint64 last)
+{
+    QStringList columns;
+    const QList<QPair<QString, int>> encrypted = {
+        {QStringLiteral("title"), Title},   {QStringLiteral("content"), Content},
+        {QStringLiteral("mood"), Mood},     {QStringLiteral("weather"), Weather},
+        {QStringLiteral("health"), Health}, {QStringLiteral("daycolor"), DayColor}};
+    for (const auto& [column, tag] : encrypted)
+        columns << QStringLiteral("%1=%2(%1, userid, date, %3)").arg(column, function, number(tag));
+    return QStringLiteral("UPDATE t_diary SET ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" WHERE date BETWEEN ") + spanAndUser(first, last, userId);
+}
+
+QString convertPictures(const QString& function, qint64 userId)
+{
+    return QStringLiteral(
+               "UPDATE t_pics SET title=%1(title, userid, key, %2), data=%1(data, userid, key, %3) "
+               "WHERE userid=")
+               .arg(function, number(PictureTitle), number(PictureData)) +
+           number(userId);
+}
+
+} // namespace
+
+QString sealDays(qint64 userId, qint64 firstSerial, qint64 lastSerial)
+{
+    return convertDays(QStringLiteral("kv_seal"), userId, firstSerial, lastSerial);
+}
+
+QString unsealDays(qint64 userId, qint64 firstSerial, qint64 lastSerial)
+{
+    return convertDays(QStringLiteral("kv_unseal"), userId, firstSerial, lastSerial);
+}
+
+QString sealPictures(qint64 userId)
+{
+    return convertPictures(QStringLiteral("kv_seal"), userId);
+}
+
+QString unsealPictures(qint64 userId)
+{
+    return convertPictures(QStringLiteral("kv_unseal"), userId);
 }
 
 } // namespace Statements

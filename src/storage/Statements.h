@@ -94,4 +94,20 @@ QString insightSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId);
 QString pictureDaysSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId);
 QString writtenDaysUpTo(qint64 lastSerial, qint64 userId);
 
+// Encryption: the wrapped keys in T_ACCOUNTKEYS (made with the first encrypted account), and the
+// conversion of an account's rows. The encrypted columns of the statements above are read and
+// written through the engine functions of SealedColumns.
+QString secureDelete(bool on);
+QString createAccountKeysTable();
+QString accountKey(qint64 userId, int kind);
+QString storeAccountKey(); // binds: user id, kind, algorithm, version, ops limit, mem limit, salt, wrapped,
+                           // fingerprint
+QString encryptedAccounts();
+QString deleteAccountKeys(qint64 userId);
+QString daySpanOf(qint64 userId);
+QString sealDays(qint64 userId, qint64 firstSerial, qint64 lastSerial);
+QString unsealDays(qint64 userId, qint64 firstSerial, qint64 lastSerial);
+QString sealPictures(qint64 userId);
+QString unsealPictures(qint64 userId);
+
 } // namespace Statements
