@@ -1,5 +1,7 @@
 #include "support/MainWindowFixture.h"
 
+#include "accounts/Accounts.h"
+
 #include "accounts/LoginPage.h"
 #include "common/IniFile.h"
 #include "diary/DiaryPage.h"
@@ -106,7 +108,14 @@ void MainWindowFixture::createAccountAndLogin(const QString& name, const QString
 {
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));    // create the account?
     Seam::answerNext(clickButton(QStringLiteral("btnCancel"))); // no reminder question
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));     // the recovery code of its encryption
     login(name, password);
+}
+
+void MainWindowFixture::createPlainAccountAndLogin(const QString& name, const QString& password)
+{
+    createAccountAndLogin(name, password);
+    Accounts(m_window->database()).decrypt(m_window->session().userId(), {});
 }
 
 void MainWindowFixture::verifyDiaryPageShown(const QString& name)

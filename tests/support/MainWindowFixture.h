@@ -42,8 +42,12 @@ public:
     void enterLogin(const QString& name, const QString& password);
     // Logs in as a stored user; the Diary page must follow.
     void login(const QString& name, const QString& password);
-    // Logs in as a new user: creates the account, without a reminder question.
+    // Logs in as a new user: creates the account (encrypted, as every new one), without a
+    // reminder question.
     void createAccountAndLogin(const QString& name, const QString& password);
+    // The same, then with its encryption turned off: its rows keep the stored form of older
+    // installations, for tests that look at the stored bytes.
+    void createPlainAccountAndLogin(const QString& name, const QString& password);
 
 private:
     void show(bool activate);

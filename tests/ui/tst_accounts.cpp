@@ -7,11 +7,13 @@
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "storage/Session.h"
+#include "storage/Statements.h"
 #include "support/TestSupport.h"
 #include "widgets/Seam.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QGroupBox>
@@ -19,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -110,6 +114,12 @@ private slots:
     void renameKeepingOwnNameIsAllowed();
     void deleteRemovesOnlyThisUsersRows();
     void deleteAnsweredNoKeepsEverything();
+
+    void recoveryCodeSetsANewPassword_data();
+    void recoveryCodeSetsANewPassword();
+    void encryptionBoxConvertsTheEntries();
+    void encryptionAsksForThePassword();
+    void passwordChangeOnTheUserPageKeepsTheEntries();
 
     void fieldsHoldWhatTheLoginPageCanTake_data();
     void fieldsHoldWhatTheLoginPageCanTake();
@@ -223,19 +233,30 @@ void TestAccounts::newAccountAsksUntilPasswordIsLongEnough()
     clickOk();                                    // EnterPassword again
     typeAndOk(QStringLiteral("geheim"));          // EnterNewPassword
     typeAndOk(QStringLiteral("Name of my cat?")); // ForgottenPWQ
+    clickOk();                                    // RecoveryCodeShown
     QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
 
-    QCOMPARE(seenTexts(),
+    const QStringList seen = seenTexts();
+    QCOMPARE(seen.first(seen.size() - 1),
              (QStringList{messageWithName("UserNotExists", QStringLiteral("Anna")), message("EnterPassword"),
                           message("EnterNewPassword"), message("EnterPassword"), message("EnterNewPassword"),
                           message("ForgottenPWQ")}));
     QCOMPARE(loggedIn.count(), 1);
+    // A new account is encrypted, and the code it showed once opens its key.
+    Accounts accounts(*m_database);
+    QVERIFY(accounts.isEncrypted(currentUserId().toLongLong()));
+    const QRegularExpression codeLine(QStringLiteral("\\n([0-9A-Z]{5}(-[0-9A-Z]{5}){3})\\n"));
+    const QRegularExpressionMatch code = codeLine.match(seen.last());
+    QVERIFY2(code.hasMatch(), qPrintable(seen.last()));
+    QCOMPARE(seen.last(), Accounts::recoveryCodeMessage(code.captured(1)));
     const RowSet row = userRow(currentUserId());
     QCOMPARE(row.textOf(QStringLiteral("name")), QStringLiteral("Anna"));
     QVERIFY(PasswordHash::isHashForm(row.bytesOf(QStringLiteral("pw"))));
     QVERIFY(PasswordHash::matches(QStringLiteral("geheim"), row.bytesOf(QStringLiteral("pw"))));
     QCOMPARE(row.textOf(QStringLiteral("question")), QStringLiteral("Name of my cat?"));
     QCOMPARE(m_login->passwordField()->text(), QStringLiteral("geheim"));
+    QVERIFY(accounts.resetPasswordWithCode(currentUserId().toLongLong(), code.captured(1),
+                                           QStringLiteral("geheim2")));
 }
 
 // Cancel in the new-password question ends the account's creation: nothing is stored and
@@ -262,6 +283,7 @@ void TestAccounts::newAccountWithoutQuestion()
     typeLogin(QStringLiteral("Bert"), QStringLiteral("sixsix"));
     clickYes();
     clickCancel(); // ForgottenPWQ
+    clickOk();     // RecoveryCodeShown
     m_login->login();
 
     QCOMPARE(loggedIn.count(), 1);
@@ -469,9 +491,147 @@ void TestAccounts::questionFieldRefusesCharactersItCannotStore()
             offered = dialog.findChild<QLineEdit*>(QStringLiteral("edit"))->text();
         },
         TestSupport::clickButton(QStringLiteral("btnOK"))));
+    clickOk(); // RecoveryCodeShown
     m_login->login();
     QCOMPARE(offered, QStringLiteral("Katze ?"));
     QCOMPARE(userRow(currentUserId()).textOf(QStringLiteral("question")), QStringLiteral("Katze ?"));
+}
+
+// ---- Encryption ----
+
+namespace {
+
+const QString DayTitle = QStringLiteral("Ein geheimer Tag");
+constexpr qint64 EncryptedDay = 46100;
+
+void writeDay(DiaryDatabase& database, qint64 owner)
+{
+    database.runWithValues(Statements::insertDiaryEntry(),
+                           {BoundValue::integer(EncryptedDay), BoundValue::text(DayTitle),
+                            BoundValue::storedText(Scrambler::scramble("{\\rtf1 secret text\\par}")),
+                            BoundValue::integer(owner), BoundValue::integer(1), BoundValue::integer(2),
+                            BoundValue::integer(3), BoundValue::integer(-1)});
+}
+
+QString storedTitle(DiaryDatabase& database, qint64 owner)
+{
+    return database.fetchRows(Statements::entryOfDay(EncryptedDay, owner)).textOf(QStringLiteral("title"));
+}
+
+QString storedTypes(DiaryDatabase& database)
+{
+    return database
+        .fetchRows(
+            QStringLiteral("SELECT typeof(title) || typeof(content) || typeof(mood) AS t FROM t_diary"))
+        .textOf(QStringLiteral("t"));
+}
+
+} // namespace
+
+void TestAccounts::recoveryCodeSetsANewPassword_data()
+{
+    QTest::addColumn<bool>("rightCode");
+    QTest::newRow("the code shown") << true;
+    QTest::newRow("another code") << false;
+}
+
+void TestAccounts::recoveryCodeSetsANewPassword()
+{
+    QFETCH(bool, rightCode);
+    const qint64 anna = addHashedUser(QStringLiteral("Anna"), QStringLiteral("forgotten1")).toLongLong();
+    Accounts accounts(*m_database);
+    const QString code = accounts.encrypt(anna, QStringLiteral("forgotten1"), {});
+    writeDay(*m_database, anna);
+    accounts.lockEntries();
+
+    m_login->userNameField()->setText(QStringLiteral("Anna"));
+    clickOk();                                                                         // NoQuestion
+    clickYes();                                                                        // UseRecoveryCode
+    typeAndOk(rightCode ? code.toLower() : QStringLiteral("ABCDE-FGHJK-MNPQR-STVWX")); // EnterRecoveryCode
+    typeAndOk(QStringLiteral("short"));                                                // EnterNewPassword
+    clickOk();                                                                         // EnterPassword
+    typeAndOk(QStringLiteral("remembered"));                                           // EnterNewPassword
+    clickOk(); // PasswordReset or RecoveryCodeWrong
+    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("btnPWForgotten")), Qt::LeftButton);
+    QCOMPARE(seenTexts(),
+             (QStringList{message("NoQuestion"), message("UseRecoveryCode"), message("EnterRecoveryCode"),
+                          message("EnterNewPassword"), message("EnterPassword"), message("EnterNewPassword"),
+                          message(rightCode ? "PasswordReset" : "RecoveryCodeWrong")}));
+
+    // The password that now opens the account, and with it the entries.
+    Seam::clearLog();
+    QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
+    typeLogin(QStringLiteral("Anna"),
+              rightCode ? QStringLiteral("remembered") : QStringLiteral("forgotten1"));
+    m_login->login();
+    QCOMPARE(loggedIn.count(), 1);
+    QCOMPARE(storedTitle(*m_database, anna), DayTitle);
+}
+
+void TestAccounts::encryptionBoxConvertsTheEntries()
+{
+    const QString anna = addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    setCurrentUserId(anna);
+    writeDay(*m_database, anna.toLongLong());
+    const QString plainTypes = storedTypes(*m_database);
+    m_window->show();
+    m_users->fill();
+    auto* box = m_users->findChild<QCheckBox*>(QStringLiteral("chkUEncrypt"));
+    auto* bar = m_users->findChild<QProgressBar*>(QStringLiteral("prgUConversion"));
+    QVERIFY(!box->isChecked());
+
+    typeAndOk(QStringLiteral("secret1")); // EncryptAskPassword
+    int barAtTheCode = -1;
+    Seam::answerNext(
+        TestSupport::inspectThen([&](QDialog&) { barAtTheCode = bar->value(); },
+                                 TestSupport::clickButton(QStringLiteral("btnOK")))); // RecoveryCodeShown
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QTRY_VERIFY(box->isChecked());
+    QCOMPARE(barAtTheCode, 100);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(storedTypes(*m_database), QStringLiteral("blobblobblob"));
+    QCOMPARE(storedTitle(*m_database, anna.toLongLong()), DayTitle);
+
+    clickYes(); // DecryptQuestion
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QTRY_VERIFY(!box->isChecked());
+    QCOMPARE(storedTypes(*m_database), plainTypes);
+    QCOMPARE(storedTitle(*m_database, anna.toLongLong()), DayTitle);
+    QCOMPARE(seenTexts().first(), message("EncryptAskPassword"));
+    QCOMPARE(seenTexts().last(), message("DecryptQuestion"));
+}
+
+void TestAccounts::encryptionAsksForThePassword()
+{
+    const QString anna = addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    setCurrentUserId(anna);
+    writeDay(*m_database, anna.toLongLong());
+    m_window->show();
+    m_users->fill();
+    auto* box = m_users->findChild<QCheckBox*>(QStringLiteral("chkUEncrypt"));
+    typeAndOk(QStringLiteral("secret2")); // EncryptAskPassword
+    clickOk();                            // PWIncorrect
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QCOMPARE(seenTexts(), (QStringList{message("EncryptAskPassword"), message("PWIncorrect")}));
+    QTRY_VERIFY(!box->isChecked());
+    QVERIFY(!Accounts(*m_database).isEncrypted(anna.toLongLong()));
+    QCOMPARE(storedTypes(*m_database), QStringLiteral("texttextinteger"));
+}
+
+void TestAccounts::passwordChangeOnTheUserPageKeepsTheEntries()
+{
+    const QString anna = addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
+    Accounts accounts(*m_database);
+    accounts.encrypt(anna.toLongLong(), QStringLiteral("secret1"), {});
+    writeDay(*m_database, anna.toLongLong());
+    setCurrentUserId(anna);
+    m_users->fill();
+    typeCharacters(m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword")), QStringLiteral("secret2"));
+    QTest::mouseClick(m_users->findChild<QPushButton*>(QStringLiteral("btnUSave")), Qt::LeftButton);
+    accounts.lockEntries();
+    QVERIFY(!accounts.unlockEntries(anna.toLongLong(), QStringLiteral("secret1")));
+    QVERIFY(accounts.unlockEntries(anna.toLongLong(), QStringLiteral("secret2")));
+    QCOMPARE(storedTitle(*m_database, anna.toLongLong()), DayTitle);
 }
 
 // ---- Users page ----

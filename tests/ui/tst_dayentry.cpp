@@ -276,7 +276,7 @@ void TestDayEntry::dayWithoutRowShowsDefaults()
     m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Style"), QStringLiteral("1"));
     m_fixture->writeSetting(QStringLiteral("Default font"), QStringLiteral("Color"), QStringLiteral("255"));
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
 
     QCOMPARE(page->dayTitle()->toPlainText(), defaultTitleOf(kToday));
@@ -300,7 +300,7 @@ void TestDayEntry::dayWithoutRowShowsDefaults()
 void TestDayEntry::typedDaySavedWithCtrlS()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     auto* save = page->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
 
@@ -363,7 +363,7 @@ void TestDayEntry::typedDaySavedWithCtrlS()
 void TestDayEntry::saveShowsTheStoredBody()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     QTest::keyClicks(page->dayText(), QStringLiteral("Apples"));
     QTextCursor(page->dayText()->document()).createList(QTextListFormat::ListDisc);
@@ -409,7 +409,7 @@ void TestDayEntry::changingDayAsksOnce()
     QFETCH(bool, answerYes);
     QFETCH(bool, byMonthButton);
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     if (hadRow) {
         storeRow(*window, kToday, QStringLiteral("Stored"), "{\\rtf1 before}", ColorValue::WindowBackground);
@@ -454,7 +454,7 @@ void TestDayEntry::everyKindOfEditCounts()
 {
     QFETCH(QString, edit);
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     QTextEdit* text = page->dayText();
     if (edit == QStringLiteral("typed")) {
@@ -513,7 +513,7 @@ void TestDayEntry::closeAndLogoutSaveOnYes()
 {
     QFETCH(bool, byClose);
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     QTest::keyClicks(window->diaryPage()->dayText(), QStringLiteral("last words"));
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));
     if (byClose) {
@@ -536,7 +536,7 @@ void TestDayEntry::closeAndLogoutSaveOnYes()
 void TestDayEntry::deleteThenSaveInsertsNewRow()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     QTest::keyClicks(page->dayText(), QStringLiteral("first"));
     pressCtrl(*window, Qt::Key_S);
@@ -573,7 +573,7 @@ void TestDayEntry::deleteThenSaveInsertsNewRow()
 void TestDayEntry::deletingTakesTheFavouriteAlong()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     page->findChild<QAbstractButton*>(QStringLiteral("btnAddToFavourites"))->click();
@@ -596,7 +596,7 @@ void TestDayEntry::deletingTakesTheFavouriteAlong()
 void TestDayEntry::favouritesAddOpenRemove()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     auto* add = page->findChild<QAbstractButton*>(QStringLiteral("btnAddToFavourites"));
     TNewCal* calendar = page->calendarBar()->calendar();
@@ -669,7 +669,7 @@ void TestDayEntry::storedRowsShowAsStored()
     QFETCH(QString, shownTitle);
     QFETCH(qint32, shownColor);
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     storeRow(*window, kToday, title, "{\\rtf1\\ansi stored}", color);
     page->editor().LoadDay();
@@ -685,7 +685,7 @@ void TestDayEntry::storedRowsShowAsStored()
 void TestDayEntry::titleRefusesWhatCannotBeStored()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     page->dayTitle()->selectAll();
     typeCharacters(page->dayTitle(), QStringLiteral("Ω5 €"));
@@ -704,7 +704,7 @@ void TestDayEntry::titleRefusesWhatCannotBeStored()
 void TestDayEntry::droppedRtfFileBecomesTheText()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     const QString path = writeFile(m_fixture->environment().dataFolder() + QStringLiteral("note.rtf"),
                                    "{\\rtf1\\ansi plain \\b strong\\b0 }");
     DiaryPage* page = window->diaryPage();
@@ -724,7 +724,7 @@ void TestDayEntry::optionsDriveTheCalendarColumn()
     m_fixture->writeSetting(QStringLiteral("Management bar"), QStringLiteral("Position"),
                             QStringLiteral("1"));
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
     TNewCal* calendar = page->calendarBar()->calendar();
     QCOMPARE(calendar->StartOfWeek(), 1);
@@ -804,7 +804,7 @@ void TestDayEntry::oldDatabaseOpensAsWritten()
 MainWindow* TestDayEntry::loginOnDamagedDay()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     window->logout(false);
     window->database().runWithValues(
         Statements::insertDiaryEntry(),
@@ -866,7 +866,7 @@ void TestDayEntry::writingOverADamagedBodyKeepsItInAFile()
 void TestDayEntry::rowStoredMeanwhileIsUpdatedNotDoubled()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     storeRow(*window, kToday, QStringLiteral("Other copy"), "{\\rtf1 theirs}", 0);
     QTextEdit* body = window->diaryPage()->dayText();
     body->setFocus();
@@ -885,7 +885,7 @@ void TestDayEntry::rowStoredMeanwhileIsUpdatedNotDoubled()
 void TestDayEntry::veryLongWordIsShownAndStoredWhole()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     const QString word(60000, QLatin1Char('w'));
     storeRow(*window, kToday, QStringLiteral("Long"), "{\\rtf1\\ansi " + word.toLatin1() + "\\par second}",
              0);
@@ -908,7 +908,7 @@ void TestDayEntry::veryLongWordIsShownAndStoredWhole()
 void TestDayEntry::bodyTooLargeToShowIsKept()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     const QByteArray rtf = "{\\rtf1 " + QByteArray(DayEditor::MaxShownBodyBytes, 'x') + "}";
     storeRow(*window, kToday, QStringLiteral("Huge"), rtf, 0);
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
@@ -956,7 +956,7 @@ bool holdsTable(const QTextDocument& document)
 void TestDayEntry::tableTooLargeIsShownAsTextAndKept()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     storeRow(*window, kToday, QStringLiteral("Wide"), tooWideRow(), 0);
     const QByteArray stored = rowOf(*window, kToday).bytesOf(QStringLiteral("content"));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
@@ -980,7 +980,7 @@ void TestDayEntry::tableTooLargeIsShownAsTextAndKept()
 void TestDayEntry::writingOverATableShownAsTextKeepsItInAFile()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     storeRow(*window, kToday, QStringLiteral("Wide"), tooWideRow(), 0);
     const QByteArray stored = rowOf(*window, kToday).bytesOf(QStringLiteral("content"));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
@@ -1009,7 +1009,7 @@ void TestDayEntry::writingOverATableShownAsTextKeepsItInAFile()
 void TestDayEntry::pastedTableTooLargeArrivesAsText()
 {
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     QTextEdit* body = window->diaryPage()->dayText();
     body->setFocus();
     QTest::keyClicks(body, QStringLiteral("Pasted:"));
@@ -1044,7 +1044,7 @@ void TestDayEntry::shownDayStaysSavedOnceEventsRun()
 {
     QFETCH(QString, way);
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     QImage dot(8, 8, QImage::Format_RGB32);
     dot.fill(Qt::red);
     QByteArray png;
@@ -1102,7 +1102,7 @@ void TestDayEntry::textFieldColourShowsOnUncolouredDays()
     m_fixture->writeSetting(QStringLiteral("Textfield"), QStringLiteral("Default color"),
                             QString::number(paleYellow));
     MainWindow* window = m_fixture->startShown();
-    m_fixture->createAccountAndLogin(kUser, kPassword);
+    m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     storeRow(*window, kToday.addDays(1), QStringLiteral("Blue day"), "{\\rtf1 blue}", 0x00FF0000);
     DiaryPage* page = window->diaryPage();
     QCOMPARE(page->dayText()->palette().color(QPalette::Base), ColorValue::toColor(paleYellow));

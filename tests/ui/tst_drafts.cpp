@@ -1,5 +1,7 @@
 #include "support/MainWindowFixture.h"
 
+#include "accounts/Accounts.h"
+
 #include "accounts/UsersPage.h"
 #include "calendar/CalendarBar.h"
 #include "calendar/TNewCal.h"
@@ -83,6 +85,7 @@ private:
     void typeInBody(const QString& text);
     bool waitForDraft();
     StoredDay stored(const QDate& day);
+    std::unique_ptr<DiaryDatabase> openUnlocked();
     void storeDay(const QDate& day, const QString& title, const QString& text, int mood, qint32 color);
     QString restoreQuestion(const QDate& day) const
     {
@@ -134,10 +137,19 @@ bool TestDrafts::waitForDraft()
     return QTest::qWaitFor([&file] { return file.exists(); }, DraftWaitMs);
 }
 
+// A connection of the test's own, with the account's key (new accounts are encrypted) when it has one.
+std::unique_ptr<DiaryDatabase> TestDrafts::openUnlocked()
+{
+    auto database = DiaryDatabase::open(m_fixture->dataFolder() + QStringLiteral("diary.db"));
+    if (!Accounts(*database).unlockEntries(1, kPassword))
+        qFatal("the test account's key does not open");
+    return database;
+}
+
 StoredDay TestDrafts::stored(const QDate& day)
 {
     StoredDay result;
-    auto database = DiaryDatabase::open(m_fixture->dataFolder() + QStringLiteral("diary.db"));
+    auto database = openUnlocked();
     for (RowSet rows = database->fetchRows(Statements::entryOfDay(DaySerial::fromDate(day), 1));
          !rows.atEnd(); rows.moveNext()) {
         ++result.rows;
@@ -151,7 +163,7 @@ StoredDay TestDrafts::stored(const QDate& day)
 
 void TestDrafts::storeDay(const QDate& day, const QString& title, const QString& text, int mood, qint32 color)
 {
-    auto database = DiaryDatabase::open(m_fixture->dataFolder() + QStringLiteral("diary.db"));
+    auto database = openUnlocked();
     QTextDocument document;
     document.setPlainText(text);
     database->runWithValues(Statements::insertDiaryEntry(),
@@ -256,6 +268,7 @@ void TestDrafts::deleteRemovesTheDraft()
     MainWindow* window = m_fixture->startShown();
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));
     Seam::answerNext(clickButton(QStringLiteral("btnCancel")));
+    Seam::answerNext(clickButton(QStringLiteral("btnOK"))); // the recovery code
     m_fixture->login(kUser, kPassword);
     typeInBody(QStringLiteral(" more"));
     QVERIFY(waitForDraft());

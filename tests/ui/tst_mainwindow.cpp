@@ -111,6 +111,7 @@ void TestMainWindow::createAccountLogoutAndLogin()
 
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));       // create "Anna"?
     Seam::answerNext(typeAndAccept(QStringLiteral("First pet?"))); // reminder question
+    Seam::answerNext(clickButton(QStringLiteral("btnOK")));        // its recovery code
     m_fixture->enterLogin(QStringLiteral("Anna"), QStringLiteral("secret1"));
     QVERIFY(shown(window->sideMenu()));
     QVERIFY(shown(window->diaryPage()));

@@ -1,6 +1,8 @@
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowFixture.h"
 
+#include "accounts/Accounts.h"
+
 #include "common/Clock.h"
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
@@ -10,6 +12,7 @@
 #include "shell/SideMenu.h"
 #include "storage/BackupCheck.h"
 #include "storage/DiaryDatabase.h"
+#include "storage/Statements.h"
 #include "transfer/DataTransfer.h"
 
 #include <QAbstractButton>
@@ -26,15 +29,19 @@ namespace {
 
 const QDate Today(2026, 12, 15);
 
-// The title stored for today in a diary file, read from a copy so that the file stays as it is.
+// The title stored for today in a diary file, read from a copy so that the file stays as it is. The
+// test's account is encrypted, as every new one: its password opens the copy's title.
 QString storedTitle(const QString& file)
 {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("copy.db"));
     QFile::copy(file, copy);
     auto database = DiaryDatabase::open(copy);
-    RowSet rows =
-        database->fetchRows(QStringLiteral("SELECT title FROM t_diary WHERE date=") + DaySerial::text(Today));
+    Accounts accounts(*database);
+    const std::optional<Accounts::Login> ann = accounts.findUser(QStringLiteral("Ann"));
+    if (!ann || !accounts.unlockEntries(ann->id, QStringLiteral("secret1")))
+        return QStringLiteral("<the account's key does not open>");
+    RowSet rows = database->fetchRows(Statements::searchDay(DaySerial::fromDate(Today), ann->id));
     return rows.atEnd() ? QString() : rows.textOf(QStringLiteral("title"));
 }
 
@@ -208,6 +215,8 @@ void TestTransfer::backupTwiceKeepsTheNewerOne()
     QVERIFY(!files.contains(QStringLiteral("diary.db")));
     QVERIFY(!files.contains(QStringLiteral("diary.lock")));
     QCOMPARE(storedTitle(folder + QStringLiteral("/diary.bak")), QStringLiteral("Second"));
+    QVERIFY(
+        !readFile(folder + QStringLiteral("/diary.bak")).contains("Second")); // only its ciphertext travels
 }
 
 // The restore names the copy that keeps the replaced diary; later backups leave it behind, and
@@ -324,6 +333,7 @@ void TestTransfer::portableCopyKeepsTheMediumsFolders()
 
     QCOMPARE(BackupCheck::examine(portable + QStringLiteral("diary.db")), BackupCheck::Verdict::Diary);
     QCOMPARE(storedTitle(portable + QStringLiteral("diary.db")), QStringLiteral("Trip"));
+    QVERIFY(!readFile(portable + QStringLiteral("diary.db")).contains("Trip"));
     QVERIFY(QFileInfo::exists(portable + QStringLiteral("diary.ini")));
     QVERIFY(
         QFileInfo(portable + QFileInfo(QCoreApplication::applicationFilePath()).fileName()).isExecutable());
@@ -389,7 +399,7 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
                       Qt::LeftButton);
     writeTitle(QStringLiteral("Back again"));
     RowSet rows = m_fixture->window()->database().fetchRows(
-        QStringLiteral("SELECT title FROM t_diary WHERE date=") + DaySerial::text(Today));
+        Statements::searchDay(DaySerial::fromDate(Today), m_fixture->window()->session().userId()));
     QStringList titles;
     for (; !rows.atEnd(); rows.moveNext())
         titles << rows.textOf(QStringLiteral("title"));
