@@ -14,6 +14,8 @@ ends the journey with its message and the path of a screenshot of the screen at 
 
 import argparse
 import base64
+import ctypes
+import ctypes.util
 import datetime
 import os
 import shutil
@@ -278,12 +280,74 @@ class Kelvana:
         connection.text_factory = bytes
         return connection
 
-    def stored_days(self):
-        """The stored entries as (day serial, title, RTF body) rows."""
+    def stored_days(self, password=None):
+        """The stored entries as (day serial, title, RTF body) rows. The entries of an encrypted
+        account are opened with its password, by libsodium itself rather than by the program."""
         with self.database() as connection:
-            rows = connection.execute("SELECT date, title, content FROM t_diary ORDER BY date").fetchall()
-        return [(date, (title or b"").decode("cp1252"), unscramble((content or b"").decode("ascii")))
-                for date, title, content in rows]
+            rows = connection.execute("SELECT date, title, content, userid FROM t_diary ORDER BY date").fetchall()
+            keys = {}
+            if password is not None and connection.execute(
+                    "SELECT count(*) FROM sqlite_master WHERE name='T_ACCOUNTKEYS'").fetchone()[0]:
+                for user, salt, ops, mem, wrapped in connection.execute(
+                        "SELECT userid, salt, opslimit, memlimit, wrapped FROM t_accountkeys WHERE kind=1"):
+                    keys[user] = unwrap_data_key(password, user, salt, ops, mem, wrapped)
+
+        def opened(value, user, date, column):
+            if not is_envelope(value):
+                return value
+            check(user in keys, f"an encrypted entry of account {user} without its password")
+            return open_envelope(keys[user], value, user, date, column)
+
+        return [(date, (opened(title, user, date, 1) or b"").decode("cp1252"),
+                 unscramble((opened(content, user, date, 2) or b"").decode("ascii")))
+                for date, title, content, user in rows]
+
+
+# --- encrypted entries, opened with libsodium --------------------------------------------------
+
+ENVELOPE_MAGIC = b"\x00KV\x01"
+_sodium = None
+
+
+def sodium():
+    global _sodium
+    if _sodium is None:
+        _sodium = ctypes.CDLL(ctypes.util.find_library("sodium") or "libsodium.so.23")
+        check(_sodium.sodium_init() >= 0, "libsodium does not start")
+    return _sodium
+
+
+def is_envelope(value):
+    return isinstance(value, bytes) and value.startswith(ENVELOPE_MAGIC)
+
+
+def aead_open(key, nonce, ciphertext, associated):
+    plain = ctypes.create_string_buffer(max(1, len(ciphertext)))
+    size = ctypes.c_ulonglong(0)
+    result = sodium().crypto_aead_xchacha20poly1305_ietf_decrypt(
+        plain, ctypes.byref(size), None, ciphertext, ctypes.c_ulonglong(len(ciphertext)), associated,
+        ctypes.c_ulonglong(len(associated)), nonce, key)
+    check(result == 0, "an envelope does not open with its key")
+    return plain.raw[:size.value]
+
+
+def unwrap_data_key(password, user, salt, ops, mem, wrapped):
+    """The account's data key: Argon2id of the password opens its wrapped form."""
+    secret = password.encode()
+    wrapping = ctypes.create_string_buffer(32)
+    argon2id13 = 2
+    result = sodium().crypto_pwhash(wrapping, ctypes.c_ulonglong(32), secret, ctypes.c_ulonglong(len(secret)),
+                                    salt, ctypes.c_ulonglong(ops), ctypes.c_size_t(mem), ctypes.c_int(argon2id13))
+    check(result == 0, "Argon2id failed")
+    return aead_open(wrapping.raw, wrapped[:24], wrapped[24:], user.to_bytes(8, "little", signed=True) + bytes([1]))
+
+
+def open_envelope(key, value, user, day, column):
+    """The stored value of an envelope, bound to its account, day and column; its last byte names its type."""
+    associated = (user.to_bytes(8, "little", signed=True) + int(day).to_bytes(8, "little", signed=True)
+                  + bytes([column, 1]))
+    plain = aead_open(key, value[4:28], value[28:], associated)
+    return plain[:-1]
 
 
 # --- reading the tree -------------------------------------------------------------------------
@@ -607,6 +671,8 @@ def log_in(app, user, password, new_account=False):
     if new_account:
         app.answer("does not exist", "Yes")
         app.answer("Please enter a question", "Cancel")
+        # New accounts are encrypted: their recovery code is shown once.
+        app.answer("Your recovery code", "OK")
     diary_page(app)
 
 

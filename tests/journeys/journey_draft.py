@@ -42,7 +42,7 @@ def draft_journey(app):
     check_equal(os.stat(draft_path(app)).st_mode & 0o777, 0o600, "the draft file's rights")
     time.sleep(max(0.0, SECONDS_BEFORE_KILL - (time.monotonic() - typed_at)))
     kill_hard(app)
-    check_equal(app.stored_days(), [], "the days stored before the kill")
+    check_equal(app.stored_days(password="garden7"), [], "the days stored before the kill")
 
     app.start()
     # The kill may have come before the chosen language was stored.
@@ -58,7 +58,7 @@ def draft_journey(app):
     app.wait_for(lambda: body_text(app) == TYPED, "the typed text to be shown again")
     save = app.find("push button", "Save text content")
     check(is_enabled(save), "Save is not available for the restored text")
-    check_equal(app.stored_days(), [], "the days stored after the restore (a draft stays unsaved)")
+    check_equal(app.stored_days(password="garden7"), [], "the days stored after the restore (a draft stays unsaved)")
     app.screenshot("restored")
 
     body = diary_page(app)
@@ -67,7 +67,7 @@ def draft_journey(app):
     app.type(MORE)
     app.key("ctrl+s")
     app.wait_for(lambda: not is_enabled(save), "Save to become unavailable after Ctrl+S")
-    stored = app.stored_days()
+    stored = app.stored_days(password="garden7")
     check(len(stored) == 1 and (TYPED + MORE).encode() in stored[0][2], f"the stored day: {stored}")
     check(not os.path.exists(draft_path(app)), "a draft is left after a normal save")
     check_no_question(app, seconds=DRAFT_DELAY_SECONDS + 1, after="after the save")

@@ -29,8 +29,10 @@ def first_day(app):
     app.key("ctrl+s")
     app.wait_for(lambda: not is_enabled(save), "Save to become unavailable after Ctrl+S (the day is stored)")
 
-    stored = app.stored_days()
+    stored = app.stored_days(password="garden7")
     check_equal(len(stored), 1, "stored days after Ctrl+S")
+    with open(os.path.join(data_folder(app.home), "diary.db"), "rb") as diary:
+        check(b"river" not in diary.read(), "the new account's day is stored in the clear")
     date, title, rtf = stored[0]
     check_equal(date, day_serial(today.year, today.month, today.day), "the stored day")
     check(b"\\b" in rtf and b"river" in rtf, f"the stored RTF holds no bold river: {rtf!r}")
