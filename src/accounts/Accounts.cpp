@@ -163,8 +163,11 @@ void Accounts::decrypt(qint64 userId, const std::function<void(int)>& progress)
 
 QString Accounts::recoveryCodeMessage(const QString& code)
 {
+    // The code stands on a line of its own; the blanks around its place in the text go.
     return FillPlaceholder(Message(QStringLiteral("RecoveryCodeShown")),
-                           QStringLiteral("\n\n") + code + QStringLiteral("\n\n"));
+                           QStringLiteral("\n\n") + code + QStringLiteral("\n\n"))
+        .replace(QStringLiteral(" \n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("\n "), QStringLiteral("\n"));
 }
 
 bool Accounts::resetPasswordWithCode(qint64 userId, const QString& code, const QString& newPassword)

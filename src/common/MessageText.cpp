@@ -154,7 +154,7 @@ constexpr CatalogueEntry Catalogue[] = {
                      "diary file is damaged. Nothing was changed. Restore a backup or set a new password "
                      "with your recovery code (\"Password forgotten?\")."},
     {"RecoveryCodeShown",
-     "Your entries are encrypted. Your recovery code is %s Write it down or print it and keep it in a safe "
+     "Your entries are encrypted. Your recovery code is %s Write it down and keep it in a safe "
      "place: it is shown only this once. If you forget your password, this code lets you set a new one. "
      "Without your password and this code nobody can read your entries any more, not even you."},
     {"UseRecoveryCode",

@@ -529,7 +529,9 @@ void DayEditor::btnDeleteClick()
 DraftFile DayEditor::draftFile() const
 {
     // An encrypted account's draft is sealed with its key like its entries.
-    return DraftFile(m_dataFolder, m_session.userId(), m_database.keyring().keyOf(m_session.userId()));
+    const Keyring& keyring = m_database.keyring();
+    return DraftFile(m_dataFolder, m_session.userId(), keyring.keyOf(m_session.userId()),
+                     keyring.isSealedOwner(m_session.userId()));
 }
 
 DayDraft DayEditor::currentDraft() const

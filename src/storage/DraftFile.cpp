@@ -68,9 +68,9 @@ bool isCalendarDay(qint64 serial)
 
 } // namespace
 
-DraftFile::DraftFile(const QString& dataFolder, qint64 userId, const DataKey* key)
+DraftFile::DraftFile(const QString& dataFolder, qint64 userId, const DataKey* key, bool sealed)
     : m_path(dataFolder + QStringLiteral("draft-") + QString::number(userId) + QStringLiteral(".kdraft")),
-      m_userId(userId), m_key(key)
+      m_userId(userId), m_key(key), m_sealed(sealed || key != nullptr)
 {
 }
 
@@ -126,6 +126,8 @@ std::optional<DayDraft> DraftFile::decode(const QByteArray& bytes)
 
 bool DraftFile::write(const DayDraft& draft) const
 {
+    if (m_sealed && !m_key)
+        return false;
     // QSaveFile writes through a link to its target: a link in the draft's place is taken
     // away first, so that the new file takes the link's name. The folder is its owner's
     // alone, so nobody else can plant a new one in between.

@@ -51,7 +51,9 @@ public:
     // dataFolder ends with a separator, as the program's folders do. An encrypted account's draft
     // is written as one envelope sealed with its data key (see EntryCipher), whose file starts
     // with a NUL byte instead of the header; it is read back only with the same key.
-    DraftFile(const QString& dataFolder, qint64 userId, const DataKey* key = nullptr);
+    // An account that is encrypted but whose key is not at hand (sealed without a key) gets no
+    // draft at all: write() refuses rather than store its text in the clear.
+    DraftFile(const QString& dataFolder, qint64 userId, const DataKey* key = nullptr, bool sealed = false);
 
     QString path() const { return m_path; }
     bool exists() const;
@@ -78,4 +80,5 @@ private:
     QString m_path;
     qint64 m_userId;
     const DataKey* m_key;
+    bool m_sealed;
 };

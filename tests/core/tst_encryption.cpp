@@ -431,6 +431,9 @@ void TestEncryption::draftIsSealedWithTheAccount()
     QVERIFY(leaksIn(sealed.path(), {Secret, SecretTitle}).isEmpty());
     QCOMPARE(sealed.read(), draft);
     QVERIFY(!DraftFile(folder, m_anna).read()); // without the key it is no draft
+    // An encrypted account whose key is not at hand keeps no draft rather than one in the clear.
+    QVERIFY(!DraftFile(folder, m_anna, nullptr, true).write(draft));
+    QCOMPARE(sealed.read(), draft);
 }
 
 // Turns the encryption of a diary of a few hundred days on and off until it is killed.
