@@ -1,19 +1,23 @@
 #include "support/MainWindowFixture.h"
 
+#include "accounts/UsersPage.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "shell/MainWindow.h"
+#include "shell/SideMenu.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/PersonalWords.h"
+#include "widgets/Seam.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -66,9 +70,11 @@ private slots:
     void misspeltWordsAreMarkedAsTyped();
     void suggestionReplacesTheWordInOneUndoStep();
     void addedWordSurvivesARestartForItsAccountOnly();
+    void deletedAccountTakesItsWordList();
     void ignoredWordIsAcceptedForTheRunOnly();
     void loadedDayWithMisspellingsStaysSaved();
     void chosenDictionaryIsStoredAndUsed();
+    void dictionaryFollowsALiveLanguageSwitch();
     void withoutDictionaryTheChoiceIsDisabledWithItsReason();
 
 private:
@@ -235,6 +241,28 @@ void TestSpelling::addedWordSurvivesARestartForItsAccountOnly()
     QTRY_VERIFY(isMarked(body(), QStringLiteral("Zorblatt")));
 }
 
+// A new account may be given the number of a deleted one: it must not find the old words.
+void TestSpelling::deletedAccountTakesItsWordList()
+{
+    MainWindow* window = startAs(QStringLiteral("Tess"), true);
+    const qint64 tess = window->session().userId();
+    typeInBody(QStringLiteral("Dinner at Zorblatt"));
+    QTRY_VERIFY(isMarked(body(), QStringLiteral("Zorblatt")));
+    choose(openMenuOn(QStringLiteral("Zorblatt")), QStringLiteral("actSpellingAdd"));
+    const QString list = m_fixture->dataFolder() + PersonalWords::fileName(tess);
+    QVERIFY(QFile::exists(list));
+
+    Seam::answerNext(clickButton(QStringLiteral("btnYes"))); // all information will be deleted
+    window->usersPage()->deleteUser();
+    QVERIFY(!QFile::exists(list));
+
+    m_fixture->createAccountAndLogin(QStringLiteral("Ned"), kPassword);
+    QCOMPARE(window->session().userId(), tess);
+    typeInBody(QStringLiteral("Dinner at Zorblatt"));
+    QTRY_VERIFY(isMarked(body(), QStringLiteral("Zorblatt")));
+    saveDay();
+}
+
 void TestSpelling::ignoredWordIsAcceptedForTheRunOnly()
 {
     startAs(QStringLiteral("Tess"), true);
@@ -302,6 +330,33 @@ void TestSpelling::chosenDictionaryIsStoredAndUsed()
              QStringLiteral("off"));
     QTRY_VERIFY(!isMarked(body(), QStringLiteral("Fahrad")));
     QVERIFY(!isMarked(body(), QStringLiteral("hosue")));
+}
+
+// The language is switched on the Options page while the day is open; back on the Diary page
+// the text is checked with the new language's dictionary, without a restart.
+void TestSpelling::dictionaryFollowsALiveLanguageSwitch()
+{
+    m_fixture->copyShippedResources();
+    m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"),
+                            QStringLiteral("English.lng"));
+    MainWindow* window = startAs(QStringLiteral("Tess"), true);
+    typeInBody(QStringLiteral("Heute fuhr ich mit dem Fahrad"));
+    QTRY_VERIFY(isMarked(body(), QStringLiteral("Heute")));
+
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuOptions")), Qt::LeftButton);
+    auto* languages = control<QListWidget>(window, QStringLiteral("lbxLanguages"));
+    QListWidgetItem* german = nullptr;
+    for (int row = 0; row < languages->count(); ++row) {
+        if (languages->item(row)->data(Qt::UserRole).toString() == QStringLiteral("German.lng"))
+            german = languages->item(row);
+    }
+    QVERIFY(german);
+    languages->scrollToItem(german);
+    QTest::mouseClick(languages->viewport(), Qt::LeftButton, {}, languages->visualItemRect(german).center());
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuDiary")), Qt::LeftButton);
+
+    QTRY_VERIFY(isMarked(body(), QStringLiteral("Fahrad")));
+    QVERIFY(!isMarked(body(), QStringLiteral("Heute")));
 }
 
 void TestSpelling::withoutDictionaryTheChoiceIsDisabledWithItsReason()
