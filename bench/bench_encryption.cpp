@@ -49,9 +49,7 @@ void encryptFirstAccount(DiaryDatabase& database)
 const QString& encryptedCentury()
 {
     static const QString path = [] {
-        DiaryShape shape;
-        shape.bodyBytes = 3000;
-        const QString plain = DiaryGenerator::diaryOfShape(QStringLiteral("century3k.db"), shape);
+        const QString plain = DiaryGenerator::centuryOf3kEntries();
         const QString file = plain + QStringLiteral(".encrypted.db");
         QFile::remove(file);
         if (!QFile::copy(plain, file))
@@ -151,9 +149,7 @@ BENCHMARK(BM_EncryptedLoadDayLargeBody)->Unit(benchmark::kMillisecond);
 // Turning encryption on for the century of daily 3 KB entries: every row sealed in one transaction.
 void BM_EncryptCentury(benchmark::State& state)
 {
-    DiaryShape shape;
-    shape.bodyBytes = 3000;
-    const QString plain = DiaryGenerator::diaryOfShape(QStringLiteral("century3k.db"), shape);
+    const QString plain = DiaryGenerator::centuryOf3kEntries();
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("converted.db"));
     int steps = 0;
