@@ -8,6 +8,7 @@
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
+#include "storage/SealedColumns.h"
 #include "storage/Statements.h"
 
 #include <QHash>
@@ -84,12 +85,29 @@ struct Finding
 class RowReader
 {
 public:
-    explicit RowReader(const QString& foldedNeedle) : m_needle(foldedNeedle) {}
+    RowReader(const QString& foldedNeedle, const ColumnOpener& opener)
+        : m_needle(foldedNeedle), m_opener(opener)
+    {
+    }
 
     // The body is unscrambled even when the title already holds the text: a body that cannot
-    // be read is reported for its day either way.
-    std::optional<Finding> examine(qint64 entryId, qint64 daySerial, QByteArrayView title,
-                                   QByteArrayView scrambledBody)
+    // be read is reported for its day either way. An encrypted title and body are opened here,
+    // on the thread that reads them.
+    std::optional<Finding> examine(qint64 entryId, qint64 daySerial, QByteArrayView storedTitle,
+                                   QByteArrayView storedBody)
+    {
+        const std::optional<QByteArrayView> title =
+            m_opener.open(storedTitle, daySerial, EntryCipher::Column::Title, m_openedTitle);
+        const std::optional<QByteArrayView> body =
+            m_opener.open(storedBody, daySerial, EntryCipher::Column::Content, m_openedBody);
+        if (!title || !body)
+            return Finding{entryId, daySerial, QByteArray(), Message(QStringLiteral("EntryDamaged"))};
+        return examineOpened(entryId, daySerial, *title, *body);
+    }
+
+private:
+    std::optional<Finding> examineOpened(qint64 entryId, qint64 daySerial, QByteArrayView title,
+                                         QByteArrayView scrambledBody)
     {
         try {
             Scrambler::unscrambleInto(scrambledBody, m_body);
@@ -101,7 +119,6 @@ public:
         return std::nullopt;
     }
 
-private:
     bool bodyHolds()
     {
         if (m_body.isEmpty())
@@ -117,13 +134,17 @@ private:
     }
 
     const QStringMatcher m_needle;
+    const ColumnOpener& m_opener;
+    QByteArray m_openedTitle;
+    QByteArray m_openedBody;
     QByteArray m_body;
     QString m_text;
 };
 
-void examineAll(const Batch& batch, const QString& foldedNeedle, std::vector<Finding>& into)
+void examineAll(const Batch& batch, const QString& foldedNeedle, const ColumnOpener& opener,
+                std::vector<Finding>& into)
 {
-    RowReader reader(foldedNeedle);
+    RowReader reader(foldedNeedle, opener);
     batch.forEach([&](const Batch::Row& row, QByteArrayView title, QByteArrayView scrambledBody) {
         if (std::optional<Finding> finding = reader.examine(row.entryId, row.daySerial, title, scrambledBody))
             into.push_back(std::move(*finding));
@@ -135,8 +156,8 @@ void examineAll(const Batch& batch, const QString& foldedNeedle, std::vector<Fin
 class Examiner
 {
 public:
-    Examiner(QString foldedNeedle, int workers)
-        : m_needle(std::move(foldedNeedle)), m_workers(workers), m_reader(m_needle),
+    Examiner(QString foldedNeedle, int workers, const ColumnOpener& opener)
+        : m_needle(std::move(foldedNeedle)), m_workers(workers), m_opener(opener), m_reader(m_needle, opener),
           m_freeBatches(std::max(1, workers) * BatchesInFlightPerWorker)
     {
         m_pool.setMaxThreadCount(std::max(1, workers));
@@ -148,12 +169,12 @@ public:
         const qint64 entryId = row.integerAt(IdColumn);
         const qint64 daySerial = row.integerAt(DateColumn);
         if (m_workers == 0) {
-            if (std::optional<Finding> finding =
-                    m_reader.examine(entryId, daySerial, row.textAt(TitleColumn), row.textAt(ContentColumn)))
+            if (std::optional<Finding> finding = m_reader.examine(
+                    entryId, daySerial, row.storedAt(TitleColumn), row.storedAt(ContentColumn)))
                 m_findings.push_back(std::move(*finding));
             return;
         }
-        m_batch.add(entryId, daySerial, row.textAt(TitleColumn), row.textAt(ContentColumn));
+        m_batch.add(entryId, daySerial, row.storedAt(TitleColumn), row.storedAt(ContentColumn));
         if (m_batch.size() >= BatchRows)
             flush();
     }
@@ -185,13 +206,14 @@ private:
     void examineAndKeep(const Batch& batch)
     {
         std::vector<Finding> found;
-        examineAll(batch, m_needle, found);
+        examineAll(batch, m_needle, m_opener, found);
         QMutexLocker lock(&m_findingsLock);
         std::move(found.begin(), found.end(), std::back_inserter(m_findings));
     }
 
     const QString m_needle;
     const int m_workers;
+    const ColumnOpener& m_opener;
     RowReader m_reader;
     QThreadPool m_pool;
     QSemaphore m_freeBatches;
@@ -271,8 +293,9 @@ Outcome run(DiaryDatabase& database, const Request& request, const std::function
         return {};
     ProgressReport report(first, last, progress);
     QHash<qint64, qint64> firstEntryOfDay;
-    Examiner examiner(foldAscii(request.text), request.workers);
-    database.forEachStreamedRow(Statements::searchSpan(first, last, request.userId),
+    const ColumnOpener opener(database.keyring(), request.userId);
+    Examiner examiner(foldAscii(request.text), request.workers, opener);
+    database.forEachStreamedRow(Statements::searchSpanStored(first, last, request.userId),
                                 [&](const StreamedRow& row) {
                                     const qint64 entryId = row.integerAt(IdColumn);
                                     const qint64 daySerial = row.integerAt(DateColumn);

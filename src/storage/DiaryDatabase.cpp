@@ -523,6 +523,14 @@ QByteArrayView StreamedRow::textAt(int column) const
     return zero < 0 ? bytes : bytes.first(zero);
 }
 
+QByteArrayView StreamedRow::storedAt(int column) const
+{
+    if (sqlite3_column_type(m_handle, column) != SQLITE_BLOB)
+        return textAt(column);
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_handle, column));
+    return QByteArrayView(bytes, bytes ? sqlite3_column_bytes(m_handle, column) : 0);
+}
+
 QString SqlQuote(const QString& text)
 {
     QString quoted = text;

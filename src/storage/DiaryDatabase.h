@@ -62,6 +62,8 @@ public:
     // The Windows-1252 bytes of a text column as RowSet::bytesOf gives them (up to a NUL byte);
     // NULL reads empty.
     QByteArrayView textAt(int column) const;
+    // A column's bytes as stored: a blob (an encrypted value) whole, text as textAt reads it.
+    QByteArrayView storedAt(int column) const;
 
 private:
     sqlite3_stmt* m_handle;

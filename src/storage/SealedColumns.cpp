@@ -171,6 +171,23 @@ void damagedFunction(sqlite3_context* context, int count, sqlite3_value** argume
 
 } // namespace
 
+std::optional<QByteArrayView> ColumnOpener::open(QByteArrayView stored, qint64 day,
+                                                 EntryCipher::Column column, QByteArray& buffer) const
+{
+    if (!EntryCipher::isSealed(stored))
+        return stored;
+    if (!m_key)
+        return std::nullopt;
+    const qsizetype size = EntryCipher::openedSize(stored.size());
+    if (buffer.size() < size + 1)
+        buffer.resize(size + 1);
+    EntryCipher::ValueType type = 0;
+    if (!EntryCipher::openInto(*m_key, EntryCipher::Binding{m_owner, day, column}, stored,
+                               reinterpret_cast<unsigned char*>(buffer.data()), type))
+        return std::nullopt;
+    return QByteArrayView(buffer.constData(), size);
+}
+
 namespace SealedColumns {
 
 void registerFunctions(sqlite3* connection, Keyring& keyring)

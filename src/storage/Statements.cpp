@@ -410,6 +410,12 @@ QString searchSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId)
            QStringLiteral(" FROM t_diary WHERE date BETWEEN ") + spanAndUser(firstSerial, lastSerial, userId);
 }
 
+QString searchSpanStored(qint64 firstSerial, qint64 lastSerial, qint64 userId)
+{
+    return QStringLiteral("SELECT id, date, title, content FROM t_diary WHERE date BETWEEN ") +
+           spanAndUser(firstSerial, lastSerial, userId);
+}
+
 QString periodEntriesWithRatings(qint64 startSerial, qint64 endSerial, qint64 userId)
 {
     return QStringLiteral("SELECT id, date, ") + opened(QStringLiteral("title"), Title) +

@@ -84,6 +84,9 @@ QString reportEntries(qint64 startSerial, qint64 endSerial, qint64 userId);
 // The entries of whole years for the text search, in no particular order: ordering them by day
 // would make the engine sort every body of the span.
 QString searchSpan(qint64 firstSerial, qint64 lastSerial, qint64 userId);
+// The same with the title and the body as stored, for a reader that opens them on its own threads
+// (see ColumnOpener).
+QString searchSpanStored(qint64 firstSerial, qint64 lastSerial, qint64 userId);
 // The period list's rows with their ratings, which the list keeps instead of asking for
 // them again whenever a picture is painted.
 QString periodEntriesWithRatings(qint64 startSerial, qint64 endSerial, qint64 userId);

@@ -1,6 +1,8 @@
 #include "accounts/Accounts.h"
 #include "common/AppError.h"
 #include "common/Cp1252.h"
+#include "common/DaySerial.h"
+#include "diary/TextSearch.h"
 #include "storage/AccountKeys.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/DraftFile.h"
@@ -322,12 +324,20 @@ void TestEncryption::flippedByteDamagesOnlyItsDay()
     QVERIFY(readDay(*m_database, m_anna, FirstDay + 1).damaged);
     QVERIFY(!readDay(*m_database, m_anna, FirstDay).damaged);
     QCOMPARE(readDay(*m_database, m_anna, FirstDay + 2).rtf, bodyWith(Secret));
-    // The search and the period list read the other days and leave the damaged one out.
-    int bodies = 0;
-    m_database->forEachStreamedRow(
-        Statements::searchSpan(FirstDay, FirstDay + 2, m_anna),
-        [&](const StreamedRow& row) { bodies += row.textAt(3).isEmpty() ? 0 : 1; });
-    QCOMPARE(bodies, 2);
+    // The text search finds the word in the other days, on the calling thread and on two more,
+    // and names the damaged day as unreadable; the period list shows every day.
+    for (const int workers : {0, 2}) {
+        TextSearch::Request request;
+        request.userId = m_anna;
+        request.yearFrom = request.yearTo = DaySerial::toDate(FirstDay).year();
+        request.text = Secret.toLower();
+        request.workers = workers;
+        const TextSearch::Outcome found = TextSearch::run(*m_database, request, {});
+        QCOMPARE(found.unreadableDays, QList<qint64>{FirstDay + 1});
+        QCOMPARE(found.lines.size(), 3);
+        QCOMPARE(found.lines.first().title, SecretTitle);
+        QVERIFY(!found.lines.first().unreadable);
+    }
     QCOMPARE(m_database->fetchRows(Statements::periodEntriesWithRatings(FirstDay, FirstDay + 2, m_anna))
                  .rowCount(),
              3);
