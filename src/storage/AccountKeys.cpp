@@ -7,7 +7,6 @@
 #include "storage/Statements.h"
 
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <sodium.h>
 
 #include <array>
@@ -223,10 +222,6 @@ namespace {
 // The account's days, a year of them at a time, sealed or opened by `convertSpan`; then its pictures.
 void convertRows(DiaryDatabase& database, qint64 owner, bool seal, const EntryConversion::Progress& progress)
 {
-    // The engine leaves the old form of a rewritten row in the file's free space unless told to
-    // overwrite it: the text in the clear must not outlive its encryption there.
-    database.runStatement(Statements::secureDelete(true));
-    const auto usual = qScopeGuard([&] { database.runStatement(Statements::secureDelete(false)); });
     const RowSet span = database.fetchRows(Statements::daySpanOf(owner));
     const qint64 first = span.textOf(QStringLiteral("first")).toLongLong();
     const qint64 last = span.textOf(QStringLiteral("last")).toLongLong();
@@ -241,8 +236,6 @@ void convertRows(DiaryDatabase& database, qint64 owner, bool seal, const EntryCo
             progress(shown = qMin(95, percent));
     }
     database.runStatement(seal ? Statements::sealPictures(owner) : Statements::unsealPictures(owner));
-    if (progress)
-        progress(100);
 }
 
 // A draft of the day being written is kept beside the diary: it takes the account's new form too.
@@ -281,6 +274,8 @@ QString encrypt(DiaryDatabase& database, qint64 owner, const QString& password, 
         throw;
     }
     convertDraft(database, owner, nullptr, keyring.keyOf(owner));
+    if (progress)
+        progress(100);
     return code;
 }
 
@@ -297,6 +292,8 @@ void decrypt(DiaryDatabase& database, qint64 owner, const Progress& progress)
         throw AppError(FillPlaceholder(Message(QStringLiteral("DecryptionFailed")), failure.message()));
     }
     convertDraft(database, owner, database.keyring().keyOf(owner), nullptr);
+    if (progress)
+        progress(100);
     database.keyring().markPlain(owner);
 }
 

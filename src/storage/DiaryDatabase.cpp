@@ -191,6 +191,10 @@ void DiaryDatabase::prepareSchema()
     try {
         runStatement(Statements::synchronousPragma());
         runStatement(Statements::tempStorePragma());
+        // What a statement deletes or writes over is overwritten in the file, not left in its free
+        // space: the clear form of an entry must not outlive its encryption there. (Debian's engine
+        // does so anyway; other builds may not.)
+        runStatement(Statements::secureDelete(true));
         complete = hasAllTables();
     } catch (const AppError&) {
         const QString reason = engineMessage(m_connection);
