@@ -51,6 +51,7 @@ public:
     void setShown(Insight::Shown shown) { m_shown = shown; }
     void setPicturesShown(bool shown) { m_pictures = shown; }
     void setToday(const QDate& today) { m_today = today; }
+    QDate today() const { return m_today; }
     void setTexts(const InsightTexts& texts) { m_texts = texts; }
 
     void paint(QPainter& painter, const QRectF& area) const;
