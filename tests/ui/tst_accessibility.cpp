@@ -3,8 +3,10 @@
 #include "common/Language.h"
 #include "common/MessageText.h"
 #include "diary/AttributesPanel.h"
+#include "diary/DiaryPage.h"
 #include "diary/IconSelectDialog.h"
 #include "diary/IconSets.h"
+#include "reports/ListPage.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
 #include "shell/SideMenu.h"
@@ -82,6 +84,7 @@ private slots:
     void arrowKeysMoveTheSelectedCell();
     void pressingACellSelectsItsDay();
     void hiddenCalendarCellsAreNotShown();
+    void hiddenPagesAndTabsOfferNoRows();
 
     void scriptNamesControlsAndKeepsHintsAsDescriptions();
     void groupTitlesNameWithoutPadding();
@@ -210,6 +213,33 @@ void TestAccessibility::hiddenCalendarCellsAreNotShown()
     page.hide();
     QVERIFY(cellOfDay(*calendar, 10)->state().invisible);
     QVERIFY(readerOf(calendar)->tableInterface()->cellAt(0, 0)->state().invisible);
+}
+
+// A list's rows count as shown whenever they lie inside their view, also on a hidden page: the
+// hidden page and tab offer no children to a screen reader at all.
+void TestAccessibility::hiddenPagesAndTabsOfferNoRows()
+{
+    MainWindowFixture fixture;
+    fixture.startShown();
+    fixture.createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
+    MainWindow* window = fixture.window();
+    QWidget* listPage = window->listPage();
+    QVERIFY(!listPage->isVisible());
+    QCOMPARE(readerOf(listPage)->childCount(), 0);
+    QVERIFY(readerOf(window->diaryPage())->childCount() > 0);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("pgcDiaryLists"));
+    QVERIFY(readerOf(tabs->widget(0))->childCount() > 0);
+    QCOMPARE(readerOf(tabs->widget(1))->childCount(), 0); // favourites, behind their tab
+
+    QTest::mouseClick(window->findChild<MenuEntry*>(QStringLiteral("pnlMenuList")), Qt::LeftButton);
+    QTRY_VERIFY(listPage->isVisible());
+    QVERIFY(readerOf(listPage)->childCount() > 0);
+    QCOMPARE(readerOf(window->diaryPage())->childCount(), 0);
+    // Each control keeps its own interface.
+    auto* grid = listPage->findChild<QAbstractItemView*>();
+    QVERIFY(grid);
+    const QAccessible::Role role = readerOf(grid)->role();
+    QVERIFY(role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree);
 }
 
 void TestAccessibility::scriptNamesControlsAndKeepsHintsAsDescriptions()
