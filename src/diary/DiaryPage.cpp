@@ -6,24 +6,24 @@
 #include "common/Language.h"
 #include "common/MessageText.h"
 #include "common/Preferences.h"
-#include "diary/AttributesPanel.h"
-#include "diary/CommandGlyphs.h"
 #include "diary/DayEditor.h"
 #include "diary/DayPicturePanel.h"
 #include "diary/DayTextEdit.h"
 #include "diary/DiaryShortcuts.h"
-#include "diary/EditGlyphs.h"
 #include "diary/EditorCommands.h"
 #include "diary/EditorOptionsPage.h"
 #include "diary/EntryLists.h"
 #include "diary/FormattingBar.h"
 #include "diary/LinkOpening.h"
-#include "diary/SearchTab.h"
+#include "ratings/AttributesPanel.h"
+#include "search/SearchTab.h"
 #include "spelling/Spelling.h"
 #include "storage/Session.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ColorSwatch.h"
+#include "widgets/CommandGlyphs.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EditGlyphs.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/PrintGlyphs.h"
 #include "widgets/StorableInput.h"
@@ -325,7 +325,8 @@ QWidget* DiaryPage::buildTextCommands(QWidget* parent)
 // The Find tab and the two print buttons below the edit commands.
 void DiaryPage::addSearchAndPrint()
 {
-    m_searchTab = new SearchTab(m_database, m_session, *m_entryLists, m_tabs);
+    m_searchTab = new SearchTab(m_database, m_session, m_tabs);
+    m_entryLists->openOnClick(m_searchTab->results());
     m_tabs->addTab(m_searchTab, QStringLiteral("Find"));
     auto* buttons = findChild<QWidget*>(QStringLiteral("pnlEditButtons"));
     m_print = new QToolButton(buttons);

@@ -1,8 +1,8 @@
 #include "diary/FormattingBar.h"
 
 #include "common/UsedFont.h"
-#include "diary/EditGlyphs.h"
 #include "widgets/ColorSwatch.h"
+#include "widgets/EditGlyphs.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/WidgetTools.h"
 

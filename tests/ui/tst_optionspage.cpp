@@ -1,7 +1,7 @@
 #include "common/ColorValue.h"
 #include "common/DialogLook.h"
 #include "common/Preferences.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "support/TestSupport.h"
 #include "transfer/FileOps.h"

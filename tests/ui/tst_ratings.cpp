@@ -1,9 +1,9 @@
 #include "common/AppError.h"
 #include "common/Language.h"
 #include "common/Preferences.h"
-#include "diary/AttributesPanel.h"
-#include "diary/IconSelectDialog.h"
-#include "diary/IconSets.h"
+#include "ratings/AttributesPanel.h"
+#include "ratings/IconSelectDialog.h"
+#include "ratings/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "diary/IconSelectDialog.h"
+#include "ratings/IconSelectDialog.h"
 
 #include "common/MessageText.h"
-#include "diary/ImageList.h"
+#include "ratings/ImageList.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/Seam.h"
 

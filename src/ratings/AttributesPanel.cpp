@@ -1,7 +1,7 @@
-#include "diary/AttributesPanel.h"
+#include "ratings/AttributesPanel.h"
 
-#include "diary/IconSelectDialog.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSelectDialog.h"
+#include "ratings/IconSets.h"
 #include "widgets/FormTranslation.h"
 
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "diary/TextSearch.h"
+#include "search/TextSearch.h"
 
 #include "common/AppError.h"
 #include "common/Cp1252.h"
