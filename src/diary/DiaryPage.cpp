@@ -14,7 +14,6 @@
 #include "diary/EditorOptionsPage.h"
 #include "diary/EntryLists.h"
 #include "diary/FormattingBar.h"
-#include "diary/LinkOpening.h"
 #include "ratings/AttributesPanel.h"
 #include "search/SearchTab.h"
 #include "spelling/Spelling.h"
@@ -25,6 +24,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/EditGlyphs.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/LinkOpening.h"
 #include "widgets/PrintGlyphs.h"
 #include "widgets/StorableInput.h"
 #include "widgets/WidgetTools.h"
@@ -409,7 +409,7 @@ void DiaryPage::wireTextCommands()
             guarded(m_commands, &EditorCommands::redDayTextMouseDown), Qt::QueuedConnection);
     connect(m_editor, &DayEditor::bodyReset, m_commands, guarded(m_commands, &EditorCommands::showFont));
     connect(m_editor, &DayEditor::bodyInstalled, m_dayText, &DayTextEdit::followDocument);
-    connect(m_dayText, &DayTextEdit::linkClicked, this, guarded(&redDonationsURLClick));
+    connect(m_dayText, &DayTextEdit::linkClicked, this, guarded(&openLink));
 }
 
 void DiaryPage::wireFormattingBar()

@@ -1,5 +1,6 @@
 #include "ratings/AttributesPanel.h"
 
+#include "ratings/IconPicture.h"
 #include "ratings/IconSelectDialog.h"
 #include "ratings/IconSets.h"
 #include "widgets/FormTranslation.h"

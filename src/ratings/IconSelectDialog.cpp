@@ -1,17 +1,14 @@
 #include "ratings/IconSelectDialog.h"
 
 #include "common/MessageText.h"
+#include "ratings/IconPicture.h"
 #include "ratings/ImageList.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/Seam.h"
 
-#include <QAccessibleWidget>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QPainter>
 #include <QRadioButton>
-#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,47 +17,6 @@ constexpr int ClientWidth = 220;
 constexpr int ClientHeight = 210;
 
 const char* const ChoiceNames[ImageList::Count] = {"Nothing", "Good", "Medium", "Bad"};
-
-// A clickable picture is a button to a screen reader; its press action runs after the reader's
-// call returns, since the click may open a dialog that waits for the user.
-class IconPictureAccessible : public QAccessibleWidget
-{
-public:
-    explicit IconPictureAccessible(IconPicture* picture)
-        : QAccessibleWidget(picture, picture->isClickable() ? QAccessible::Button : QAccessible::Graphic)
-    {
-    }
-
-    IconPicture* picture() const { return static_cast<IconPicture*>(widget()); }
-
-    QAccessible::Role role() const override
-    {
-        return picture()->isClickable() ? QAccessible::Button : QAccessible::Graphic;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (picture()->isClickable())
-            names << pressAction();
-        return names;
-    }
-
-    void doAction(const QString& actionName) override
-    {
-        if (actionName == pressAction() && picture()->isClickable())
-            QMetaObject::invokeMethod(picture(), &IconPicture::clicked, Qt::QueuedConnection);
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-};
-
-QAccessibleInterface* iconPictureAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("IconPicture") && object != nullptr && object->isWidgetType())
-        return new IconPictureAccessible(static_cast<IconPicture*>(object));
-    return nullptr;
-}
 
 } // namespace
 
@@ -73,66 +29,7 @@ QString IconChoiceTitle(int index)
                        QStringLiteral("rbt") + name + QStringLiteral(".Caption"), name);
 }
 
-IconPicture::IconPicture(const QString& name, const QString& hint, QWidget* parent) : QLabel(parent)
-{
-    static const bool accessibleInstalled = (QAccessible::installFactory(iconPictureAccessible), true);
-    Q_UNUSED(accessibleInstalled);
-    setObjectName(name);
-    setToolTip(hint);
-    setAccessibleDescription(hint);
-    setFixedSize(ImageList::Size, ImageList::Size);
-    setImage(ImageList::emptyPicture());
-}
-
-void IconPicture::setClickable(bool clickable)
-{
-    m_clickable = clickable;
-    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
-    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void IconPicture::setImage(const QImage& image)
-{
-    m_image = image;
-    setPixmap(QPixmap::fromImage(image));
-}
-
-void IconPicture::mouseReleaseEvent(QMouseEvent* event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
-void IconPicture::keyPressEvent(QKeyEvent* event)
-{
-    const bool activates =
-        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (m_clickable && activates && event->modifiers() == Qt::NoModifier) {
-        emit clicked();
-        return;
-    }
-    QLabel::keyPressEvent(event);
-}
-
-// The picture fills the whole control, so the focus shows as a frame drawn over it.
-void IconPicture::paintEvent(QPaintEvent* event)
-{
-    QLabel::paintEvent(event);
-    if (!hasFocus())
-        return;
-    QPainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-}
-
-void DrawAttributeImage(const ImageList& list, int index, IconPicture* picture)
-{
-    picture->setImage(AttributeImage(list, index));
-}
-
-TFormIconSelect::TFormIconSelect(const ImageList& list, int current, QWidget* parent)
+IconSelectDialog::IconSelectDialog(const ImageList& list, int current, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       m_choice(current)
@@ -163,13 +60,13 @@ TFormIconSelect::TFormIconSelect(const ImageList& list, int current, QWidget* pa
     layout->addWidget(box);
 }
 
-void TFormIconSelect::choose(int index)
+void IconSelectDialog::choose(int index)
 {
     m_choice = index;
     accept();
 }
 
-void TFormIconSelect::showEvent(QShowEvent* event)
+void IconSelectDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centreOnMainWindow();
@@ -182,7 +79,7 @@ void TFormIconSelect::showEvent(QShowEvent* event)
     }
 }
 
-void TFormIconSelect::centreOnMainWindow()
+void IconSelectDialog::centreOnMainWindow()
 {
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (!owner)
@@ -194,7 +91,7 @@ void TFormIconSelect::centreOnMainWindow()
 
 int PickAttribute(const ImageList& list, int current, QWidget* parent)
 {
-    TFormIconSelect form(list, current, parent ? parent->window() : nullptr);
+    IconSelectDialog form(list, current, parent ? parent->window() : nullptr);
     Seam::exec(form);
     return form.choice();
 }

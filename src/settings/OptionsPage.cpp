@@ -3,7 +3,7 @@
 #include "common/AppError.h"
 #include "common/MessageText.h"
 #include "common/ScriptLanguage.h"
-#include "ratings/IconSelectDialog.h"
+#include "ratings/IconPicture.h"
 #include "ratings/IconSets.h"
 #include "settings/SettingsFile.h"
 #include "transfer/FileOps.h"

@@ -3,6 +3,7 @@
 #include "common/Language.h"
 #include "common/MessageText.h"
 #include "ratings/AttributesPanel.h"
+#include "ratings/IconPicture.h"
 #include "ratings/IconSelectDialog.h"
 #include "ratings/IconSets.h"
 #include "settings/OptionsPage.h"
@@ -292,7 +293,7 @@ void TestAccessibility::ratingIsAButtonNamedWithItsChoice()
     QCOMPARE(reader->text(QAccessible::Description), mood->toolTip());
 
     // The choices of the dialog are buttons named by their titles.
-    TFormIconSelect dialog(sets.list(AttributesPanel::Mood), 0, nullptr);
+    IconSelectDialog dialog(sets.list(AttributesPanel::Mood), 0, nullptr);
     dialog.show();
     auto* bad = dialog.findChild<IconPicture*>(QStringLiteral("imgIcon3"));
     QCOMPARE(nameOf(bad), QStringLiteral("Bad"));

@@ -376,7 +376,7 @@ void TestLanguages::shippedScriptIsComplete()
     const IniFile script(path);
     MainWindow* window = m_fixture->start();
     IconSets sets;
-    TFormIconSelect dialog(sets.list(0), 0, nullptr);
+    IconSelectDialog dialog(sets.list(0), 0, nullptr);
     QStringList missing;
     const auto checkForm = [&](QWidget& form) {
         const QHash<QString, QString> values = script.readSection(form.objectName());

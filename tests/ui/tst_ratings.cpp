@@ -2,6 +2,7 @@
 #include "common/Language.h"
 #include "common/Preferences.h"
 #include "ratings/AttributesPanel.h"
+#include "ratings/IconPicture.h"
 #include "ratings/IconSelectDialog.h"
 #include "ratings/IconSets.h"
 #include "settings/OptionsPage.h"
