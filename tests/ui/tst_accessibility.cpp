@@ -295,7 +295,7 @@ void TestAccessibility::ratingIsAButtonNamedWithItsChoice()
     // The choices of the dialog are buttons named by their titles.
     IconSelectDialog dialog(sets.list(AttributesPanel::Mood), 0, nullptr);
     dialog.show();
-    auto* bad = dialog.findChild<IconPicture*>(QStringLiteral("imgIcon3"));
+    FIND_CONTROL(IconPicture, bad, &dialog, QStringLiteral("imgIcon3"));
     QCOMPARE(nameOf(bad), QStringLiteral("Bad"));
     QCOMPARE(readerOf(bad)->role(), QAccessible::Button);
 }
@@ -308,7 +308,7 @@ void TestAccessibility::sideMenuEntriesAreTranslatedButtons()
     fixture.startShown();
     fixture.createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
     MainWindow* window = fixture.window();
-    auto* options = window->findChild<MenuEntry*>(QStringLiteral("pnlMenuOptions"));
+    FIND_CONTROL(MenuEntry, options, window, QStringLiteral("pnlMenuOptions"));
     QAccessibleInterface* reader = readerOf(options);
     QCOMPARE(reader->role(), QAccessible::Button);
     QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Optionen"));
@@ -317,7 +317,7 @@ void TestAccessibility::sideMenuEntriesAreTranslatedButtons()
     reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(window->optionsPage()->isVisible());
     // The controls of the page left behind are not reported as shown.
-    auto* diaryList = window->findChild<QWidget*>(QStringLiteral("lbxEntryList"));
+    FIND_CONTROL(QWidget, diaryList, window, QStringLiteral("lbxEntryList"));
     QVERIFY(readerOf(diaryList)->state().invisible);
     QCOMPARE(nameOf(diaryList), QString::fromUtf8("Einträge dieses Monats"));
 }
