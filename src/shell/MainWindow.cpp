@@ -25,6 +25,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowSettings.h"
+#include "spelling/Spelling.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Startup.h"
 #include "widgets/ActionGuard.h"
@@ -128,7 +129,11 @@ void MainWindow::buildPages()
                 m_closeConfirmed = true;
                 close();
             }));
-    connect(m_usersPage, &UsersPage::userDeleted, this, guarded([this] { logout(true); }));
+    connect(m_usersPage, &UsersPage::userDeleted, this, guarded([this] {
+                const qint64 deleted = m_session.userId();
+                logout(true);
+                m_diaryPage->spelling()->forgetAccount(deleted);
+            }));
     // The rating titles that the user did not choose are the language's.
     connect(&Language::active(), &Language::changed, &m_iconSets,
             [this] { m_iconSets.setLanguageTitles(IconSets::translatedTitles()); });
