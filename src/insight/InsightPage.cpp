@@ -16,14 +16,12 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -295,20 +293,9 @@ QString InsightPage::jobName() const
 
 QString InsightPage::chooseFile(const QString& suffix, const QString& filterCaption)
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgSaveInsight"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(suffix);
-    dialog.setNameFilter(MessageText(QStringLiteral("Captions"), filterCaption) + QStringLiteral(" (*.") +
-                         suffix + QStringLiteral(")"));
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog.selectFile(QStringLiteral("Insight-") + m_span->currentData().toString() + QStringLiteral(".") +
-                      suffix);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, Seam::testMode());
-    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return SaveFileDialog(this, QStringLiteral("dlgSaveInsight"), suffix, filterCaption,
+                          QStringLiteral("Insight-") + m_span->currentData().toString() +
+                              QStringLiteral(".") + suffix);
 }
 
 void InsightPage::btnInsightPngClick()
