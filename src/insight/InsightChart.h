@@ -29,8 +29,10 @@ struct InsightTexts
     QString busiestWeekday;
     QString longestEntry;
     QString daysWithPicture;
-    QString runDays;    // "%s days"
-    QString entryWords; // "%s words"
+    QString runDays;      // "%s days"
+    QString runOneDay;    // "1 day"
+    QString entryWords;   // "%s words"
+    QString entryOneWord; // "1 word"
 };
 
 // Draws a span's insight with QPainter: the days in pixels (a row per month, a column per day),

@@ -261,6 +261,8 @@ InsightTexts InsightPage::texts() const
     texts.daysWithPicture = message("InsightDaysWithPicture");
     texts.runDays = message("InsightRunDays");
     texts.entryWords = message("InsightEntryWords");
+    texts.runOneDay = message("InsightRunOneDay");
+    texts.entryOneWord = message("InsightEntryOneWord");
     return texts;
 }
 
