@@ -3,7 +3,7 @@
 #include "common/ColorValue.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

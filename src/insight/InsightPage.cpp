@@ -5,7 +5,7 @@
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
 #include "common/WholeFile.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 #include "storage/Session.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"

@@ -2,10 +2,11 @@
 #include "common/Clock.h"
 #include "common/Language.h"
 #include "common/MessageText.h"
-#include "diary/AttributesPanel.h"
 #include "diary/DiaryPage.h"
-#include "diary/IconSelectDialog.h"
-#include "diary/IconSets.h"
+#include "ratings/AttributesPanel.h"
+#include "ratings/IconPicture.h"
+#include "ratings/IconSelectDialog.h"
+#include "ratings/IconSets.h"
 #include "reports/ListPage.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
@@ -322,9 +323,9 @@ void TestAccessibility::ratingIsAButtonNamedWithItsChoice()
     QCOMPARE(reader->text(QAccessible::Description), mood->toolTip());
 
     // The choices of the dialog are buttons named by their titles.
-    TFormIconSelect dialog(sets.list(AttributesPanel::Mood), 0, nullptr);
+    IconSelectDialog dialog(sets.list(AttributesPanel::Mood), 0, nullptr);
     dialog.show();
-    auto* bad = dialog.findChild<IconPicture*>(QStringLiteral("imgIcon3"));
+    FIND_CONTROL(IconPicture, bad, &dialog, QStringLiteral("imgIcon3"));
     QCOMPARE(nameOf(bad), QStringLiteral("Bad"));
     QCOMPARE(readerOf(bad)->role(), QAccessible::Button);
 }
@@ -337,7 +338,7 @@ void TestAccessibility::sideMenuEntriesAreTranslatedButtons()
     fixture.startShown();
     fixture.createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
     MainWindow* window = fixture.window();
-    auto* options = window->findChild<MenuEntry*>(QStringLiteral("pnlMenuOptions"));
+    FIND_CONTROL(MenuEntry, options, window, QStringLiteral("pnlMenuOptions"));
     QAccessibleInterface* reader = readerOf(options);
     QCOMPARE(reader->role(), QAccessible::Button);
     QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Optionen"));
@@ -346,7 +347,7 @@ void TestAccessibility::sideMenuEntriesAreTranslatedButtons()
     reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(window->optionsPage()->isVisible());
     // The controls of the page left behind are not reported as shown.
-    auto* diaryList = window->findChild<QWidget*>(QStringLiteral("lbxEntryList"));
+    FIND_CONTROL(QWidget, diaryList, window, QStringLiteral("lbxEntryList"));
     QVERIFY(readerOf(diaryList)->state().invisible);
     QCOMPARE(nameOf(diaryList), QString::fromUtf8("Einträge dieses Monats"));
 }

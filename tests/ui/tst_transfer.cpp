@@ -179,14 +179,16 @@ void TestTransfer::clickWithFolder(const QString& button, const QString& folder,
                                    const Answer& thenAgain)
 {
     MainWindow* window = m_fixture->window();
-    QTest::mouseClick(window->findChild<MenuEntry*>(QStringLiteral("pnlMenuOptions")), Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuOptions, window, QStringLiteral("pnlMenuOptions"));
+    QTest::mouseClick(pnlMenuOptions, Qt::LeftButton);
     // The chooser answers a folder named without a closing slash, as the user picks it.
     Seam::answerNext(chooseFile(QDir::cleanPath(folder)));
     if (then)
         Seam::answerNext(then);
     if (thenAgain)
         Seam::answerNext(thenAgain);
-    QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, folderButton, window, button);
+    QTest::mouseClick(folderButton, Qt::LeftButton);
 }
 
 void TestTransfer::backupTwiceKeepsTheNewerOne()
@@ -197,8 +199,8 @@ void TestTransfer::backupTwiceKeepsTheNewerOne()
     clickWithFolder(QStringLiteral("btnSaveBackup"), folder, acceptMessage());
     QVERIFY(seen(BuiltInMessage(QStringLiteral("DataFilesSaved"))));
 
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("Second"));
     clickWithFolder(QStringLiteral("btnSaveBackup"), folder, acceptMessage());
 
@@ -217,8 +219,8 @@ void TestTransfer::restoredBackupIsTheDiaryAtTheNextStart()
     startAsNewUser();
     writeTitle(QStringLiteral("Before"));
     clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("After"));
 
     Seam::clearLog();
@@ -333,8 +335,8 @@ void TestTransfer::portableCopyKeepsTheMediumsFolders()
 
     writeFile(m_fixture->environment().programFolder() + QStringLiteral("LScripts/English.lng"),
               "[Changed]\r\n");
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("Trip home"));
     clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
     QCOMPARE(readFile(portable + QStringLiteral("LScripts/English.lng")), shippedScript);
@@ -369,8 +371,8 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
     startAsNewUser();
     writeTitle(QStringLiteral("On the road"));
     clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("At home"));
 
     Seam::clearLog();
@@ -385,8 +387,8 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
     QCOMPARE(shownTitle(), QStringLiteral("On the road"));
     QCOMPARE(storedTitle(kept), QStringLiteral("At home"));
 
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, menuDiaryAfterwards, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(menuDiaryAfterwards, Qt::LeftButton);
     writeTitle(QStringLiteral("Back again"));
     RowSet rows = m_fixture->window()->database().fetchRows(
         QStringLiteral("SELECT title FROM t_diary WHERE date=") + DaySerial::text(Today));
@@ -401,8 +403,8 @@ void TestTransfer::copyFromMediumAnsweredNoKeepsTheDiary()
     startAsNewUser();
     writeTitle(QStringLiteral("On the road"));
     clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("At home"));
 
     Seam::clearLog();
@@ -458,8 +460,8 @@ void TestTransfer::restoreOfADiaryDbAsksAndKeepsACopy()
     clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
     QVERIFY(QFile::rename(m_outside->filePath(QStringLiteral("diary.bak")),
                           m_outside->filePath(QStringLiteral("diary.db"))));
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("New"));
     const QString kept = m_fixture->dataFolder() + QStringLiteral("diary-before-restore-2026-12-15.db");
     const QString question =
