@@ -9,7 +9,7 @@
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/EditorCommands.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"

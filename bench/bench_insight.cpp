@@ -1,9 +1,9 @@
 #include "BenchApplication.h"
 #include "DiaryGenerator.h"
 
-#include "diary/IconSets.h"
 #include "insight/InsightChart.h"
 #include "insight/InsightReader.h"
+#include "ratings/IconSets.h"
 #include "storage/DiaryDatabase.h"
 
 #include <QFile>

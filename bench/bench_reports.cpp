@@ -3,11 +3,11 @@
 
 #include "calendar/TNewCal.h"
 #include "common/DaySerial.h"
-#include "diary/IconSets.h"
-#include "diary/TextSearch.h"
+#include "ratings/IconSets.h"
 #include "reports/ListGrid.h"
 #include "reports/ListPage.h"
 #include "reports/ReportDocument.h"
+#include "search/TextSearch.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Session.h"
 #include "widgets/Seam.h"

@@ -2,6 +2,7 @@
 #include "rtf/Rtf.h"
 #include "rtf/RtfPictures.h"
 #include "rtf/RtfPlainText.h"
+#include "rtf/RtfPlainTextSink.h"
 
 #include <QTextDocument>
 

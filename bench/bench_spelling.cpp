@@ -7,7 +7,7 @@
 #include "common/DaySerial.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 #include "spelling/Spelling.h"
 #include "spelling/SpellingMarker.h"
 #include "storage/DiaryDatabase.h"

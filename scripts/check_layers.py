@@ -20,9 +20,8 @@ LAYERS = [
     "storage rtf",
     "widgets",
     "transfer calendar accounts spelling",
-    "diary",
-    "settings",
-    "reports help insight",
+    "ratings search",
+    "diary settings reports help insight",
     "shell",
     "app",
 ]

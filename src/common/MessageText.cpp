@@ -150,6 +150,8 @@ constexpr CatalogueEntry Catalogue[] = {
     {"SpellOff", "Do not check spelling"},
     {"SpellNoDictionary", "No spelling dictionary is installed. Install hunspell-en-us, hunspell-de-de, "
                           "hunspell-fr or hunspell-es to check spelling."},
+    {"InsightRunOneDay", "1 day"},
+    {"InsightEntryOneWord", "1 word"},
     {"SpellWordsNotRemoved", "The account was deleted, but its list of added words could not be removed: %s"},
     {"KeyNotOpened", "The password is right, but the key of your encrypted entries cannot be opened: the "
                      "diary file is damaged. Nothing was changed. Restore a backup or set a new password "

@@ -6,25 +6,25 @@
 #include "common/Language.h"
 #include "common/MessageText.h"
 #include "common/Preferences.h"
-#include "diary/AttributesPanel.h"
-#include "diary/CommandGlyphs.h"
 #include "diary/DayEditor.h"
 #include "diary/DayPicturePanel.h"
 #include "diary/DayTextEdit.h"
 #include "diary/DiaryShortcuts.h"
-#include "diary/EditGlyphs.h"
 #include "diary/EditorCommands.h"
 #include "diary/EditorOptionsPage.h"
 #include "diary/EntryLists.h"
 #include "diary/FormattingBar.h"
-#include "diary/LinkOpening.h"
-#include "diary/SearchTab.h"
+#include "ratings/AttributesPanel.h"
+#include "search/SearchTab.h"
 #include "spelling/Spelling.h"
 #include "storage/Session.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/ColorSwatch.h"
+#include "widgets/CommandGlyphs.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EditGlyphs.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/LinkOpening.h"
 #include "widgets/PrintGlyphs.h"
 #include "widgets/StorableInput.h"
 #include "widgets/WidgetTools.h"
@@ -275,6 +275,7 @@ QWidget* DiaryPage::buildEditor()
 QWidget* DiaryPage::buildEditButtons()
 {
     auto* buttons = new QWidget(this);
+    m_editButtons = buttons;
     buttons->setObjectName(QStringLiteral("pnlEditButtons"));
     m_save = pictureButton(QStringLiteral("btnSave"), QStringLiteral("Save text content"), CommandGlyph::Save,
                            buttons);
@@ -297,37 +298,32 @@ QWidget* DiaryPage::buildEditButtons()
 
 QWidget* DiaryPage::buildTextCommands(QWidget* parent)
 {
-    struct Command
-    {
-        const char* name;
-        const char* hint;
-        EditGlyph glyph;
-    };
-    const Command commands[] = {
-        {"btnFindText", "Find text", EditGlyph::Find},
-        {"btnAddImage", "Insert image", EditGlyph::AddImage},
-        {"btnAddObject", "Insert file link", EditGlyph::AddLink},
-        {"btnEdit", "Start external editor", EditGlyph::ExternalEdit},
-        {"btnEditorOptions", "Editor options", EditGlyph::EditorOptions},
-    };
     auto* panel = new QWidget(parent);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(4);
-    for (const Command& command : commands)
-        layout->addWidget(pictureButton(QLatin1String(command.name), QLatin1String(command.hint),
-                                        editIcon(command.glyph), panel));
+    const auto add = [&](const char* name, const char* hint, EditGlyph glyph) {
+        QToolButton* button = pictureButton(QLatin1String(name), QLatin1String(hint), editIcon(glyph), panel);
+        layout->addWidget(button);
+        return button;
+    };
+    m_findText = add("btnFindText", "Find text", EditGlyph::Find);
+    m_addImage = add("btnAddImage", "Insert image", EditGlyph::AddImage);
+    m_addObject = add("btnAddObject", "Insert file link", EditGlyph::AddLink);
+    m_externalEdit = add("btnEdit", "Start external editor", EditGlyph::ExternalEdit);
+    m_editorOptionsButton = add("btnEditorOptions", "Editor options", EditGlyph::EditorOptions);
     // It starts without an external editor: the path is chosen anew in every run.
-    panel->findChild<QToolButton*>(QStringLiteral("btnEdit"))->setEnabled(false);
+    m_externalEdit->setEnabled(false);
     return panel;
 }
 
 // The Find tab and the two print buttons below the edit commands.
 void DiaryPage::addSearchAndPrint()
 {
-    m_searchTab = new SearchTab(m_database, m_session, *m_entryLists, m_tabs);
+    m_searchTab = new SearchTab(m_database, m_session, m_tabs);
+    m_entryLists->openOnClick(m_searchTab->results());
     m_tabs->addTab(m_searchTab, QStringLiteral("Find"));
-    auto* buttons = findChild<QWidget*>(QStringLiteral("pnlEditButtons"));
+    QWidget* buttons = m_editButtons;
     m_print = new QToolButton(buttons);
     m_printPreview = new QToolButton(buttons);
     setUpPrintButton(m_print, QStringLiteral("btnPrint"), QStringLiteral("Print"), PrintGlyph::Print);
@@ -377,38 +373,41 @@ void DiaryPage::wireCalendar()
 void DiaryPage::wireTextCommands()
 {
     using Handler = void (EditorCommands::*)();
-    const std::pair<const char*, Handler> buttons[] = {
-        {"btnBold", &EditorCommands::btnBoldClick},
-        {"btnItalic", &EditorCommands::btnItalicClick},
-        {"btnUnderline", &EditorCommands::btnUnderlineClick},
-        {"btnStrike", &EditorCommands::btnStrikeClick},
-        {"btnAlignLeft", &EditorCommands::btnAlignLeftClick},
-        {"btnAlignCenter", &EditorCommands::btnAlignCenterClick},
-        {"btnAlignRight", &EditorCommands::btnAlignRightClick},
-        {"btnList", &EditorCommands::btnListClick},
-        {"btnUndo", &EditorCommands::btnUndoClick},
-        {"btnRedo", &EditorCommands::btnRedoClick},
-        {"btnCut", &EditorCommands::btnCutClick},
-        {"btnCopy", &EditorCommands::btnCopyClick},
-        {"btnPaste", &EditorCommands::btnPasteClick},
-        {"btnSuperscript", &EditorCommands::btnSuperscriptClick},
-        {"btnFindText", &EditorCommands::btnFindTextClick},
-        {"btnAddImage", &EditorCommands::btnAddImageClick},
-        {"btnAddObject", &EditorCommands::btnAddObjectClick},
-        {"btnEdit", &EditorCommands::btnEditClick},
+    using Command = FormattingBar::Command;
+    const std::pair<Command, Handler> barCommands[] = {
+        {Command::Bold, &EditorCommands::btnBoldClick},
+        {Command::Italic, &EditorCommands::btnItalicClick},
+        {Command::Underline, &EditorCommands::btnUnderlineClick},
+        {Command::Strike, &EditorCommands::btnStrikeClick},
+        {Command::AlignLeft, &EditorCommands::btnAlignLeftClick},
+        {Command::AlignCenter, &EditorCommands::btnAlignCenterClick},
+        {Command::AlignRight, &EditorCommands::btnAlignRightClick},
+        {Command::List, &EditorCommands::btnListClick},
+        {Command::Undo, &EditorCommands::btnUndoClick},
+        {Command::Redo, &EditorCommands::btnRedoClick},
+        {Command::Cut, &EditorCommands::btnCutClick},
+        {Command::Copy, &EditorCommands::btnCopyClick},
+        {Command::Paste, &EditorCommands::btnPasteClick},
+        {Command::Superscript, &EditorCommands::btnSuperscriptClick},
     };
-    for (const auto& [name, handler] : buttons) {
-        auto* button = findChild<QToolButton*>(QLatin1String(name));
+    const std::pair<QToolButton*, Handler> pageCommands[] = {
+        {m_findText, &EditorCommands::btnFindTextClick},
+        {m_addImage, &EditorCommands::btnAddImageClick},
+        {m_addObject, &EditorCommands::btnAddObjectClick},
+        {m_externalEdit, &EditorCommands::btnEditClick},
+    };
+    for (const auto& [command, handler] : barCommands)
+        connect(m_formattingBar->button(command), &QToolButton::clicked, m_commands,
+                guarded(m_commands, handler));
+    for (const auto& [button, handler] : pageCommands)
         connect(button, &QToolButton::clicked, m_commands, guarded(m_commands, handler));
-    }
-    connect(findChild<QToolButton*>(QStringLiteral("btnEditorOptions")), &QToolButton::clicked, this,
-            [this] { showEditorOptions(true); });
+    connect(m_editorOptionsButton, &QToolButton::clicked, this, [this] { showEditorOptions(true); });
     // After the body has taken the press, so that the boxes show where the caret went.
     connect(m_editor, &DayEditor::bodyPressed, m_commands,
             guarded(m_commands, &EditorCommands::redDayTextMouseDown), Qt::QueuedConnection);
     connect(m_editor, &DayEditor::bodyReset, m_commands, guarded(m_commands, &EditorCommands::showFont));
     connect(m_editor, &DayEditor::bodyInstalled, m_dayText, &DayTextEdit::followDocument);
-    connect(m_dayText, &DayTextEdit::linkClicked, this, guarded(&redDonationsURLClick));
+    connect(m_dayText, &DayTextEdit::linkClicked, this, guarded(&openLink));
 }
 
 void DiaryPage::wireFormattingBar()
@@ -426,7 +425,7 @@ void DiaryPage::wireFormattingBar()
 
 void DiaryPage::wireEditorOptions()
 {
-    auto* edit = findChild<QToolButton*>(QStringLiteral("btnEdit"));
+    QToolButton* edit = m_externalEdit;
     connect(m_editorOptions, &EditorOptionsPage::externalEditorChanged, edit,
             [edit](const QString& path) { edit->setEnabled(!path.isEmpty()); });
     connect(m_editorOptions, &EditorOptionsPage::defaultFontChanged, m_editor, &DayEditor::setDefaultFont);

@@ -138,6 +138,13 @@ private:
     QToolButton* m_delete = nullptr;
     QToolButton* m_color = nullptr;
     QToolButton* m_addToFavourites = nullptr;
+    QWidget* m_editButtons = nullptr;
+    // The text commands below the edit buttons.
+    QToolButton* m_findText = nullptr;
+    QToolButton* m_addImage = nullptr;
+    QToolButton* m_addObject = nullptr;
+    QToolButton* m_externalEdit = nullptr;
+    QToolButton* m_editorOptionsButton = nullptr;
     DayEditor* m_editor = nullptr;
     EntryLists* m_entryLists = nullptr;
     DiaryShortcuts* m_shortcuts = nullptr;

@@ -1,8 +1,8 @@
 #include "diary/FormattingBar.h"
 
 #include "common/UsedFont.h"
-#include "diary/EditGlyphs.h"
 #include "widgets/ColorSwatch.h"
+#include "widgets/EditGlyphs.h"
 #include "widgets/FormTranslation.h"
 #include "widgets/WidgetTools.h"
 
@@ -38,6 +38,7 @@ void setSqueezableWidth(QWidget* widget, int narrowest, int widest, int height)
 
 struct StyleButton
 {
+    FormattingBar::Command command;
     const char* name;
     const char* hint;
     void (QFont::*set)(bool);
@@ -45,6 +46,7 @@ struct StyleButton
 
 struct GlyphButton
 {
+    FormattingBar::Command command;
     const char* name;
     const char* hint;
     EditGlyph glyph;
@@ -141,9 +143,11 @@ QWidget* FormattingBar::buildTitle()
     return m_title;
 }
 
-QToolButton* FormattingBar::addButton(const QString& name, const QString& hint, QWidget* parent)
+QToolButton* FormattingBar::addButton(Command command, const QString& name, const QString& hint,
+                                      QWidget* parent)
 {
     auto* button = new QToolButton(parent);
+    m_buttons[int(command)] = button;
     button->setObjectName(name);
     NameByHint(button, hint);
     setSqueezableWidth(button, NarrowButtonWidth, ButtonSize, ButtonSize);
@@ -163,13 +167,14 @@ QWidget* FormattingBar::buildButtons()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     const StyleButton styles[] = {
-        {"btnBold", "Bold", &QFont::setBold},
-        {"btnItalic", "Italic", &QFont::setItalic},
-        {"btnUnderline", "Underline", &QFont::setUnderline},
-        {"btnStrike", "Strikeout", &QFont::setStrikeOut},
+        {Command::Bold, "btnBold", "Bold", &QFont::setBold},
+        {Command::Italic, "btnItalic", "Italic", &QFont::setItalic},
+        {Command::Underline, "btnUnderline", "Underline", &QFont::setUnderline},
+        {Command::Strike, "btnStrike", "Strikeout", &QFont::setStrikeOut},
     };
     for (const StyleButton& style : styles) {
-        QToolButton* button = addButton(QLatin1String(style.name), QLatin1String(style.hint), panel);
+        QToolButton* button =
+            addButton(style.command, QLatin1String(style.name), QLatin1String(style.hint), panel);
         button->setText(QStringLiteral("ABC"));
         QFont font = button->font();
         font.setPointSize(7);
@@ -180,19 +185,19 @@ QWidget* FormattingBar::buildButtons()
                            StyleButtonWidth, ButtonSize);
     }
     const GlyphButton glyphs[] = {
-        {"btnAlignLeft", "Align left", EditGlyph::AlignLeft},
-        {"btnAlignCenter", "Align center", EditGlyph::AlignCenter},
-        {"btnAlignRight", "Align right", EditGlyph::AlignRight},
-        {"btnList", "Bullet list", EditGlyph::Bullets},
-        {"btnUndo", "Undo", EditGlyph::Undo},
-        {"btnRedo", "Redo", EditGlyph::Redo},
-        {"btnCut", "Cut", EditGlyph::Cut},
-        {"btnCopy", "Copy", EditGlyph::Copy},
-        {"btnPaste", "Paste", EditGlyph::Paste},
-        {"btnSuperscript", "Superscript", EditGlyph::Superscript},
+        {Command::AlignLeft, "btnAlignLeft", "Align left", EditGlyph::AlignLeft},
+        {Command::AlignCenter, "btnAlignCenter", "Align center", EditGlyph::AlignCenter},
+        {Command::AlignRight, "btnAlignRight", "Align right", EditGlyph::AlignRight},
+        {Command::List, "btnList", "Bullet list", EditGlyph::Bullets},
+        {Command::Undo, "btnUndo", "Undo", EditGlyph::Undo},
+        {Command::Redo, "btnRedo", "Redo", EditGlyph::Redo},
+        {Command::Cut, "btnCut", "Cut", EditGlyph::Cut},
+        {Command::Copy, "btnCopy", "Copy", EditGlyph::Copy},
+        {Command::Paste, "btnPaste", "Paste", EditGlyph::Paste},
+        {Command::Superscript, "btnSuperscript", "Superscript", EditGlyph::Superscript},
     };
     for (const GlyphButton& glyph : glyphs)
-        addButton(QLatin1String(glyph.name), QLatin1String(glyph.hint), panel)
+        addButton(glyph.command, QLatin1String(glyph.name), QLatin1String(glyph.hint), panel)
             ->setIcon(editIcon(glyph.glyph));
     return panel;
 }
@@ -247,11 +252,6 @@ int FormattingBar::fontBoxWidthFor(const QString& family) const
         style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_fontBox);
     const int frame = FontBoxWidth - field.width();
     return qMin(FontBoxWidth, m_fontBox->fontMetrics().horizontalAdvance(family) + frame + 8);
-}
-
-QToolButton* FormattingBar::button(const QString& name) const
-{
-    return findChild<QToolButton*>(name);
 }
 
 void FormattingBar::showFont(const QString& family, int pointSize)

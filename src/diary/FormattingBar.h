@@ -24,7 +24,26 @@ public:
     static constexpr int PresetCount = 7;
     static qint32 presetColor(int index);
 
-    QToolButton* button(const QString& name) const;
+    // The buttons of the bar, left to right.
+    enum class Command {
+        Bold,
+        Italic,
+        Underline,
+        Strike,
+        AlignLeft,
+        AlignCenter,
+        AlignRight,
+        List,
+        Undo,
+        Redo,
+        Cut,
+        Copy,
+        Paste,
+        Superscript,
+    };
+    static constexpr int CommandCount = int(Command::Superscript) + 1;
+
+    QToolButton* button(Command command) const { return m_buttons[int(command)]; }
     ColorSwatch* customSwatch() const { return m_custom; }
     ColorSwatch* presetSwatch(int index) const { return m_presets[index]; }
     QFontComboBox* fontBox() const { return m_fontBox; }
@@ -52,7 +71,7 @@ private:
     QWidget* buildTitle();
     QWidget* buildButtons();
     QWidget* buildFontGroup();
-    QToolButton* addButton(const QString& name, const QString& hint, QWidget* parent);
+    QToolButton* addButton(Command command, const QString& name, const QString& hint, QWidget* parent);
     void applyHeight(int height);
     int fontBoxWidthFor(const QString& family) const;
 
@@ -60,6 +79,7 @@ private:
     QWidget* m_title = nullptr;
     QLabel* m_downArrows[2] = {};
     QLabel* m_upArrows[2] = {};
+    QToolButton* m_buttons[CommandCount] = {};
     ColorSwatch* m_custom = nullptr;
     ColorSwatch* m_presets[PresetCount] = {};
     QFontComboBox* m_fontBox = nullptr;

@@ -1,7 +1,7 @@
 #include "reports/ListGrid.h"
 
 #include "common/LocaleDates.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 #include "widgets/FormTranslation.h"
 
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"

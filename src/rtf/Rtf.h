@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtf/LetterCase.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -55,12 +57,6 @@ QByteArray escapeText(const QString& text);
 // The text of an RTF body as QTextDocument::toPlainText() gives it after read(), paragraphs joined by
 // "\n", without building a document.
 QString plainText(const QByteArray& rtf);
-enum class Letters {
-    AsWritten,
-    AsciiLowered, // A to Z turned into a to z, nothing else changed: what a search compares
-};
-// Turns A to Z into a to z and changes nothing else.
-void lowerAsciiLetters(QString& text);
 // plainText() into `text`, whose buffer is reused: a search reads thousands of bodies through one.
 void plainTextInto(const QByteArray& rtf, QString& text, Letters letters = Letters::AsWritten);
 

@@ -1,5 +1,6 @@
 // The one-pass plain-text reader behind Rtf::plainText. It follows the parser token by token for
 // the forms it knows and gives up on the rest, so that its text is always the parser's.
+#include "rtf/LetterCase.h"
 #include "rtf/RtfParser.h"
 #include "rtf/RtfPlainText.h"
 
@@ -51,9 +52,7 @@ char16_t shown(char16_t c, Rtf::Letters letters)
         return u' ';
     if (c == QChar::LineSeparator)
         return u'\n';
-    if (letters == Rtf::Letters::AsciiLowered && c >= u'A' && c <= u'Z')
-        return c + (u'a' - u'A');
-    return c;
+    return Rtf::letterAs(c, letters);
 }
 
 // Bytes of a text run as they show, and EndsRun for those that end the run, as the tokenizer
@@ -101,9 +100,10 @@ int sixteenRunBytes(const char* in, char16_t* out, const ByteTable& bytes, Rtf::
         return -1;
     __m128i shownBytes = block;
     if (letters == Rtf::Letters::AsciiLowered) {
-        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('A' - 1)),
-                                            _mm_cmplt_epi8(block, _mm_set1_epi8('Z' + 1)));
-        shownBytes = _mm_add_epi8(block, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+        const __m128i folded =
+            _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(char(Rtf::FirstFoldedLetter - 1))),
+                          _mm_cmplt_epi8(block, _mm_set1_epi8(char(Rtf::LastFoldedLetter + 1))));
+        shownBytes = _mm_add_epi8(block, _mm_and_si128(folded, _mm_set1_epi8(char(Rtf::FoldDistance))));
     }
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(shownBytes, zero));

@@ -2,13 +2,13 @@
 
 #include "common/MessageText.h"
 #include "common/Preferences.h"
-#include "diary/LinkOpening.h"
 #include "rtf/Rtf.h"
 #include "shell/VersionCheck.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DrawnIcon.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/LinkOpening.h"
 #include "widgets/Seam.h"
 #include "widgets/WidgetTools.h"
 
@@ -116,8 +116,7 @@ QWidget* AboutPage::buildDonationBox()
     MarkAsShowingData(*m_donations); // the donation file's text
     m_donations->setOpenLinks(false);
     m_donations->setAccessibleName(box->title().trimmed());
-    connect(m_donations, &QTextBrowser::anchorClicked, this,
-            guarded([](const QUrl& link) { redDonationsURLClick(link.toString()); }));
+    connect(m_donations, &QTextBrowser::anchorClicked, this, guarded(this, &AboutPage::redDonationsURLClick));
     layout->addWidget(m_donations, 1);
     auto* donate = new QToolButton(box);
     donate->setObjectName(QStringLiteral("btnPayPal"));
@@ -170,6 +169,11 @@ void AboutPage::btnCheckVersionClick()
         MessageDialog(Message(QStringLiteral("NoConnection")), QString(), QStringLiteral("i"));
         break;
     }
+}
+
+void AboutPage::redDonationsURLClick(const QUrl& link)
+{
+    openLink(link.toString());
 }
 
 void AboutPage::btnPayPalClick()

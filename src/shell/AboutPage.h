@@ -41,6 +41,8 @@ public:
 public slots:
     void btnCheckVersionClick();
     void btnPayPalClick();
+    // A link of the donation text: the desktop opens it.
+    void redDonationsURLClick(const QUrl& link);
 
 private:
     QWidget* buildHeading();

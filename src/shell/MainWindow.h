@@ -3,7 +3,7 @@
 #include "common/AppFolders.h"
 #include "common/Language.h"
 #include "common/Preferences.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 #include "storage/Session.h"
 #include "storage/Startup.h"
 #include <QMainWindow>

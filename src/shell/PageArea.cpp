@@ -1,5 +1,7 @@
 #include "shell/PageArea.h"
 
+#include "widgets/HiddenPartAccessible.h"
+
 PageArea::PageArea(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("pnlMain"));
@@ -7,6 +9,8 @@ PageArea::PageArea(QWidget* parent) : QFrame(parent)
 
 void PageArea::addPage(QWidget* page)
 {
+    InstallHiddenPartAccessibility();
+    HideFromReadersWhileHidden(*page);
     page->setParent(this);
     page->setGeometry(rect());
     page->hide();

@@ -6,7 +6,7 @@
 #include "common/IniFile.h"
 #include "common/Preferences.h"
 #include "common/ScriptLanguage.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 #include "transfer/FileOps.h"
 #include "widgets/CommaList.h"
 #include "widgets/Dialogs.h"

@@ -2,7 +2,7 @@
 #include "common/AppError.h"
 #include "common/Cp1252.h"
 #include "common/DaySerial.h"
-#include "diary/TextSearch.h"
+#include "search/TextSearch.h"
 #include "storage/AccountKeys.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/DraftFile.h"

@@ -1,6 +1,6 @@
 #include "common/AppError.h"
-#include "diary/IconSets.h"
-#include "diary/ImageList.h"
+#include "ratings/IconSets.h"
+#include "ratings/ImageList.h"
 #include "support/TestFiles.h"
 
 #include <QPainter>

@@ -2,6 +2,7 @@
 // parser: a search that reads a century of bodies through it finds what the editor shows.
 #include "rtf/Rtf.h"
 #include "rtf/RtfPlainText.h"
+#include "rtf/RtfPlainTextSink.h"
 #include "support/RtfMutations.h"
 
 #include <QTextDocument>

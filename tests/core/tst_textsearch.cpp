@@ -1,5 +1,5 @@
 #include "common/DaySerial.h"
-#include "diary/TextSearch.h"
+#include "search/TextSearch.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "storage/Statements.h"

@@ -19,7 +19,6 @@ CONTROL_ROLES = {
 # Parts that show data (a day in a list, a cell of the report) are named by what they hold, or
 # are empty; the scroll bars belong to their view.
 DATA_ROLES = {"list item", "table cell", "table row header", "table column header", "scroll bar", "tree item"}
-ITEM_VIEWS = {"list", "table", "tree", "tree table"}
 INSTRUCTION = re.compile(r"^(click|double-?click|doubleclick) to ", re.IGNORECASE)
 
 PAGES = ["Diary", "List", "User", "Options", "Help", "About"]
@@ -53,10 +52,11 @@ def check_tree(node, path, problems, parent_showing=True):
     except Exception:
         return
     here = path + [f'{role} "{name}"']
-    # Qt 6.4 reports the rows and cells of a list or table as showing whenever they lie inside
-    # their view's rectangle, also while the view is hidden; those are left to their view.
-    item_of_view = role in DATA_ROLES or (path and path[-1].split(' "')[0] in ITEM_VIEWS)
-    if showing and not parent_showing and not item_of_view:
+    # A closed combo box offers its list (the popup's) as its child, and Qt 6.4 reports the
+    # list's rows as showing whenever they lie inside the list's rectangle; a screen reader reads
+    # them when the box opens. Every other row of a hidden page or tab must be hidden.
+    in_closed_combo_box = any(step.startswith("combo box ") for step in path)
+    if showing and not parent_showing and not in_closed_combo_box:
         problems.add(f"shown inside a hidden part: {where(here)}")
     if showing and parent_showing:
         if name != name.strip():

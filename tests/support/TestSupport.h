@@ -8,8 +8,11 @@
 #include <QList>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
+
+#include <memory>
 
 class QWidget;
 
@@ -84,8 +87,26 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The control of that type and object name below `window`; a missing one ends the test run,
-// since every later step would use it.
+// The control of that type and object name below `parent`, or null after the running test has
+// failed at file and line, naming the control it missed. Use it through FIND_CONTROL, which then
+// ends the test function, instead of a raw findChild that a later step would crash on.
+template <typename T> T* findControl(const QObject* parent, const QString& name, const char* file, int line)
+{
+    T* found = parent ? parent->findChild<T*>(name) : nullptr;
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("no control \"%1\" of type %2")
+                                    .arg(name, QLatin1String(T::staticMetaObject.className()))),
+                     file, line);
+    return found;
+}
+template <typename T, typename Parent>
+T* findControl(const std::unique_ptr<Parent>& parent, const QString& name, const char* file, int line)
+{
+    return findControl<T>(parent.get(), name, file, line);
+}
+
+// The same for helpers that must return a control: a missing one ends the test run, since such a
+// caller cannot end its test function.
 template <typename T> T* control(QWidget* window, const QString& name)
 {
     auto* found = window->findChild<T*>(name);
@@ -97,3 +118,10 @@ template <typename T> T* control(QWidget* window, const QString& name)
 } // namespace TestSupport
 
 #define VERIFY_ALL_ANSWERS_USED() TestSupport::verifyAllAnswersUsed(__FILE__, __LINE__)
+
+// Declares `variable` as the control of that type and object name below `parent`; when there is
+// none, the test fails naming it and the function (a test function or a dialog answer) returns.
+#define FIND_CONTROL(Type, variable, parent, name)                                                           \
+    Type* const variable = TestSupport::findControl<Type>((parent), (name), __FILE__, __LINE__);             \
+    if (!variable)                                                                                           \
+    return

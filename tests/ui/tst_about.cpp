@@ -98,7 +98,7 @@ AboutPage* TestAbout::showAboutPage()
     m_fixture->createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
     Seam::clearLog();
     MainWindow* window = m_fixture->window();
-    QTest::mouseClick(window->findChild<MenuEntry*>(QStringLiteral("pnlMenuAbout")), Qt::LeftButton);
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuAbout")), Qt::LeftButton);
     return window->aboutPage();
 }
 
@@ -133,7 +133,8 @@ void TestAbout::versionCheck()
 
     Seam::answerNext(clickButton(expected.startsWith(QLatin1String("A newer")) ? QStringLiteral("btnYes")
                                                                                : QStringLiteral("btnOK")));
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnCheckVersion")), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, check, page, QStringLiteral("btnCheckVersion"));
+    QTest::mouseClick(check, Qt::LeftButton);
 
     QCOMPARE(seenTexts(), QStringList{expected});
     QVERIFY(server.request().contains("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows 98)\r\n"));
@@ -141,7 +142,7 @@ void TestAbout::versionCheck()
     const bool newer = expected.startsWith(QLatin1String("A newer"));
     QCOMPARE(Seam::openedUrls(),
              newer ? QList<QUrl>{QUrl(QStringLiteral("https://example.org/setup"))} : QList<QUrl>{});
-    QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnCheckVersion"))->isEnabled());
+    QVERIFY(check->isEnabled());
 }
 
 void TestAbout::refusedConnectionIsNoConnection()
@@ -156,7 +157,8 @@ void TestAbout::refusedConnectionIsNoConnection()
     page->setAddresses(
         {QUrl(QStringLiteral("http://127.0.0.1:%1/version.txt").arg(closedPort)), QUrl(), QUrl()});
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnCheckVersion")), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, check, page, QStringLiteral("btnCheckVersion"));
+    QTest::mouseClick(check, Qt::LeftButton);
     QCOMPARE(seenTexts(), QStringList{BuiltInMessage(QStringLiteral("NoConnection"))});
 }
 
@@ -194,7 +196,8 @@ void TestAbout::longAnswerShowsAFewLines()
     page->setAddresses({server.url(), QUrl(QStringLiteral("https://example.org/setup")), QUrl()});
 
     Seam::answerNext(clickButton(QStringLiteral("btnNo")));
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnCheckVersion")), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, check, page, QStringLiteral("btnCheckVersion"));
+    QTest::mouseClick(check, Qt::LeftButton);
 
     const QString shown = seenTexts().value(0);
     QVERIFY2(shown.count(u'\n') <= 5, qPrintable(shown));
@@ -218,7 +221,7 @@ void TestAbout::donationTextFollowsTheLanguageFile()
     m_fixture->copyShippedResources();
     m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"), languageFile);
     MainWindow* window = m_fixture->start();
-    auto* text = window->findChild<QTextBrowser*>(QStringLiteral("redDonations"));
+    FIND_CONTROL(QTextBrowser, text, window, QStringLiteral("redDonations"));
     QVERIFY2(text->toPlainText().startsWith(expectedStart), qPrintable(text->toPlainText()));
 }
 
@@ -226,7 +229,8 @@ void TestAbout::donationButtonOpensTheDonationPage()
 {
     AboutPage* page = showAboutPage();
     page->setAddresses({QUrl(), QUrl(), WebAddresses::donationPage(QStringLiteral("give+me@example.org"))});
-    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("btnPayPal")), Qt::LeftButton);
+    FIND_CONTROL(QWidget, donate, page, QStringLiteral("btnPayPal"));
+    QTest::mouseClick(donate, Qt::LeftButton);
     QCOMPARE(Seam::openedUrls(),
              QList<QUrl>{QUrl(
                  QStringLiteral("https://www.paypal.com/xclick/business=give%2Bme%40example.org&item_name="

@@ -2,9 +2,12 @@
 #include "common/Clock.h"
 #include "common/Language.h"
 #include "common/MessageText.h"
-#include "diary/AttributesPanel.h"
-#include "diary/IconSelectDialog.h"
-#include "diary/IconSets.h"
+#include "diary/DiaryPage.h"
+#include "ratings/AttributesPanel.h"
+#include "ratings/IconPicture.h"
+#include "ratings/IconSelectDialog.h"
+#include "ratings/IconSets.h"
+#include "reports/ListPage.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
 #include "shell/SideMenu.h"
@@ -82,6 +85,7 @@ private slots:
     void arrowKeysMoveTheSelectedCell();
     void pressingACellSelectsItsDay();
     void hiddenCalendarCellsAreNotShown();
+    void hiddenPagesAndTabsOfferNoRows();
 
     void scriptNamesControlsAndKeepsHintsAsDescriptions();
     void groupTitlesNameWithoutPadding();
@@ -212,6 +216,33 @@ void TestAccessibility::hiddenCalendarCellsAreNotShown()
     QVERIFY(readerOf(calendar)->tableInterface()->cellAt(0, 0)->state().invisible);
 }
 
+// A list's rows count as shown whenever they lie inside their view, also on a hidden page: the
+// hidden page and tab offer no children to a screen reader at all.
+void TestAccessibility::hiddenPagesAndTabsOfferNoRows()
+{
+    MainWindowFixture fixture;
+    fixture.startShown();
+    fixture.createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
+    MainWindow* window = fixture.window();
+    QWidget* listPage = window->listPage();
+    QVERIFY(!listPage->isVisible());
+    QCOMPARE(readerOf(listPage)->childCount(), 0);
+    QVERIFY(readerOf(window->diaryPage())->childCount() > 0);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("pgcDiaryLists"));
+    QVERIFY(readerOf(tabs->widget(0))->childCount() > 0);
+    QCOMPARE(readerOf(tabs->widget(1))->childCount(), 0); // favourites, behind their tab
+
+    QTest::mouseClick(window->findChild<MenuEntry*>(QStringLiteral("pnlMenuList")), Qt::LeftButton);
+    QTRY_VERIFY(listPage->isVisible());
+    QVERIFY(readerOf(listPage)->childCount() > 0);
+    QCOMPARE(readerOf(window->diaryPage())->childCount(), 0);
+    // Each control keeps its own interface.
+    auto* grid = listPage->findChild<QAbstractItemView*>();
+    QVERIFY(grid);
+    const QAccessible::Role role = readerOf(grid)->role();
+    QVERIFY(role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree);
+}
+
 void TestAccessibility::scriptNamesControlsAndKeepsHintsAsDescriptions()
 {
     QTemporaryDir folder;
@@ -292,9 +323,9 @@ void TestAccessibility::ratingIsAButtonNamedWithItsChoice()
     QCOMPARE(reader->text(QAccessible::Description), mood->toolTip());
 
     // The choices of the dialog are buttons named by their titles.
-    TFormIconSelect dialog(sets.list(AttributesPanel::Mood), 0, nullptr);
+    IconSelectDialog dialog(sets.list(AttributesPanel::Mood), 0, nullptr);
     dialog.show();
-    auto* bad = dialog.findChild<IconPicture*>(QStringLiteral("imgIcon3"));
+    FIND_CONTROL(IconPicture, bad, &dialog, QStringLiteral("imgIcon3"));
     QCOMPARE(nameOf(bad), QStringLiteral("Bad"));
     QCOMPARE(readerOf(bad)->role(), QAccessible::Button);
 }
@@ -307,7 +338,7 @@ void TestAccessibility::sideMenuEntriesAreTranslatedButtons()
     fixture.startShown();
     fixture.createAccountAndLogin(QStringLiteral("Ann"), QStringLiteral("secret1"));
     MainWindow* window = fixture.window();
-    auto* options = window->findChild<MenuEntry*>(QStringLiteral("pnlMenuOptions"));
+    FIND_CONTROL(MenuEntry, options, window, QStringLiteral("pnlMenuOptions"));
     QAccessibleInterface* reader = readerOf(options);
     QCOMPARE(reader->role(), QAccessible::Button);
     QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Optionen"));
@@ -316,7 +347,7 @@ void TestAccessibility::sideMenuEntriesAreTranslatedButtons()
     reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(window->optionsPage()->isVisible());
     // The controls of the page left behind are not reported as shown.
-    auto* diaryList = window->findChild<QWidget*>(QStringLiteral("lbxEntryList"));
+    FIND_CONTROL(QWidget, diaryList, window, QStringLiteral("lbxEntryList"));
     QVERIFY(readerOf(diaryList)->state().invisible);
     QCOMPARE(nameOf(diaryList), QString::fromUtf8("Einträge dieses Monats"));
 }

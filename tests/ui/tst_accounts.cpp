@@ -64,7 +64,8 @@ void typeAndOk(const QString& text)
 {
     Seam::answerNext(TestSupport::inspectThen(
         [text](QDialog& dialog) {
-            TestSupport::typeCharacters(dialog.findChild<QLineEdit*>(QStringLiteral("edit")), text);
+            FIND_CONTROL(QLineEdit, editControl, &dialog, QStringLiteral("edit"));
+            TestSupport::typeCharacters(editControl, text);
         },
         TestSupport::clickButton(QStringLiteral("btnOK"))));
 }
@@ -234,7 +235,8 @@ void TestAccounts::newAccountAsksUntilPasswordIsLongEnough()
     typeAndOk(QStringLiteral("geheim"));          // EnterNewPassword
     typeAndOk(QStringLiteral("Name of my cat?")); // ForgottenPWQ
     clickOk();                                    // RecoveryCodeShown
-    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, btnLogin, m_login, QStringLiteral("btnLogin"));
+    QTest::mouseClick(btnLogin, Qt::LeftButton);
 
     const QStringList seen = seenTexts();
     QCOMPARE(seen.first(seen.size() - 1),
@@ -430,7 +432,8 @@ void TestAccounts::forgottenPassword()
     addUser(QStringLiteral("Carl"), QByteArray(), QString());
     m_login->userNameField()->setText(typedName);
     clickOk();
-    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("btnPWForgotten")), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, btnPWForgotten, m_login, QStringLiteral("btnPWForgotten"));
+    QTest::mouseClick(btnPWForgotten, Qt::LeftButton);
 
     QCOMPARE(seenTexts(), QStringList{shown});
 }
@@ -441,7 +444,8 @@ void TestAccounts::enterWithEmptyNameDoesNothing()
     QSignalSpy returnPressed(m_login->passwordField(), &QLineEdit::returnPressed);
     QLineEdit* password = m_login->passwordField();
     password->setText(QStringLiteral("secret1"));
-    QVERIFY(!m_login->findChild<QPushButton*>(QStringLiteral("btnLogin"))->isEnabled());
+    FIND_CONTROL(QPushButton, btnLogin, m_login, QStringLiteral("btnLogin"));
+    QVERIFY(!btnLogin->isEnabled());
     QTest::keyClick(password, Qt::Key_Return);
     QTest::keyClick(password, Qt::Key_Enter);
 
@@ -451,7 +455,7 @@ void TestAccounts::enterWithEmptyNameDoesNothing()
 
     addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
     QTest::keyClicks(m_login->userNameField(), QStringLiteral("Anna"));
-    QVERIFY(m_login->findChild<QPushButton*>(QStringLiteral("btnLogin"))->isEnabled());
+    QVERIFY(btnLogin->isEnabled());
     QTest::keyClick(password, Qt::Key_Return);
     QCOMPARE(loggedIn.count(), 1);
     QCOMPARE(returnPressed.count(), 0);
@@ -459,8 +463,8 @@ void TestAccounts::enterWithEmptyNameDoesNothing()
 
 void TestAccounts::nameFieldRefusesCharactersItCannotStore()
 {
-    for (QLineEdit* field :
-         {m_login->userNameField(), m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))}) {
+    FIND_CONTROL(QLineEdit, edtUName, m_users, QStringLiteral("edtUName"));
+    for (QLineEdit* field : {m_login->userNameField(), edtUName}) {
         typeCharacters(field, QStringLiteral("Zoë€Ω🙂 Ωx"));
         QCOMPARE(field->text(), QStringLiteral("Zoë€ x"));
         QGuiApplication::clipboard()->setText(QStringLiteral("Ωmega"));
@@ -474,7 +478,7 @@ void TestAccounts::nameFieldRefusesCharactersItCannotStore()
 
 void TestAccounts::questionFieldRefusesCharactersItCannotStore()
 {
-    auto* question = m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"));
+    FIND_CONTROL(QPlainTextEdit, question, m_users, QStringLiteral("memUQuestion"));
     typeCharacters(question, QStringLiteral("Katze Ω€"));
     QCOMPARE(question->toPlainText(), QStringLiteral("Katze €"));
     QGuiApplication::clipboard()->setText(QStringLiteral("\nΩmega ü🙂!"));
@@ -488,7 +492,8 @@ void TestAccounts::questionFieldRefusesCharactersItCannotStore()
     QString offered;
     Seam::answerNext(TestSupport::inspectThen(
         [&offered](QDialog& dialog) {
-            offered = dialog.findChild<QLineEdit*>(QStringLiteral("edit"))->text();
+            FIND_CONTROL(QLineEdit, editControl, &dialog, QStringLiteral("edit"));
+            offered = editControl->text();
         },
         TestSupport::clickButton(QStringLiteral("btnOK"))));
     clickOk(); // RecoveryCodeShown
@@ -552,7 +557,8 @@ void TestAccounts::recoveryCodeSetsANewPassword()
     clickOk();                                                                         // EnterPassword
     typeAndOk(QStringLiteral("remembered"));                                           // EnterNewPassword
     clickOk(); // PasswordReset or RecoveryCodeWrong
-    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("btnPWForgotten")), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, forgotten, m_login, QStringLiteral("btnPWForgotten"));
+    QTest::mouseClick(forgotten, Qt::LeftButton);
     QCOMPARE(seenTexts(),
              (QStringList{message("NoQuestion"), message("UseRecoveryCode"), message("EnterRecoveryCode"),
                           message("EnterNewPassword"), message("EnterPassword"), message("EnterNewPassword"),
@@ -576,8 +582,8 @@ void TestAccounts::encryptionBoxConvertsTheEntries()
     const QString plainTypes = storedTypes(*m_database);
     m_window->show();
     m_users->fill();
-    auto* box = m_users->findChild<QCheckBox*>(QStringLiteral("chkUEncrypt"));
-    auto* bar = m_users->findChild<QProgressBar*>(QStringLiteral("prgUConversion"));
+    FIND_CONTROL(QCheckBox, box, m_users, QStringLiteral("chkUEncrypt"));
+    FIND_CONTROL(QProgressBar, bar, m_users, QStringLiteral("prgUConversion"));
     QVERIFY(!box->isChecked());
 
     typeAndOk(QStringLiteral("secret1")); // EncryptAskPassword
@@ -608,7 +614,7 @@ void TestAccounts::encryptionAsksForThePassword()
     writeDay(*m_database, anna.toLongLong());
     m_window->show();
     m_users->fill();
-    auto* box = m_users->findChild<QCheckBox*>(QStringLiteral("chkUEncrypt"));
+    FIND_CONTROL(QCheckBox, box, m_users, QStringLiteral("chkUEncrypt"));
     typeAndOk(QStringLiteral("secret2")); // EncryptAskPassword
     clickOk();                            // PWIncorrect
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
@@ -626,8 +632,10 @@ void TestAccounts::passwordChangeOnTheUserPageKeepsTheEntries()
     writeDay(*m_database, anna.toLongLong());
     setCurrentUserId(anna);
     m_users->fill();
-    typeCharacters(m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword")), QStringLiteral("secret2"));
-    QTest::mouseClick(m_users->findChild<QPushButton*>(QStringLiteral("btnUSave")), Qt::LeftButton);
+    FIND_CONTROL(QLineEdit, password, m_users, QStringLiteral("edtUPassword"));
+    FIND_CONTROL(QPushButton, save, m_users, QStringLiteral("btnUSave"));
+    typeCharacters(password, QStringLiteral("secret2"));
+    QTest::mouseClick(save, Qt::LeftButton);
     accounts.lockEntries();
     QVERIFY(!accounts.unlockEntries(anna.toLongLong(), QStringLiteral("secret1")));
     QVERIFY(accounts.unlockEntries(anna.toLongLong(), QStringLiteral("secret2")));
@@ -642,21 +650,24 @@ void TestAccounts::fillListsOtherUsersOnly()
     const QString anna = addUser(QStringLiteral("Anna"), QByteArray(), QStringLiteral("Cat?\r\nDog?"));
     addUser(QStringLiteral("Bert"), QByteArray());
     setCurrentUserId(anna);
-    m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->setText(QStringLiteral("left over"));
+    FIND_CONTROL(QLineEdit, edtUPassword, m_users, QStringLiteral("edtUPassword"));
+    edtUPassword->setText(QStringLiteral("left over"));
     m_users->fill();
 
-    QCOMPARE(m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))->text(), QStringLiteral("Anna"));
-    QCOMPARE(m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->text(), QString());
-    QCOMPARE(m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"))->toPlainText(),
-             QStringLiteral("Cat?\nDog?"));
-    QCOMPARE(m_users->findChild<QPlainTextEdit*>(QStringLiteral("memOtherUsers"))->toPlainText(),
-             QStringLiteral("Carl\nBert"));
-    QVERIFY(m_users->findChild<QPushButton*>(QStringLiteral("btnUSave"))->isEnabled());
+    FIND_CONTROL(QLineEdit, edtUName, m_users, QStringLiteral("edtUName"));
+    QCOMPARE(edtUName->text(), QStringLiteral("Anna"));
+    QCOMPARE(edtUPassword->text(), QString());
+    FIND_CONTROL(QPlainTextEdit, memUQuestion, m_users, QStringLiteral("memUQuestion"));
+    QCOMPARE(memUQuestion->toPlainText(), QStringLiteral("Cat?\nDog?"));
+    FIND_CONTROL(QPlainTextEdit, memOtherUsers, m_users, QStringLiteral("memOtherUsers"));
+    QCOMPARE(memOtherUsers->toPlainText(), QStringLiteral("Carl\nBert"));
+    FIND_CONTROL(QPushButton, btnUSave, m_users, QStringLiteral("btnUSave"));
+    QVERIFY(btnUSave->isEnabled());
 }
 
 void TestAccounts::fillAloneShowsNoOtherUsers()
 {
-    auto* others = m_users->findChild<QPlainTextEdit*>(QStringLiteral("memOtherUsers"));
+    FIND_CONTROL(QPlainTextEdit, others, m_users, QStringLiteral("memOtherUsers"));
     setCurrentUserId(addUser(QStringLiteral("Anna"), QByteArray()));
     addUser(QStringLiteral("Bert"), QByteArray());
     m_users->fill();
@@ -674,10 +685,12 @@ void TestAccounts::saveWithEmptyPasswordKeepsIt()
     const QByteArray before = userRow(id).bytesOf(QStringLiteral("pw"));
     setCurrentUserId(id);
     m_users->fill();
-    m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))->setText(QStringLiteral("Annabel"));
-    m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"))
-        ->setPlainText(QStringLiteral("Cat?\nDog?"));
-    QTest::mouseClick(m_users->findChild<QPushButton*>(QStringLiteral("btnUSave")), Qt::LeftButton);
+    FIND_CONTROL(QLineEdit, edtUName, m_users, QStringLiteral("edtUName"));
+    edtUName->setText(QStringLiteral("Annabel"));
+    FIND_CONTROL(QPlainTextEdit, memUQuestion, m_users, QStringLiteral("memUQuestion"));
+    memUQuestion->setPlainText(QStringLiteral("Cat?\nDog?"));
+    FIND_CONTROL(QPushButton, btnUSave, m_users, QStringLiteral("btnUSave"));
+    QTest::mouseClick(btnUSave, Qt::LeftButton);
 
     const RowSet row = userRow(id);
     QCOMPARE(row.textOf(QStringLiteral("name")), QStringLiteral("Annabel"));
@@ -696,7 +709,8 @@ void TestAccounts::saveWithNewShortPassword()
     const QString id = addHashedUser(QStringLiteral("Anna"), QStringLiteral("secret1"));
     setCurrentUserId(id);
     m_users->fill();
-    m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->setText(QStringLiteral("x"));
+    FIND_CONTROL(QLineEdit, edtUPassword, m_users, QStringLiteral("edtUPassword"));
+    edtUPassword->setText(QStringLiteral("x"));
     m_users->save();
 
     QSignalSpy loggedIn(m_login, &LoginPage::loggedIn);
@@ -712,8 +726,10 @@ void TestAccounts::renameToAnotherUsersNameIsRefused()
     const QString anna = addHashedUser(QStringLiteral("Anna"), QStringLiteral("anna12"));
     setCurrentUserId(anna);
     m_users->fill();
-    m_users->findChild<QLineEdit*>(QStringLiteral("edtUName"))->setText(QStringLiteral("Bert"));
-    m_users->findChild<QLineEdit*>(QStringLiteral("edtUPassword"))->setText(QStringLiteral("new"));
+    FIND_CONTROL(QLineEdit, edtUName, m_users, QStringLiteral("edtUName"));
+    edtUName->setText(QStringLiteral("Bert"));
+    FIND_CONTROL(QLineEdit, edtUPassword, m_users, QStringLiteral("edtUPassword"));
+    edtUPassword->setText(QStringLiteral("new"));
     clickOk();
     m_users->save();
 
@@ -729,7 +745,8 @@ void TestAccounts::renameKeepingOwnNameIsAllowed()
     const QString id = addUser(QStringLiteral("Anna"), QByteArray());
     setCurrentUserId(id);
     m_users->fill();
-    m_users->findChild<QPlainTextEdit*>(QStringLiteral("memUQuestion"))->setPlainText(QStringLiteral("Cat?"));
+    FIND_CONTROL(QPlainTextEdit, memUQuestion, m_users, QStringLiteral("memUQuestion"));
+    memUQuestion->setPlainText(QStringLiteral("Cat?"));
     m_users->save();
 
     QVERIFY(Seam::seenDialogs().isEmpty());
@@ -764,7 +781,8 @@ void TestAccounts::deleteRemovesOnlyThisUsersRows()
     m_users->fill();
     QSignalSpy deleted(m_users, &UsersPage::userDeleted);
     clickYes();
-    QTest::mouseClick(m_users->findChild<QPushButton*>(QStringLiteral("btnUDelete")), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, btnUDelete, m_users, QStringLiteral("btnUDelete"));
+    QTest::mouseClick(btnUDelete, Qt::LeftButton);
 
     QCOMPARE(seenTexts(), QStringList{message("AllInfoDeleted")});
     QCOMPARE(deleted.count(), 1);
@@ -811,8 +829,7 @@ void TestAccounts::fieldsHoldWhatTheLoginPageCanTake()
 {
     QFETCH(QString, field);
     QFETCH(bool, masked);
-    QLineEdit* edit = m_window->findChild<QLineEdit*>(field);
-    QVERIFY(edit);
+    FIND_CONTROL(QLineEdit, edit, m_window, field);
     QTest::keyClicks(edit, QString(60, u'a'));
     QCOMPARE(edit->text(), QString(50, u'a'));
     QCOMPARE(edit->displayText(), QString(50, masked ? u'*' : u'a'));
@@ -832,9 +849,10 @@ void TestAccounts::controlsHaveAccessibleNames()
             QVERIFY2(!accessibleName(control).isEmpty(), qPrintable(control->objectName()));
     }
     // Names follow the captions and hints that a language script puts in.
-    m_login->findChild<QLabel*>(QStringLiteral("lblUserName"))->setText(QStringLiteral("Benutzername"));
+    FIND_CONTROL(QLabel, lblUserName, m_login, QStringLiteral("lblUserName"));
+    lblUserName->setText(QStringLiteral("Benutzername"));
     QCOMPARE(accessibleName(m_login->userNameField()), QStringLiteral("Benutzername"));
-    auto* remove = m_users->findChild<QPushButton*>(QStringLiteral("btnUDelete"));
+    FIND_CONTROL(QPushButton, remove, m_users, QStringLiteral("btnUDelete"));
     QCOMPARE(accessibleName(remove), QStringLiteral("Delete user"));
     remove->setToolTip(QStringLiteral("Benutzer löschen"));
     QCOMPARE(accessibleName(remove), QStringLiteral("Benutzer löschen"));
@@ -849,16 +867,15 @@ void TestAccounts::centreBoxesStayCentred()
                QPoint(page->width() / 2 - box->width() / 2, page->height() / 2 - box->height() / 2);
     };
     for (const QString& boxName : {QStringLiteral("pnlLoginCenter"), QStringLiteral("pnlUserCenter")}) {
-        auto* box = m_window->findChild<QWidget*>(boxName);
-        QVERIFY(box);
+        FIND_CONTROL(QWidget, box, m_window, boxName);
         for (const QSize size : {QSize(763, 566), QSize(1200, 901)}) {
             box->parentWidget()->resize(size);
             QTRY_VERIFY(centred(box));
         }
     }
     // A longer caption from a language script widens the box, which stays centred.
-    auto* box = m_login->findChild<QWidget*>(QStringLiteral("pnlLoginCenter"));
-    auto* forgotten = m_login->findChild<QPushButton*>(QStringLiteral("btnPWForgotten"));
+    FIND_CONTROL(QWidget, box, m_login, QStringLiteral("pnlLoginCenter"));
+    FIND_CONTROL(QPushButton, forgotten, m_login, QStringLiteral("btnPWForgotten"));
     const int before = box->width();
     forgotten->setText(QStringLiteral("Passwort vergessen? Hier klicken, um die Erinnerungsfrage zu sehen"));
     QTRY_VERIFY(box->width() > before);

@@ -10,10 +10,10 @@
 #include "common/IniFile.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
-#include "diary/AttributesPanel.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/EntryLists.h"
+#include "ratings/AttributesPanel.h"
 #include "rtf/Rtf.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
@@ -292,7 +292,8 @@ void TestDayEntry::dayWithoutRowShowsDefaults()
     QCOMPARE(page->dayText()->palette().color(QPalette::Base),
              ColorValue::toColor(ColorValue::WindowBackground));
     QCOMPARE(page->editor().state().entryId, 0);
-    QVERIFY(!page->findChild<QAbstractButton*>(QStringLiteral("btnSave"))->isEnabled());
+    FIND_CONTROL(QAbstractButton, save, page, QStringLiteral("btnSave"));
+    QVERIFY(!save->isEnabled());
     QVERIFY(!page->unsaved());
     QVERIFY(rowOf(*window, kToday).atEnd()); // the default title is not written by loading
 }
@@ -302,7 +303,7 @@ void TestDayEntry::typedDaySavedWithCtrlS()
     MainWindow* window = m_fixture->startShown();
     m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
-    auto* save = page->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
+    FIND_CONTROL(QAbstractButton, save, page, QStringLiteral("btnSave"));
 
     QTest::keyClicks(page->dayText(), QStringLiteral("Hello world"));
     QVERIFY(page->unsaved());
@@ -419,8 +420,9 @@ void TestDayEntry::changingDayAsksOnce()
     QTest::keyClicks(page->dayText(), QStringLiteral("changed"));
 
     Seam::answerNext(clickButton(answerYes ? QStringLiteral("btnYes") : QStringLiteral("btnNo")));
+    FIND_CONTROL(QAbstractButton, nextMonth, page->calendarBar(), QStringLiteral("btnNextMonth"));
     if (byMonthButton)
-        page->calendarBar()->findChild<QAbstractButton*>(QStringLiteral("btnNextMonth"))->click();
+        nextMonth->click();
     else
         page->calendarBar()->calendar()->SetDay(16);
 
@@ -483,7 +485,8 @@ void TestDayEntry::everyKindOfEditCounts()
         QCOMPARE(text->palette().color(QPalette::Base), QColor(255, 255, 0));
     }
     QVERIFY(page->unsaved());
-    QVERIFY(page->findChild<QAbstractButton*>(QStringLiteral("btnSave"))->isEnabled());
+    FIND_CONTROL(QAbstractButton, save, page, QStringLiteral("btnSave"));
+    QVERIFY(save->isEnabled());
 
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));
     page->calendarBar()->calendar()->SetDay(1);
@@ -575,13 +578,15 @@ void TestDayEntry::deletingTakesTheFavouriteAlong()
     MainWindow* window = m_fixture->startShown();
     m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
+    FIND_CONTROL(QAbstractButton, add, page, QStringLiteral("btnAddToFavourites"));
+    FIND_CONTROL(QAbstractButton, remove, page, QStringLiteral("btnDelete"));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    page->findChild<QAbstractButton*>(QStringLiteral("btnAddToFavourites"))->click();
+    add->click();
     const qint64 id = page->editor().state().entryId;
     QCOMPARE(page->bookmarks()->count(), 1);
 
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    page->findChild<QAbstractButton*>(QStringLiteral("btnDelete"))->click();
+    remove->click();
     QCOMPARE(page->bookmarks()->count(), 0);
     QVERIFY(window->database().fetchRows(Statements::bookmarkById(id)).atEnd());
 
@@ -598,7 +603,7 @@ void TestDayEntry::favouritesAddOpenRemove()
     MainWindow* window = m_fixture->startShown();
     m_fixture->createPlainAccountAndLogin(kUser, kPassword);
     DiaryPage* page = window->diaryPage();
-    auto* add = page->findChild<QAbstractButton*>(QStringLiteral("btnAddToFavourites"));
+    FIND_CONTROL(QAbstractButton, add, page, QStringLiteral("btnAddToFavourites"));
     TNewCal* calendar = page->calendarBar()->calendar();
     calendar->SetDay(31);
 
@@ -640,8 +645,9 @@ void TestDayEntry::favouritesAddOpenRemove()
     calendar->OnShowDate()(*calendar, 31, looks);
     QVERIFY(looks.FontStyle & fsBold);
 
+    FIND_CONTROL(QAbstractButton, removeFavourite, page, QStringLiteral("btnDelBookmark"));
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    page->findChild<QAbstractButton*>(QStringLiteral("btnDelBookmark"))->click();
+    removeFavourite->click();
     QCOMPARE(page->bookmarks()->count(), 0);
     QCOMPARE(rowOf(*window, QDate(2024, 3, 31)).rowCount(), 1);
 }
@@ -729,7 +735,7 @@ void TestDayEntry::optionsDriveTheCalendarColumn()
     TNewCal* calendar = page->calendarBar()->calendar();
     QCOMPARE(calendar->StartOfWeek(), 1);
     QVERIFY(calendar->ShowWeekNumber());
-    QWidget* column = page->findChild<QWidget*>(QStringLiteral("pnlCalendar"));
+    FIND_CONTROL(QWidget, column, page, QStringLiteral("pnlCalendar"));
     QVERIFY(column->geometry().left() > page->dayText()->mapTo(page, QPoint(0, 0)).x());
 
     window->preferences().setManagementBarPosition(OptionsPage::Left);
@@ -1060,7 +1066,7 @@ void TestDayEntry::shownDayStaysSavedOnceEventsRun()
         m_fixture->login(kUser, kPassword);
     }
     DiaryPage* page = window->diaryPage();
-    auto* save = page->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
+    FIND_CONTROL(QAbstractButton, save, page, QStringLiteral("btnSave"));
     TNewCal* calendar = page->calendarBar()->calendar();
 
     if (way == QStringLiteral("save")) {

@@ -64,7 +64,10 @@ private:
     QString writeBitmap(const QString& name, const QImage& picture) const;
     QList<PictureRow> rows() const;
     void add(const QString& file);
-    QLabel* titleLine() const { return m_panel->findChild<QLabel*>(QStringLiteral("lblDayPicTitle")); }
+    QLabel* titleLine() const
+    {
+        return TestSupport::control<QLabel>(m_panel.get(), QStringLiteral("lblDayPicTitle"));
+    }
 
     std::unique_ptr<Environment> m_env;
     Session m_session;
@@ -268,15 +271,16 @@ void TestDayPicture::titleWithCharactersTheColumnCannotHoldIsAskedAgain()
     add(writeJpeg(QStringLiteral("good.jpg"), gradient(40, 40)));
     // Key clicks carry Latin-1 only; a pasted text reaches the field the same way.
     Seam::answerNext([](QDialog& dialog) {
-        dialog.findChild<QLineEdit*>(QStringLiteral("edit"))
-            ->setText(QStringLiteral("Tea \u2615 time \u20ac"));
+        FIND_CONTROL(QLineEdit, editControl, &dialog, QStringLiteral("edit"));
+        editControl->setText(QStringLiteral("Tea \u2615 time \u20ac"));
         clickButton(QStringLiteral("btnOK"))(dialog);
     });
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
     QString offered;
     Seam::answerNext(inspectThen(
         [&offered](QDialog& dialog) {
-            offered = dialog.findChild<QLineEdit*>(QStringLiteral("edit"))->text();
+            FIND_CONTROL(QLineEdit, editControl, &dialog, QStringLiteral("edit"));
+            offered = editControl->text();
         },
         clickButton(QStringLiteral("btnOK"))));
     m_panel->btnEnterTitleClick();
@@ -325,16 +329,16 @@ void TestDayPicture::buttonsAreAnnouncedByTheirHints()
         {QStringLiteral("btnEnlargePic"), QStringLiteral("Enlarge picture")},
         {QStringLiteral("btnDelPicOfDay"), QStringLiteral("Remove picture")}};
     for (auto hint = hints.cbegin(); hint != hints.cend(); ++hint) {
-        auto* button = m_panel->findChild<QToolButton*>(hint.key());
-        QVERIFY(button);
+        FIND_CONTROL(QToolButton, button, m_panel, hint.key());
         QCOMPARE(button->toolTip(), hint.value());
         QCOMPARE(button->accessibleName(), hint.value());
         QVERIFY(!button->icon().isNull());
     }
-    auto* add = m_panel->findChild<QToolButton*>(QStringLiteral("btnAddPicOfDay"));
+    FIND_CONTROL(QToolButton, add, m_panel, QStringLiteral("btnAddPicOfDay"));
     add->setToolTip(QStringLiteral("Bild hinzuf\u00fcgen"));
     QCOMPARE(add->accessibleName(), QStringLiteral("Bild hinzuf\u00fcgen"));
-    QCOMPARE(m_panel->findChild<QLabel*>(QStringLiteral("imgDayPic"))->size(), QSize(145, 80));
+    FIND_CONTROL(QLabel, imgDayPic, m_panel, QStringLiteral("imgDayPic"));
+    QCOMPARE(imgDayPic->size(), QSize(145, 80));
 }
 
 QTEST_MAIN(TestDayPicture)

@@ -197,7 +197,8 @@ void TestDialogs::messageTextIsPlain()
     Qt::TextFormat format = Qt::AutoText;
     Seam::answerNext(inspectThen(
         [&format](QDialog& dialog) {
-            format = dialog.findChild<QLabel*>(QStringLiteral("text"))->textFormat();
+            FIND_CONTROL(QLabel, textControl, &dialog, QStringLiteral("text"));
+            format = textControl->textFormat();
         },
         clickButton(QStringLiteral("btnOK"))));
     MessageDialog(text, QString(), QStringLiteral("i"));
@@ -219,16 +220,17 @@ void TestDialogs::messageShape()
             QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             QVERIFY(qAbs(dialog.geometry().center().x() - screen.center().x()) <= 1);
             QVERIFY(qAbs(dialog.geometry().center().y() - screen.center().y()) <= 1);
-            const auto* background = dialog.findChild<QLabel*>(QStringLiteral("background"));
+            FIND_CONTROL(QLabel, background, &dialog, QStringLiteral("background"));
             QVERIFY(background);
             QCOMPARE(background->geometry(), dialog.rect());
             QCOMPARE(dialog.children().indexOf(background), 0);
             QCOMPARE(background->pixmap().toImage().pixel(0, 0), qRgb(255, 255, 0));
-            const auto* label = dialog.findChild<QLabel*>(QStringLiteral("text"));
+            FIND_CONTROL(QLabel, label, &dialog, QStringLiteral("text"));
             QVERIFY(label->width() <= screen.width() / 2);
             QVERIFY(label->height() > 2 * label->fontMetrics().height());
-            QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("icon"))->pixmap().width() > 0);
-            const auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            FIND_CONTROL(QLabel, icon, &dialog, QStringLiteral("icon"));
+            QVERIFY(icon->pixmap().width() > 0);
+            FIND_CONTROL(QPushButton, ok, &dialog, QStringLiteral("btnOK"));
             QVERIFY(ok->y() > label->geometry().bottom());
             QVERIFY(qAbs(ok->geometry().center().x() - dialog.width() / 2) <= 1);
         },
@@ -247,7 +249,8 @@ void TestDialogs::nonModalMessageReturnsAtOnce()
     QVERIFY(open);
     QCOMPARE(open->windowTitle(), QStringLiteral("Information"));
     QPointer<QDialog> watched(open);
-    QTest::mouseClick(open->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, btnOK, open, QStringLiteral("btnOK"));
+    QTest::mouseClick(btnOK, Qt::LeftButton);
     QTRY_VERIFY(!watched);
 }
 
@@ -282,13 +285,12 @@ void TestDialogs::inputResult()
 void TestDialogs::maskedInputShowsStars()
 {
     QString shown;
-    Seam::answerNext(typeText(QStringLiteral("secret"),
-                              inspectThen(
-                                  [&shown](QDialog& dialog) {
-                                      shown =
-                                          dialog.findChild<QLineEdit*>(QStringLiteral("edit"))->displayText();
-                                  },
-                                  clickButton(QStringLiteral("btnOK")))));
+    const auto readShown = [&shown](QDialog& dialog) {
+        FIND_CONTROL(QLineEdit, editControl, &dialog, QStringLiteral("edit"));
+        shown = editControl->displayText();
+    };
+    Seam::answerNext(
+        typeText(QStringLiteral("secret"), inspectThen(readShown, clickButton(QStringLiteral("btnOK")))));
     QCOMPARE(InputDialog(QStringLiteral("Please enter password for new user:"), QString(), true),
              QStringLiteral("secret"));
     QCOMPARE(shown, QStringLiteral("******"));
@@ -309,10 +311,10 @@ void TestDialogs::inputLayout()
     QFETCH(bool, wide);
     Seam::answerNext(inspectThen(
         [wide](QDialog& dialog) {
-            const auto* label = dialog.findChild<QLabel*>(QStringLiteral("text"));
-            const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edit"));
-            const auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
-            const auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+            FIND_CONTROL(QLabel, label, &dialog, QStringLiteral("text"));
+            FIND_CONTROL(QLineEdit, edit, &dialog, QStringLiteral("edit"));
+            FIND_CONTROL(QPushButton, ok, &dialog, QStringLiteral("btnOK"));
+            FIND_CONTROL(QPushButton, cancel, &dialog, QStringLiteral("btnCancel"));
             QCOMPARE(label->width() > 270, wide);
             QCOMPARE(dialog.width(), wide ? label->width() + 22 : 300);
             QCOMPARE(edit->geometry().left(), 10);
@@ -364,9 +366,9 @@ void TestDialogs::choiceWrapsLongPrompt()
 {
     Seam::answerNext(inspectThen(
         [](QDialog& dialog) {
-            const auto* label = dialog.findChild<QLabel*>(QStringLiteral("text"));
-            const auto* list = dialog.findChild<QListWidget*>(QStringLiteral("list"));
-            const auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            FIND_CONTROL(QLabel, label, &dialog, QStringLiteral("text"));
+            FIND_CONTROL(QListWidget, list, &dialog, QStringLiteral("list"));
+            FIND_CONTROL(QPushButton, ok, &dialog, QStringLiteral("btnOK"));
             QCOMPARE(dialog.width(), 300);
             QVERIFY(label->width() <= 270);
             QVERIFY(label->height() >= 2 * label->fontMetrics().height());

@@ -5,8 +5,8 @@
 #include "common/IniFile.h"
 #include "common/Language.h"
 #include "common/MessageText.h"
-#include "diary/IconSelectDialog.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSelectDialog.h"
+#include "ratings/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
 #include "shell/SideMenu.h"
@@ -376,7 +376,7 @@ void TestLanguages::shippedScriptIsComplete()
     const IniFile script(path);
     MainWindow* window = m_fixture->start();
     IconSets sets;
-    TFormIconSelect dialog(sets.list(0), 0, nullptr);
+    IconSelectDialog dialog(sets.list(0), 0, nullptr);
     QStringList missing;
     const auto checkForm = [&](QWidget& form) {
         const QHash<QString, QString> values = script.readSection(form.objectName());

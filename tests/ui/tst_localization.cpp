@@ -298,7 +298,7 @@ void TestLocalization::firstStartListsLanguagesByTheirOwnNames()
     QString selected;
     Seam::answerNext(inspectThen(
         [&](QDialog& dialog) {
-            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("list"));
+            FIND_CONTROL(QListWidget, list, &dialog, QStringLiteral("list"));
             QVERIFY(list);
             for (int row = 0; row < list->count(); ++row)
                 shown.append(list->item(row)->text());

@@ -5,8 +5,8 @@
 #include "common/IniFile.h"
 #include "diary/DiaryPage.h"
 #include "diary/DiaryShortcuts.h"
-#include "diary/IconSets.h"
-#include "diary/SearchTab.h"
+#include "ratings/IconSets.h"
+#include "search/SearchTab.h"
 #include "settings/OptionsPage.h"
 #include "shell/MainWindow.h"
 #include "shell/SideMenu.h"
@@ -154,7 +154,7 @@ void TestMainWindow::deletingTheUserReturnsToLogin()
     QVERIFY(shown(window->usersPage()));
 
     Seam::answerNext(clickButton(QStringLiteral("btnYes")));
-    auto* remove = window->findChild<QPushButton*>(QStringLiteral("btnUDelete"));
+    FIND_CONTROL(QPushButton, remove, window, QStringLiteral("btnUDelete"));
     QVERIFY(remove);
     remove->click();
     QVERIFY(shown(window->loginPage()));
@@ -301,7 +301,8 @@ void TestMainWindow::droppedFileLoadsWhereverItLands()
     file.close();
     const QString titleBefore = window->diaryPage()->dayTitle()->toPlainText();
 
-    dropFilesOn(window->findChild<QWidget*>(target), {QUrl::fromLocalFile(path)});
+    FIND_CONTROL(QWidget, dropTarget, window, target);
+    dropFilesOn(dropTarget, {QUrl::fromLocalFile(path)});
 
     QCOMPARE(window->diaryPage()->dayText()->toPlainText(), QStringLiteral("from the file"));
     QCOMPARE(window->diaryPage()->dayTitle()->toPlainText(), titleBefore);
@@ -450,10 +451,10 @@ void TestMainWindow::typingAfterCtrlAStaysInTheField()
     MainWindow* window = m_fixture->startShown();
     m_fixture->createAccountAndLogin(QStringLiteral("Fay"), QStringLiteral("secret1"));
     DiaryPage* page = window->diaryPage();
+    FIND_CONTROL(QTabWidget, pgcDiaryLists, page, QStringLiteral("pgcDiaryLists"));
     if (field == QStringLiteral("edtSearchText"))
-        page->findChild<QTabWidget*>(QStringLiteral("pgcDiaryLists"))->setCurrentWidget(page->searchTab());
-    auto* target = page->findChild<QWidget*>(field);
-    QVERIFY(target);
+        pgcDiaryLists->setCurrentWidget(page->searchTab());
+    FIND_CONTROL(QWidget, target, page, field);
     QApplication::setActiveWindow(window);
     QTest::mouseClick(target, Qt::LeftButton);
     QTest::keyClicks(target, QStringLiteral("old words"));

@@ -8,6 +8,7 @@
 #include "storage/DiaryDatabase.h"
 #include "storage/Session.h"
 #include "storage/Statements.h"
+#include "support/TestSupport.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -132,9 +133,7 @@ void TestNavigation::addEntry(const QDate& date, const QString& userId, qint32 d
 
 QToolButton* TestNavigation::button(const QString& name) const
 {
-    auto* found = m_bar->findChild<QToolButton*>(name);
-    Q_ASSERT(found);
-    return found;
+    return TestSupport::control<QToolButton>(m_bar.get(), name);
 }
 
 // The caption, the navigation month and the marks all name the month the calendar shows.

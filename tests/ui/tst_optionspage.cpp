@@ -1,7 +1,7 @@
 #include "common/ColorValue.h"
 #include "common/DialogLook.h"
 #include "common/Preferences.h"
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "support/TestSupport.h"
 #include "transfer/FileOps.h"
@@ -69,10 +69,7 @@ private slots:
 private:
     template <typename T> T* child(const QString& name) const
     {
-        auto* found = m_page->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
+        return TestSupport::control<T>(m_page.get(), name);
     }
 
     std::unique_ptr<TestSupport::Environment> m_env;
@@ -255,7 +252,7 @@ void TestOptionsPage::languagesListedByOwnName()
     OptionsPage page(*m_preferences, *m_sets, m_env->folders(), nullptr);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    auto* list = page.findChild<QListWidget*>(QStringLiteral("lbxLanguages"));
+    FIND_CONTROL(QListWidget, list, &page, QStringLiteral("lbxLanguages"));
     QVERIFY(list);
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(0)->text(), QStringLiteral("Deutsch"));

@@ -82,8 +82,7 @@ void TestPrivacy::newAccountShowsItsEntriesEncrypted()
 {
     MainWindow* window = m_fixture->startShown();
     m_fixture->createAccountAndLogin(User, Password);
-    auto* box = window->findChild<QCheckBox*>(QStringLiteral("chkUEncrypt"));
-    QVERIFY(box);
+    FIND_CONTROL(QCheckBox, box, window, QStringLiteral("chkUEncrypt"));
     QVERIFY(box->isChecked());
 }
 

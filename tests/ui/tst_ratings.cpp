@@ -1,9 +1,10 @@
 #include "common/AppError.h"
 #include "common/Language.h"
 #include "common/Preferences.h"
-#include "diary/AttributesPanel.h"
-#include "diary/IconSelectDialog.h"
-#include "diary/IconSets.h"
+#include "ratings/AttributesPanel.h"
+#include "ratings/IconPicture.h"
+#include "ratings/IconSelectDialog.h"
+#include "ratings/IconSets.h"
 #include "settings/OptionsPage.h"
 #include "support/TestSupport.h"
 
@@ -33,12 +34,13 @@ Seam::Answer leaveDialog(Leave how, int row)
 {
     return [how, row](QDialog& dialog) {
         switch (how) {
-        case Leave::Picture:
-            QTest::mouseClick(dialog.findChild<IconPicture*>(QStringLiteral("imgIcon%1").arg(row)),
-                              Qt::LeftButton);
+        case Leave::Picture: {
+            FIND_CONTROL(IconPicture, picture, &dialog, QStringLiteral("imgIcon%1").arg(row));
+            QTest::mouseClick(picture, Qt::LeftButton);
             break;
+        }
         case Leave::Radio: {
-            auto* radio = dialog.findChild<QRadioButton*>(RadioNames.at(row));
+            FIND_CONTROL(QRadioButton, radio, &dialog, RadioNames.at(row));
             QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
             break;
         }
@@ -157,8 +159,10 @@ void TestRatings::pictureClickPicksThroughDialog()
     Seam::answerNext(inspectThen(
         [&](QDialog& dialog) {
             QCOMPARE(dialog.objectName(), QStringLiteral("FormIconSelect"));
-            for (int r = 0; r < 4; ++r)
-                QCOMPARE(dialog.findChild<QRadioButton*>(RadioNames.at(r))->isChecked(), r == start);
+            for (int r = 0; r < 4; ++r) {
+                FIND_CONTROL(QRadioButton, radio, &dialog, RadioNames.at(r));
+                QCOMPARE(radio->isChecked(), r == start);
+            }
             markedOnOpen = true;
         },
         leaveDialog(how, row)));
@@ -213,13 +217,11 @@ void TestRatings::dialogShowsListCentredOnWindow()
             QVERIFY(qAbs(dialog.frameGeometry().center().x() - window.frameGeometry().center().x()) <= 1);
             QVERIFY(qAbs(dialog.frameGeometry().center().y() - window.frameGeometry().center().y()) <= 1);
             for (int i = 0; i < 4; ++i) {
-                auto* picture = dialog.findChild<IconPicture*>(QStringLiteral("imgIcon%1").arg(i));
+                FIND_CONTROL(IconPicture, picture, &dialog, QStringLiteral("imgIcon%1").arg(i));
+                FIND_CONTROL(IconPicture, next, &dialog, QStringLiteral("imgIcon%1").arg(qMin(i + 1, 3)));
                 QCOMPARE(picture->toolTip(), QStringLiteral("Click to select"));
                 QCOMPARE(picture->image(), list.picture(i));
-                QVERIFY(picture->y() <
-                            dialog.findChild<IconPicture*>(QStringLiteral("imgIcon%1").arg(qMin(i + 1, 3)))
-                                ->y() ||
-                        i == 3);
+                QVERIFY(picture->y() < next->y() || i == 3);
             }
         },
         leaveDialog(Leave::Escape, -1)));
@@ -239,8 +241,9 @@ void TestRatings::dialogTranslatesItselfWhenShown()
     QString pictureName;
     Seam::answerNext([&](QDialog& dialog) {
         title = dialog.windowTitle();
-        good = dialog.findChild<QRadioButton*>(QStringLiteral("rbtGood"))->text();
-        auto* picture = dialog.findChild<IconPicture*>(QStringLiteral("imgIcon1"));
+        FIND_CONTROL(QRadioButton, radio, &dialog, QStringLiteral("rbtGood"));
+        FIND_CONTROL(IconPicture, picture, &dialog, QStringLiteral("imgIcon1"));
+        good = radio->text();
         pictureName = picture->accessibleName() + QLatin1Char('/') + picture->toolTip();
         dialog.reject();
     });
@@ -253,15 +256,16 @@ void TestRatings::dialogTranslatesItselfWhenShown()
 void TestRatings::groupCaptionsFollowSetTitles()
 {
     AttributesPanel panel(*m_sets, nullptr);
-    auto* weather = panel.findChild<QGroupBox*>(QStringLiteral("gbxWeather"));
+    FIND_CONTROL(QGroupBox, weather, &panel, QStringLiteral("gbxWeather"));
+    FIND_CONTROL(IconPicture, weatherPicture, &panel, QStringLiteral("imgWeather"));
+    FIND_CONTROL(QGroupBox, health, &panel, QStringLiteral("gbxHealth"));
     QCOMPARE(weather->title(), QStringLiteral("Weather"));
-    QCOMPARE(panel.findChild<IconPicture*>(QStringLiteral("imgWeather"))->toolTip(),
-             QStringLiteral("Click to change"));
+    QCOMPARE(weatherPicture->toolTip(), QStringLiteral("Click to change"));
     panel.setCaption(AttributesPanel::Weather, QStringLiteral("Sky"));
     QCOMPARE(weather->title(), QStringLiteral("Sky"));
     QCOMPARE(m_sets->title(IconSets::Weather), QStringLiteral("Sky"));
     m_sets->setTitle(IconSets::Health, QStringLiteral("Body"));
-    QCOMPARE(panel.findChild<QGroupBox*>(QStringLiteral("gbxHealth"))->title(), QStringLiteral("Body"));
+    QCOMPARE(health->title(), QStringLiteral("Body"));
     QCOMPARE(panel.caption(AttributesPanel::Health), QStringLiteral("Body"));
 }
 
@@ -272,20 +276,23 @@ void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
     {
         OptionsPage page(m_preferences, *m_sets, m_env->folders(), nullptr);
         page.show();
+        FIND_CONTROL(QRadioButton, weatherSet, &page, QStringLiteral("rbxIcons1"));
+        FIND_CONTROL(QLineEdit, title, &page, QStringLiteral("edtTitle"));
+        FIND_CONTROL(QToolButton, openPicture, &page, QStringLiteral("btnOpenIcon2"));
+        FIND_CONTROL(IconPicture, picture, &page, QStringLiteral("imgIcon2"));
+        FIND_CONTROL(QPushButton, saveSet, &page, QStringLiteral("btnSaveIcon"));
         QCOMPARE(page.iconSet(), int(IconSets::Mood));
-        QTest::mouseClick(page.findChild<QRadioButton*>(QStringLiteral("rbxIcons1")), Qt::LeftButton, {},
-                          QPoint(8, 8));
+        QTest::mouseClick(weatherSet, Qt::LeftButton, {}, QPoint(8, 8));
         QCOMPARE(page.iconSet(), int(IconSets::Weather));
-        auto* title = page.findChild<QLineEdit*>(QStringLiteral("edtTitle"));
         QCOMPARE(title->text(), QStringLiteral("Weather"));
 
         Seam::answerNext(chooseBitmap(bitmapFile));
-        QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("btnOpenIcon2")), Qt::LeftButton);
-        QCOMPARE(page.findChild<IconPicture*>(QStringLiteral("imgIcon2"))->image(), stretchedQuarters());
+        QTest::mouseClick(openPicture, Qt::LeftButton);
+        QCOMPARE(picture->image(), stretchedQuarters());
 
         title->clear();
         QTest::keyClicks(title, QStringLiteral("Sky"));
-        QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("btnSaveIcon")), Qt::LeftButton);
+        QTest::mouseClick(saveSet, Qt::LeftButton);
     }
     QVERIFY(QFile::exists(m_env->dataFolder() + QStringLiteral("ICONS1.DAT")));
     QVERIFY(!QFile::exists(m_env->dataFolder() + QStringLiteral("ICONS0.DAT")));
@@ -304,7 +311,8 @@ void TestRatings::openedBitmapIsSavedAndLoadedAtRestart()
 
     OptionsPage page(m_preferences, restarted, m_env->folders(), nullptr);
     page.setIconSet(IconSets::Weather);
-    QCOMPARE(page.findChild<IconPicture*>(QStringLiteral("imgIcon2"))->image(), stretchedQuarters());
+    FIND_CONTROL(IconPicture, picture, &page, QStringLiteral("imgIcon2"));
+    QCOMPARE(picture->image(), stretchedQuarters());
 }
 
 void TestRatings::invalidBitmapKeepsPictures()
@@ -312,7 +320,7 @@ void TestRatings::invalidBitmapKeepsPictures()
     const QString notBitmap =
         writeFile(m_env->dataFolder() + QStringLiteral("photo.bmp"), "this is no bitmap");
     OptionsPage page(m_preferences, *m_sets, m_env->folders(), nullptr);
-    auto* picture = page.findChild<IconPicture*>(QStringLiteral("imgIcon3"));
+    FIND_CONTROL(IconPicture, picture, &page, QStringLiteral("imgIcon3"));
     const QImage before = picture->image();
     Seam::answerNext(chooseBitmap(notBitmap));
     QVERIFY_THROWS_EXCEPTION(AppError, page.btnOpenIcon1Click(3));
@@ -325,14 +333,16 @@ void TestRatings::setChoiceShowsItsTitleAndPictures()
     m_sets->setTitle(IconSets::Health, QStringLiteral("Body"));
     OptionsPage page(m_preferences, *m_sets, m_env->folders(), nullptr);
     page.setIconSet(IconSets::Health);
-    QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->text(), QStringLiteral("Body"));
-    for (int n = 1; n <= 3; ++n)
-        QCOMPARE(page.findChild<IconPicture*>(QStringLiteral("imgIcon%1").arg(n))->image(),
-                 m_sets->list(IconSets::Health).picture(n));
-    QCOMPARE(page.findChild<QToolButton*>(QStringLiteral("btnOpenIcon1"))->toolTip(),
-             QStringLiteral("Open picture"));
-    QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("btnSaveIcon"))->toolTip(),
-             QStringLiteral("Save data"));
+    FIND_CONTROL(QLineEdit, title, &page, QStringLiteral("edtTitle"));
+    FIND_CONTROL(QToolButton, openPicture, &page, QStringLiteral("btnOpenIcon1"));
+    FIND_CONTROL(QPushButton, saveSet, &page, QStringLiteral("btnSaveIcon"));
+    QCOMPARE(title->text(), QStringLiteral("Body"));
+    for (int n = 1; n <= 3; ++n) {
+        FIND_CONTROL(IconPicture, picture, &page, QStringLiteral("imgIcon%1").arg(n));
+        QCOMPARE(picture->image(), m_sets->list(IconSets::Health).picture(n));
+    }
+    QCOMPARE(openPicture->toolTip(), QStringLiteral("Open picture"));
+    QCOMPARE(saveSet->toolTip(), QStringLiteral("Save data"));
 }
 
 QTEST_MAIN(TestRatings)

@@ -9,11 +9,11 @@
 #include "common/PrivateFiles.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
-#include "diary/IconSets.h"
-#include "diary/SearchTab.h"
+#include "ratings/IconSets.h"
 #include "reports/ListGrid.h"
 #include "reports/ListPage.h"
 #include "rtf/Rtf.h"
+#include "search/SearchTab.h"
 #include "shell/MainWindow.h"
 #include "shell/SideMenu.h"
 #include "storage/DiaryDatabase.h"
@@ -536,17 +536,21 @@ void TestReports::calendarsFollowTheirButtonsAndTheYear()
     page->calStart()->SetDate(start);
     page->calEnd()->SetDate(start);
     if (!button.isEmpty()) {
-        QTest::mouseClick(page->findChild<QToolButton*>(button), Qt::LeftButton);
+        FIND_CONTROL(QToolButton, monthButton, page, button);
+        QTest::mouseClick(monthButton, Qt::LeftButton);
         QCOMPARE(page->calStart()->Date(), expected);
-        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("btnStartMonth"))->text(), caption);
+        FIND_CONTROL(QLabel, btnStartMonth, page, QStringLiteral("btnStartMonth"));
+        QCOMPARE(btnStartMonth->text(), caption);
         return;
     }
     page->listYear()->setFocus();
     QTest::keyClick(page->listYear(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(page->listYear(), QString::number(year));
     for (const QString& name : {QStringLiteral("Start"), QStringLiteral("End")}) {
-        QCOMPARE(page->findChild<TNewCal*>(QStringLiteral("cal") + name)->Date(), expected);
-        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("btn%1Month").arg(name))->text(), caption);
+        FIND_CONTROL(TNewCal, calendar, page, QStringLiteral("cal") + name);
+        FIND_CONTROL(QLabel, monthCaption, page, QStringLiteral("btn%1Month").arg(name));
+        QCOMPARE(calendar->Date(), expected);
+        QCOMPARE(monthCaption->text(), caption);
     }
 }
 

@@ -109,10 +109,7 @@ MainWindow* TestRichText::loggedIn()
 
 QAbstractButton* TestRichText::button(const QString& name) const
 {
-    auto* found = m_fixture->window()->findChild<QAbstractButton*>(name);
-    if (!found)
-        qFatal("no button %s", qPrintable(name));
-    return found;
+    return control<QAbstractButton>(m_fixture->window(), name);
 }
 
 void TestRichText::click(const QString& name) const
@@ -246,7 +243,8 @@ void TestRichText::ctrlAItalicOnlyOnTheDiaryPage()
     QCOMPARE(body()->textCursor().selectedText(), QStringLiteral("slanted")); // not "select all"
 
     window->ShowMenuPage(SideMenu::Help);
-    window->findChild<QWidget*>(QStringLiteral("pnlHelp"))->setFocus();
+    FIND_CONTROL(QWidget, pnlHelp, window, QStringLiteral("pnlHelp"));
+    pnlHelp->setFocus();
     press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(formatAt(3).fontItalic());
 }
@@ -554,25 +552,26 @@ void TestRichText::foldingTheBar()
     loggedIn();
     FormattingBar* bar = page()->formattingBar();
     const auto arrowShown = [bar](const char* name) {
-        return bar->findChild<QLabel*>(QLatin1String(name))->isVisibleTo(bar);
+        return control<QLabel>(bar, QLatin1String(name))->isVisibleTo(bar);
     };
     QCOMPARE(bar->barHeight(), 95);
     QVERIFY(arrowShown("imgTextFormatUp1") && arrowShown("imgTextFormatUp2"));
     QVERIFY(!arrowShown("imgTextFormatDown1") && !arrowShown("imgTextFormatDown2"));
 
-    QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("lblTextFormat")), Qt::LeftButton);
+    FIND_CONTROL(QToolButton, fold, bar, QStringLiteral("lblTextFormat"));
+    FIND_CONTROL(QLabel, unfoldArrow, bar, QStringLiteral("imgTextFormatDown2"));
+    QTest::mouseClick(fold, Qt::LeftButton);
     QCOMPARE(bar->barHeight(), 19);
     QTRY_COMPARE(bar->height(), 19);
     QVERIFY(!arrowShown("imgTextFormatUp1") && !arrowShown("imgTextFormatUp2"));
     QVERIFY(arrowShown("imgTextFormatDown1") && arrowShown("imgTextFormatDown2"));
-    QVERIFY(!page()->formattingBar()->button(QStringLiteral("btnBold"))->isVisibleTo(bar));
+    QVERIFY(!page()->formattingBar()->button(FormattingBar::Command::Bold)->isVisibleTo(bar));
 
-    QTest::mouseClick(bar->findChild<QLabel*>(QStringLiteral("imgTextFormatDown2")), Qt::LeftButton);
+    QTest::mouseClick(unfoldArrow, Qt::LeftButton);
     QCOMPARE(bar->barHeight(), 95);
-    QVERIFY(page()->formattingBar()->button(QStringLiteral("btnBold"))->isVisibleTo(bar));
+    QVERIFY(page()->formattingBar()->button(FormattingBar::Command::Bold)->isVisibleTo(bar));
 
     // With the keyboard: the caption takes the focus with Tab and folds the bar with Space.
-    auto* fold = bar->findChild<QToolButton*>(QStringLiteral("lblTextFormat"));
     QCOMPARE(fold->focusPolicy(), Qt::TabFocus);
     fold->setFocus();
     QTest::keyClick(fold, Qt::Key_Space);
@@ -588,9 +587,9 @@ void TestRichText::storedFoldedHeightStartsFolded()
     m_fixture->writeSetting(QStringLiteral("Textformatting"), QStringLiteral("Height"), QStringLiteral("19"));
     MainWindow* window = m_fixture->start();
     QVERIFY(window->diaryPage()->formattingBar()->folded());
-    QTest::mouseClick(
-        window->diaryPage()->formattingBar()->findChild<QLabel*>(QStringLiteral("imgTextFormatDown1")),
-        Qt::LeftButton);
+    FIND_CONTROL(QLabel, unfoldArrow, window->diaryPage()->formattingBar(),
+                 QStringLiteral("imgTextFormatDown1"));
+    QTest::mouseClick(unfoldArrow, Qt::LeftButton);
     QCOMPARE(window->diaryPage()->formattingBar()->barHeight(), 95);
 }
 
@@ -609,7 +608,8 @@ void TestRichText::externalEditorCycle()
     const qint64 day = page()->editor().state().daySerial;
     // While the editor runs, a click on the calendar must not show another day.
     QTimer::singleShot(150, window, [window] {
-        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("btnNextMonth")), Qt::LeftButton);
+        FIND_CONTROL(QWidget, btnNextMonth, window, QStringLiteral("btnNextMonth"));
+        QTest::mouseClick(btnNextMonth, Qt::LeftButton);
     });
 
     press(Qt::Key_E, Qt::ControlModifier);
@@ -664,12 +664,14 @@ void TestRichText::editorOptionsEnableEditAndStoreTheDefaults()
         dialog.accept();
     });
     click(QStringLiteral("btnDetaultFont"));
-    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("pnlDefaultFont"))->text(), chosen.family());
+    FIND_CONTROL(QLabel, pnlDefaultFont, window, QStringLiteral("pnlDefaultFont"));
+    QCOMPARE(pnlDefaultFont->text(), chosen.family());
     Seam::answerNext(chooseColor(QColor(255, 0, 0)));
-    QTest::mouseClick(window->findChild<ColorSwatch*>(QStringLiteral("shpDefaultFontColor")), Qt::LeftButton);
+    FIND_CONTROL(ColorSwatch, shpDefaultFontColor, window, QStringLiteral("shpDefaultFontColor"));
+    QTest::mouseClick(shpDefaultFontColor, Qt::LeftButton);
     Seam::answerNext(chooseColor(QColor(0, 255, 0)));
-    QTest::mouseClick(window->findChild<ColorSwatch*>(QStringLiteral("shpTextfieldDetaultColor")),
-                      Qt::LeftButton);
+    FIND_CONTROL(ColorSwatch, shpTextfieldDetaultColor, window, QStringLiteral("shpTextfieldDetaultColor"));
+    QTest::mouseClick(shpTextfieldDetaultColor, Qt::LeftButton);
     QCOMPARE(page()->editor().defaultFont().family(), chosen.family());
     click(QStringLiteral("btnEditorOptionsExit"));
     QVERIFY(body()->isVisible());

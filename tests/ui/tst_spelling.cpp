@@ -156,9 +156,8 @@ void TestSpelling::saveDay()
 
 void TestSpelling::openEditorOptions()
 {
-    QTest::mouseClick(
-        m_fixture->window()->diaryPage()->findChild<QToolButton*>(QStringLiteral("btnEditorOptions")),
-        Qt::LeftButton);
+    FIND_CONTROL(QToolButton, options, m_fixture->window()->diaryPage(), QStringLiteral("btnEditorOptions"));
+    QTest::mouseClick(options, Qt::LeftButton);
 }
 
 void TestSpelling::misspeltWordsAreMarkedAsTyped_data()
@@ -300,7 +299,8 @@ void TestSpelling::loadedDayWithMisspellingsStaysSaved()
     QTest::qWait(100);
     QVERIFY(!page->unsaved());
     QVERIFY(!body()->document()->isModified());
-    QVERIFY(!page->findChild<QAbstractButton*>(QStringLiteral("btnSave"))->isEnabled());
+    FIND_CONTROL(QAbstractButton, save, page, QStringLiteral("btnSave"));
+    QVERIFY(!save->isEnabled());
     QVERIFY(!body()->document()->isUndoAvailable());
 }
 
@@ -310,7 +310,7 @@ void TestSpelling::chosenDictionaryIsStoredAndUsed()
     typeInBody(QStringLiteral("Das Fahrad und the hosue"));
     QTRY_VERIFY(isMarked(body(), QStringLiteral("hosue")));
     openEditorOptions();
-    auto* choice = m_fixture->window()->diaryPage()->findChild<QComboBox*>(QStringLiteral("cmbSpelling"));
+    FIND_CONTROL(QComboBox, choice, m_fixture->window()->diaryPage(), QStringLiteral("cmbSpelling"));
     QVERIFY(choice->isVisible() && choice->isEnabled());
     QCOMPARE(choice->currentText(), Message(QStringLiteral("SpellFollowLanguage")));
     const int german = choice->findData(QStringLiteral("de_DE"));
@@ -369,8 +369,8 @@ void TestSpelling::withoutDictionaryTheChoiceIsDisabledWithItsReason()
     QVERIFY(!isMarked(body(), QStringLiteral("hosue")));
     openEditorOptions();
     DiaryPage* page = m_fixture->window()->diaryPage();
-    auto* choice = page->findChild<QComboBox*>(QStringLiteral("cmbSpelling"));
-    auto* note = page->findChild<QLabel*>(QStringLiteral("lblSpellingNote"));
+    FIND_CONTROL(QComboBox, choice, page, QStringLiteral("cmbSpelling"));
+    FIND_CONTROL(QLabel, note, page, QStringLiteral("lblSpellingNote"));
     QVERIFY(choice->isVisible());
     QVERIFY(!choice->isEnabled());
     QVERIFY(note->isVisible());

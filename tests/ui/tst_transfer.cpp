@@ -186,14 +186,16 @@ void TestTransfer::clickWithFolder(const QString& button, const QString& folder,
                                    const Answer& thenAgain)
 {
     MainWindow* window = m_fixture->window();
-    QTest::mouseClick(window->findChild<MenuEntry*>(QStringLiteral("pnlMenuOptions")), Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuOptions, window, QStringLiteral("pnlMenuOptions"));
+    QTest::mouseClick(pnlMenuOptions, Qt::LeftButton);
     // The chooser answers a folder named without a closing slash, as the user picks it.
     Seam::answerNext(chooseFile(QDir::cleanPath(folder)));
     if (then)
         Seam::answerNext(then);
     if (thenAgain)
         Seam::answerNext(thenAgain);
-    QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+    FIND_CONTROL(QPushButton, folderButton, window, button);
+    QTest::mouseClick(folderButton, Qt::LeftButton);
 }
 
 void TestTransfer::backupTwiceKeepsTheNewerOne()
@@ -204,8 +206,8 @@ void TestTransfer::backupTwiceKeepsTheNewerOne()
     clickWithFolder(QStringLiteral("btnSaveBackup"), folder, acceptMessage());
     QVERIFY(seen(BuiltInMessage(QStringLiteral("DataFilesSaved"))));
 
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("Second"));
     clickWithFolder(QStringLiteral("btnSaveBackup"), folder, acceptMessage());
 
@@ -226,8 +228,8 @@ void TestTransfer::restoredBackupIsTheDiaryAtTheNextStart()
     startAsNewUser();
     writeTitle(QStringLiteral("Before"));
     clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("After"));
 
     Seam::clearLog();
@@ -343,8 +345,8 @@ void TestTransfer::portableCopyKeepsTheMediumsFolders()
 
     writeFile(m_fixture->environment().programFolder() + QStringLiteral("LScripts/English.lng"),
               "[Changed]\r\n");
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("Trip home"));
     clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
     QCOMPARE(readFile(portable + QStringLiteral("LScripts/English.lng")), shippedScript);
@@ -379,8 +381,8 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
     startAsNewUser();
     writeTitle(QStringLiteral("On the road"));
     clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("At home"));
 
     Seam::clearLog();
@@ -395,8 +397,8 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
     QCOMPARE(shownTitle(), QStringLiteral("On the road"));
     QCOMPARE(storedTitle(kept), QStringLiteral("At home"));
 
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, menuDiaryAfterwards, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(menuDiaryAfterwards, Qt::LeftButton);
     writeTitle(QStringLiteral("Back again"));
     RowSet rows = m_fixture->window()->database().fetchRows(
         Statements::searchDay(DaySerial::fromDate(Today), m_fixture->window()->session().userId()));
@@ -411,8 +413,8 @@ void TestTransfer::copyFromMediumAnsweredNoKeepsTheDiary()
     startAsNewUser();
     writeTitle(QStringLiteral("On the road"));
     clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("At home"));
 
     Seam::clearLog();
@@ -468,8 +470,8 @@ void TestTransfer::restoreOfADiaryDbAsksAndKeepsACopy()
     clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
     QVERIFY(QFile::rename(m_outside->filePath(QStringLiteral("diary.bak")),
                           m_outside->filePath(QStringLiteral("diary.db"))));
-    QTest::mouseClick(m_fixture->window()->findChild<MenuEntry*>(QStringLiteral("pnlMenuDiary")),
-                      Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
+    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
     writeTitle(QStringLiteral("New"));
     const QString kept = m_fixture->dataFolder() + QStringLiteral("diary-before-restore-2026-12-15.db");
     const QString question =

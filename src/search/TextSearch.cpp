@@ -1,4 +1,4 @@
-#include "diary/TextSearch.h"
+#include "search/TextSearch.h"
 
 #include "common/AppError.h"
 #include "common/Cp1252.h"
@@ -31,6 +31,15 @@ constexpr int BatchRows = 64;
 constexpr int BatchesInFlightPerWorker = 4;
 // A scrambled body of 3 KB and its title.
 constexpr qsizetype TypicalRowBytes = 4200;
+
+// The searched text, the titles and the bodies are compared with their letters folded so.
+constexpr Rtf::Letters ComparedLetters = Rtf::Letters::AsciiLowered;
+
+QString folded(QString text)
+{
+    Rtf::lowerAsciiLetters(text);
+    return text;
+}
 
 // The columns of the span query, in its order.
 enum Column { IdColumn, DateColumn, TitleColumn, ContentColumn };
@@ -123,15 +132,11 @@ private:
     {
         if (m_body.isEmpty())
             return false;
-        Rtf::plainTextInto(m_body, m_text, Rtf::Letters::AsciiLowered);
+        Rtf::plainTextInto(m_body, m_text, ComparedLetters);
         return m_needle.indexIn(m_text) >= 0;
     }
 
-    bool holds(QString hay) const
-    {
-        Rtf::lowerAsciiLetters(hay);
-        return m_needle.indexIn(hay) >= 0;
-    }
+    bool holds(QString hay) const { return m_needle.indexIn(folded(std::move(hay))) >= 0; }
 
     const QStringMatcher m_needle;
     const ColumnOpener& m_opener;
@@ -279,12 +284,6 @@ QString unreadableDaysMessage(const QList<qint64>& daySerials)
     return FillPlaceholder(Message(QStringLiteral("DaysNotRead")), dates.join(QStringLiteral(", ")));
 }
 
-QString foldAscii(QString text)
-{
-    Rtf::lowerAsciiLetters(text);
-    return text;
-}
-
 Outcome run(DiaryDatabase& database, const Request& request, const std::function<void(int percent)>& progress)
 {
     const qint64 first = DaySerial::fromDate(QDate(request.yearFrom, 1, 1));
@@ -294,7 +293,7 @@ Outcome run(DiaryDatabase& database, const Request& request, const std::function
     ProgressReport report(first, last, progress);
     QHash<qint64, qint64> firstEntryOfDay;
     const ColumnOpener opener(database.keyring(), request.userId);
-    Examiner examiner(foldAscii(request.text), request.workers, opener);
+    Examiner examiner(folded(request.text), request.workers, opener);
     database.forEachStreamedRow(Statements::searchSpanStored(first, last, request.userId),
                                 [&](const StreamedRow& row) {
                                     const qint64 entryId = row.integerAt(IdColumn);

@@ -1,4 +1,4 @@
-#include "diary/LinkOpening.h"
+#include "widgets/LinkOpening.h"
 
 #include "common/AppError.h"
 #include "common/MessageText.h"
@@ -6,7 +6,7 @@
 
 #include <QUrl>
 
-void redDonationsURLClick(const QString& link)
+void openLink(const QString& link)
 {
     if (link.isEmpty())
         return;

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include <QImage>
 #include <QLabel>
-
-#include <functional>
 
 class ImageList;
 
@@ -38,31 +36,3 @@ private:
 // Makes the control show picture `index` of the list (see AttributeImage); masked pixels
 // show the background.
 void DrawAttributeImage(const ImageList& list, int index, IconPicture* picture);
-
-// The dialog "Select icon": the four pictures of a list, each with its radio button
-// ("Nothing", "Good", "Medium", "Bad"). A click on a picture or a radio button chooses
-// that row and closes; closing it any other way keeps the current index.
-class TFormIconSelect : public QDialog
-{
-    Q_OBJECT
-public:
-    TFormIconSelect(const ImageList& list, int current, QWidget* parent);
-
-    int choice() const { return m_choice; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void choose(int index);
-    void centreOnMainWindow();
-
-    int m_choice;
-};
-
-// The title of choice `index` of the dialog ("Nothing", "Good", ...) in the active language;
-// empty for an index the dialog does not offer.
-QString IconChoiceTitle(int index);
-
-// Shows the dialog for the list, centred on parent's window, and returns the index chosen.
-int PickAttribute(const ImageList& list, int current, QWidget* parent = nullptr);

@@ -7,9 +7,10 @@
 
 class DiaryDatabase;
 
-// Looks for a text in the titles and bodies of one user's entries over whole years. The letters
-// A to Z match either case; every other character, umlauts included, only itself. A title is
-// looked at first; the body counts as the plain text the RTF reader gives of it.
+// Looks for a text in the titles and bodies of one user's entries over whole years. Letters are
+// compared folded as Rtf::Letters::AsciiLowered folds them (rtf/LetterCase.h): A to Z match either
+// case, every other character only itself. A title is looked at first; the body counts as the
+// plain text the RTF reader gives of it.
 namespace TextSearch {
 
 struct Line
@@ -38,9 +39,6 @@ struct Request
     // them on the calling thread.
     int workers = 0;
 };
-
-// The text with A-Z turned into a-z and nothing else changed.
-QString foldAscii(QString text);
 
 // Runs one query over the span and reports the share of the span's days searched so far, in
 // percent, to `progress` on the calling thread whenever it grows. The span is empty when

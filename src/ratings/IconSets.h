@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diary/ImageList.h"
+#include "ratings/ImageList.h"
 
 #include <QObject>
 #include <QStringList>

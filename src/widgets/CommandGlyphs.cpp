@@ -1,4 +1,4 @@
-#include "diary/CommandGlyphs.h"
+#include "widgets/CommandGlyphs.h"
 
 #include "widgets/DrawnIcon.h"
 

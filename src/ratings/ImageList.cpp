@@ -1,4 +1,4 @@
-#include "diary/ImageList.h"
+#include "ratings/ImageList.h"
 
 #include <QPainter>
 

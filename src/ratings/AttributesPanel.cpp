@@ -1,7 +1,8 @@
-#include "diary/AttributesPanel.h"
+#include "ratings/AttributesPanel.h"
 
-#include "diary/IconSelectDialog.h"
-#include "diary/IconSets.h"
+#include "ratings/IconPicture.h"
+#include "ratings/IconSelectDialog.h"
+#include "ratings/IconSets.h"
 #include "widgets/FormTranslation.h"
 
 #include <QGroupBox>

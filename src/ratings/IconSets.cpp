@@ -1,4 +1,4 @@
-#include "diary/IconSets.h"
+#include "ratings/IconSets.h"
 
 #include "common/AppError.h"
 #include "common/MessageText.h"

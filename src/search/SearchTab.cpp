@@ -1,12 +1,11 @@
-#include "diary/SearchTab.h"
+#include "search/SearchTab.h"
 
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
 #include "common/MessageText.h"
-#include "diary/EntryLists.h"
-#include "diary/TextSearch.h"
+#include "search/TextSearch.h"
 #include "storage/Session.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
@@ -56,7 +55,7 @@ int searchWorkers()
 
 } // namespace
 
-SearchTab::SearchTab(DiaryDatabase& database, const Session& session, EntryLists& entryLists, QWidget* parent)
+SearchTab::SearchTab(DiaryDatabase& database, const Session& session, QWidget* parent)
     : QWidget(parent), m_database(database), m_session(session)
 {
     setObjectName(QStringLiteral("tabSearch"));
@@ -69,7 +68,6 @@ SearchTab::SearchTab(DiaryDatabase& database, const Session& session, EntryLists
         if (m_start->isEnabled())
             m_start->click();
     });
-    entryLists.openOnClick(m_results);
 }
 
 void SearchTab::buildControls()

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class DiaryDatabase;
-class EntryLists;
 class Session;
 class QLineEdit;
 class QListWidget;
@@ -13,12 +12,12 @@ class QSpinBox;
 
 // The Find tab tabSearch under the diary calendar: the years "from" and "to", the text, the
 // start button, the progress bar and the result list lbxSearchResult, whose lines carry their
-// entry's id; a click on a line shows that day.
+// entry's id; the Diary page opens the day of a clicked line.
 class SearchTab : public QWidget
 {
     Q_OBJECT
 public:
-    SearchTab(DiaryDatabase& database, const Session& session, EntryLists& entryLists, QWidget* parent);
+    SearchTab(DiaryDatabase& database, const Session& session, QWidget* parent);
 
     void btnStartSearchClick();
     // After a login: no user sees the lines of another.

@@ -1,4 +1,4 @@
-#include "diary/EditGlyphs.h"
+#include "widgets/EditGlyphs.h"
 
 #include "widgets/DrawnIcon.h"
 
