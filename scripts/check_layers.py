@@ -21,7 +21,7 @@ LAYERS = [
     "widgets",
     "transfer calendar accounts spelling",
     "diary",
-    "settings",
+    "settings exchange",
     "reports help insight",
     "shell",
     "app",

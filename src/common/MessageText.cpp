@@ -150,6 +150,35 @@ constexpr CatalogueEntry Catalogue[] = {
     {"SpellOff", "Do not check spelling"},
     {"SpellNoDictionary", "No spelling dictionary is installed. Install hunspell-en-us, hunspell-de-de, "
                           "hunspell-fr or hunspell-es to check spelling."},
+    {"ExchangeDayUnreadable",
+     "The text of this day could not be read; the export holds a marker in its place."},
+    {"ExchangeHtmlTitle", "Diary"},
+    {"ExchangeFileTooLarge", "The file is larger than %s MB and was not read."},
+    {"ExchangeFileUnreadable", "The file could not be read."},
+    {"ExchangeNotUtf8", "The file is not UTF-8 text and was not read."},
+    {"ExchangeLineTooLong", "The file has a line longer than %s characters and was not read."},
+    {"ExchangeNestedTooDeep", "The file nests quotes or lists deeper than %s levels and was not read."},
+    {"ExchangePictureOutside", "The picture %s lies outside the chosen folder or on the network and was not "
+                               "read; its name stands in its place."},
+    {"ExchangePictureUnreadable", "The picture %s cannot be read; its name stands in its place."},
+    {"ExchangeNoDateInName",
+     "The name of the file does not begin with a date (YYYY-MM-DD); the file was not read."},
+    {"ExchangeTextBeforeFirstEntry", "Text before the first dated entry was left out."},
+    {"ExchangeWorking", "Working ..."},
+    {"ExchangeMoreProblems", "... and %s more."},
+    {"ExchangeNotConverted", "Not converted:"},
+    {"ExchangeFolderNotEmpty", "The folder %s already holds files. Day files of the same names will be "
+                               "replaced. Export into this folder anyway?"},
+    {"ExchangeFileExists", "The file %s exists already. Replace it?"},
+    {"ExchangeExportCancelled", "The export was cancelled."},
+    {"ExchangeExported", "%s days were exported to %s."},
+    {"ExchangeExportedTo", "The report was written to %s."},
+    {"ExchangeDayNew", "new"},
+    {"ExchangeDayTaken", "has an entry already"},
+    {"ExchangeNothingToImport", "No day was found to import."},
+    {"ExchangeImportCancelled", "The import was cancelled. The diary is as it was."},
+    {"ExchangeImported", "Imported: %s new days, %s days added below an entry, %s entries replaced, %s "
+                         "entries kept as they were."},
 };
 
 const QHash<QString, QString>& catalogue()
