@@ -13,9 +13,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -171,6 +175,65 @@ void writeFileOrFail(const QString& path, const QByteArray& bytes)
                                      : refusal);
 }
 
+// The files of a Markdown export, thousands of them: each is written under a new ".part" name
+// beside its target, all of them reach the disk with one sync of the file system (instead of
+// one per file, which would cost minutes), and only then are they renamed over their names.
+// A cancelled or failed export removes its new files and leaves the folder as it was.
+class FolderWriter
+{
+public:
+    FolderWriter() = default;
+    FolderWriter(const FolderWriter&) = delete;
+    FolderWriter& operator=(const FolderWriter&) = delete;
+    ~FolderWriter()
+    {
+        for (const Part& part : m_parts)
+            QFile::remove(part.written);
+    }
+
+    void add(const QString& target, const QByteArray& bytes)
+    {
+        if (const QString refusal = refusalToReplace(target); !refusal.isEmpty())
+            throw AppError(refusal);
+        QTemporaryFile file(target + QStringLiteral(".XXXXXX.part"));
+        if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+            throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), target));
+        (void)file.setPermissions(OwnerOnly); // a file system without rights refuses, and that is fine
+        file.setAutoRemove(false);
+        m_parts.push_back({file.fileName(), target});
+    }
+
+    void commit(const QString& folder)
+    {
+        const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        const bool synced = handle >= 0 && ::syncfs(handle) == 0;
+        if (handle >= 0)
+            ::close(handle);
+        if (!synced)
+            throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), folder));
+        while (!m_parts.empty()) {
+            const Part& part = m_parts.back();
+            // Checked again just before the rename: a folder or device put there meanwhile is
+            // not the program's to replace.
+            if (const QString refusal = refusalToReplace(part.target); !refusal.isEmpty())
+                throw AppError(refusal);
+            if (::rename(QFile::encodeName(part.written).constData(),
+                         QFile::encodeName(part.target).constData()) != 0)
+                throw AppError(
+                    FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), part.target));
+            m_parts.pop_back();
+        }
+    }
+
+private:
+    struct Part
+    {
+        QString written;
+        QString target;
+    };
+    std::vector<Part> m_parts;
+};
+
 bool report(const ExchangeProgress& progress, qsizetype done, qsizetype total)
 {
     return !progress || progress(done, total);
@@ -300,22 +363,26 @@ Result writeMarkdownFolder(DiaryDatabase& database, qint64 userId, qint64 start,
     const QDir target(folder);
     if (!target.exists() && !QDir().mkpath(folder))
         throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), folder));
-    return forEachDay(database, userId, start, end,
-                      [&](const ExchangeDay& day, qsizetype index, qsizetype total) {
-                          int pictures = 0;
-                          const QString stem = Exchange::isoDate(day.date);
-                          const QByteArray text = markdownOf(day, [&](const QImage& picture) {
-                              const QString name = stem + QStringLiteral("-%1.png").arg(++pictures);
-                              QByteArray png;
-                              QBuffer buffer(&png);
-                              buffer.open(QIODevice::WriteOnly);
-                              picture.save(&buffer, "PNG");
-                              writeFileOrFail(target.filePath(name), png);
-                              return name;
-                          });
-                          writeFileOrFail(target.filePath(stem + QStringLiteral(".md")), text);
-                          return report(progress, index + 1, total);
-                      });
+    FolderWriter files;
+    const Result result = forEachDay(
+        database, userId, start, end, [&](const ExchangeDay& day, qsizetype index, qsizetype total) {
+            int pictures = 0;
+            const QString stem = Exchange::isoDate(day.date);
+            const QByteArray text = markdownOf(day, [&](const QImage& picture) {
+                const QString name = stem + QStringLiteral("-%1.png").arg(++pictures);
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                picture.save(&buffer, "PNG");
+                files.add(target.filePath(name), png);
+                return name;
+            });
+            files.add(target.filePath(stem + QStringLiteral(".md")), text);
+            return report(progress, index + 1, total);
+        });
+    if (!result.cancelled)
+        files.commit(folder);
+    return result;
 }
 
 Result writePlainText(DiaryDatabase& database, qint64 userId, qint64 start, qint64 end, const QString& file,

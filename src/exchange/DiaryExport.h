@@ -55,8 +55,7 @@ QString htmlOf(const ExchangeDay& day, const RatingLook& look);
 QStringList folderEntries(const QString& folder);
 
 // The whole exports. Each raises AppError "Unable to write to %s" (or the refusal of a link)
-// for a file it cannot write; a cancelled export leaves the single files unwritten and the
-// day files written so far.
+// for a file it cannot write; a failed or cancelled export leaves every file as it was.
 Result writeMarkdownFolder(DiaryDatabase& database, qint64 userId, qint64 start, qint64 end,
                            const QString& folder, const ExchangeProgress& progress);
 Result writePlainText(DiaryDatabase& database, qint64 userId, qint64 start, qint64 end, const QString& file,

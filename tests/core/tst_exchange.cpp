@@ -251,6 +251,16 @@ void TestExchange::exportRefusesToWriteThroughALink()
                                                                    folder(QStringLiteral("diary.txt")),
                                                                    DiaryExport::ratingLook(sets), {}));
     QCOMPARE(TestSupport::readFile(victim), QByteArray("keep me"));
+
+    // A folder export stops at the link and takes back what it wrote before it.
+    store(QDate(2024, 3, 2), QStringLiteral("Next"), rtfOfHtml(QStringLiteral("<p>Text</p>")));
+    const QString days = folder(QStringLiteral("days"));
+    QVERIFY(QDir().mkpath(days));
+    QVERIFY(QFile::link(victim, days + QStringLiteral("/2024-03-02.md")));
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             DiaryExport::writeMarkdownFolder(*m_database, Me, 0, 500000, days, {}));
+    QCOMPARE(TestSupport::readFile(victim), QByteArray("keep me"));
+    QCOMPARE(QDir(days).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("2024-03-02.md")});
 }
 
 void TestExchange::conflictRule_data()
