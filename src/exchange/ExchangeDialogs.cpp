@@ -360,8 +360,9 @@ void ImportDialog::showPreview()
         const bool taken = existing.contains(DaySerial::fromDate(day.date));
         const QString state =
             Message(taken ? QStringLiteral("ExchangeDayTaken") : QStringLiteral("ExchangeDayNew"));
-        m_preview->addItem(Exchange::isoDate(day.date) + QStringLiteral("  ") + day.title +
-                           QStringLiteral("  (") + state + QLatin1Char(')'));
+        const QString title = day.title.isEmpty() ? QString() : QStringLiteral("  ") + day.title;
+        m_preview->addItem(Exchange::isoDate(day.date) + title + QStringLiteral("  (") + state +
+                           QLatin1Char(')'));
     }
     m_problems->clear();
     for (const ExchangeProblem& problem : m_reading.problems)
