@@ -11,6 +11,7 @@ void Preferences::setValues(const StoredSettings& values)
     emit calendarChanged();
     emit dialogColorsChanged();
     emit languageChanged();
+    emit spellingChanged();
     emit framePatternChanged();
     emit editorChanged();
     emit loaded();
@@ -131,4 +132,12 @@ void Preferences::setExternalEditor(const QString& path)
         return;
     m_externalEditor = path;
     emit editorChanged();
+}
+
+void Preferences::setSpellingDictionary(const QString& choice)
+{
+    if (m_values.spellingDictionary == choice)
+        return;
+    m_values.spellingDictionary = choice;
+    emit spellingChanged();
 }

@@ -38,7 +38,10 @@ struct StoredSettings
     int defaultFontSize = 10;
     int defaultFontStyle = 0; // 1 bold, 2 italic, 4 underline, 8 strike-out
     qint32 textfieldDefaultColor = ColorValue::WindowBackground; // "Textfield" / "Default color"
-    int windowLeft = 0;                                          // "Window"
+    // "Spelling" / "Dictionary": empty (or missing, as older installations write it) follows
+    // the interface language, "off" checks nothing, anything else names a dictionary.
+    QString spellingDictionary;
+    int windowLeft = 0; // "Window"
     int windowTop = 0;
     int windowHeight = 600; // read only when not maximized
     int windowWidth = 800;
@@ -98,6 +101,9 @@ public:
     void setDefaultFont(const QFont& font, const QColor& color);
     qint32 textfieldColor() const { return m_values.textfieldDefaultColor; }
     void setTextfieldColor(qint32 color);
+    // See StoredSettings::spellingDictionary.
+    QString spellingDictionary() const { return m_values.spellingDictionary; }
+    void setSpellingDictionary(const QString& choice);
     // Chosen anew in every run: never stored.
     QString externalEditor() const { return m_externalEditor; }
     void setExternalEditor(const QString& path);
@@ -117,6 +123,7 @@ signals:
     void languageChanged();
     void framePatternChanged();
     void editorChanged();
+    void spellingChanged();
     void loaded();
 
 private:

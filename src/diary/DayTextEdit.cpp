@@ -166,14 +166,6 @@ void DayTextEdit::resizeEvent(QResizeEvent* event)
     markInView();
 }
 
-// The interface language may have changed while another page was shown.
-void DayTextEdit::showEvent(QShowEvent* event)
-{
-    QTextEdit::showEvent(event);
-    if (m_spelling)
-        m_spelling->followLanguage();
-}
-
 void DayTextEdit::insertPicture(const QImage& picture)
 {
     if (picture.isNull())

@@ -432,8 +432,6 @@ void DiaryPage::wireEditorOptions()
     connect(m_editorOptions, &EditorOptionsPage::defaultFontChanged, m_editor, &DayEditor::setDefaultFont);
     connect(m_editorOptions, &EditorOptionsPage::textfieldColorChanged, m_editor, &DayEditor::setBaseColor);
     connect(m_editorOptions, &EditorOptionsPage::exitRequested, this, [this] { showEditorOptions(false); });
-    connect(m_editorOptions, &EditorOptionsPage::spellingChosen, m_spelling,
-            guarded(m_spelling, &Spelling::choose));
 }
 
 void DiaryPage::showEditorOptions(bool shown)
@@ -530,6 +528,16 @@ void DiaryPage::followPreferences(Preferences& preferences)
             &Preferences::setExternalEditor);
     connect(m_formattingBar, &FormattingBar::heightChanged, &preferences,
             &Preferences::setFormattingBarHeight);
+    followSpellingChoice(preferences);
+}
+
+void DiaryPage::followSpellingChoice(Preferences& preferences)
+{
+    const auto useChoice = [this, &preferences] { m_spelling->choose(preferences.spellingDictionary()); };
+    connect(&preferences, &Preferences::spellingChanged, m_spelling, useChoice);
+    useChoice();
+    connect(m_editorOptions, &EditorOptionsPage::spellingChosen, &preferences,
+            guarded(&preferences, &Preferences::setSpellingDictionary));
 }
 
 void DiaryPage::setCalendarSide(int side)

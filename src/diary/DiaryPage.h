@@ -97,6 +97,7 @@ signals:
     void reportRequested(qint64 daySerial, bool preview);
 
 private:
+    void followSpellingChoice(Preferences& preferences);
     void addSearchAndPrint();
     QWidget* buildCalendarColumn(IconSets& iconSets, const QString& dataFolder);
     QWidget* buildAttributesTab(IconSets& iconSets);

@@ -20,6 +20,8 @@ const QString General = QStringLiteral("General");
 const QString Pattern = QStringLiteral("Pattern");
 const QString Window = QStringLiteral("Window");
 const QString DefaultFont = QStringLiteral("Default font");
+const QString Spelling = QStringLiteral("Spelling");
+const QString Dictionary = QStringLiteral("Dictionary");
 
 QString optionKey(int entry)
 {
@@ -132,6 +134,7 @@ StoredSettings readSettings(const IniFile& ini, const SettingsDefaults& defaults
     readWindow(ini, defaults, s);
     s.menuColor = readNumber<qint32>(ini, QStringLiteral("Menu"), QStringLiteral("Color"), s.menuColor);
     s.iconTitles = readIconTitles(ini, defaults.iconTitles);
+    s.spellingDictionary = ini.readString(Spelling, Dictionary, QString()).trimmed();
     return s;
 }
 
@@ -164,6 +167,11 @@ void writeSettings(IniFile& ini, const StoredSettings& s)
     writeDefaultFont(ini, s);
     ini.writeInteger(QStringLiteral("Textfield"), QStringLiteral("Default color"), s.textfieldDefaultColor);
     writeWindowBounds(ini, s);
+}
+
+void writeSpellingDictionary(IniFile& ini, const QString& choice)
+{
+    ini.writeString(Spelling, Dictionary, choice);
 }
 
 void writeLanguageFile(IniFile& ini, const QString& fileName)

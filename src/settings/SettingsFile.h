@@ -42,6 +42,8 @@ void writeSettings(IniFile& ini, const StoredSettings& settings);
 
 // "Language" / "File": written at the moment the user picks a language.
 void writeLanguageFile(IniFile& ini, const QString& fileName);
+// Written at the moment of the choice, like the language.
+void writeSpellingDictionary(IniFile& ini, const QString& choice);
 
 // The automatic frame picture moves on once per calendar day: a stored day other than
 // today advances the index, wrapping to the first picture; an index outside the listing

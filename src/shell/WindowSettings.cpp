@@ -134,6 +134,10 @@ void WindowSettings::load()
         IniFile settings(m_folders.settingsFile());
         writeLanguageFile(settings, m_preferences.languageFile());
     });
+    QObject::connect(&m_preferences, &Preferences::spellingChanged, &m_window, [this] {
+        IniFile settings(m_folders.settingsFile());
+        writeSpellingDictionary(settings, m_preferences.spellingDictionary());
+    });
 }
 
 void WindowSettings::restoreIconTitles()

@@ -1,7 +1,6 @@
 #include "spelling/Spelling.h"
 
-#include "common/IniFile.h"
-#include "common/MessageText.h"
+#include "common/Language.h"
 #include "common/ScriptLanguage.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/SpellChecker.h"
@@ -9,11 +8,10 @@
 
 #include <QDir>
 
-Spelling::Spelling(const QString& dataFolder, QObject* parent)
-    : QObject(parent), m_dataFolder(dataFolder),
-      m_choice(SpellingChoice::read(IniFile(QDir(dataFolder).filePath(QStringLiteral("diary.ini")))))
+Spelling::Spelling(const QString& dataFolder, QObject* parent) : QObject(parent), m_dataFolder(dataFolder)
 {
     // The dictionary opens at the login, in the language the window speaks by then.
+    connect(&Language::active(), &Language::changed, this, &Spelling::followLanguage);
 }
 
 Spelling::~Spelling() = default;
@@ -32,13 +30,16 @@ bool Spelling::isActive() const
 // no longer installed falls back to the language's.
 void Spelling::openDictionary()
 {
+    // Before the first login no account's words could go with it: it opens at the login.
+    if (!m_hasAccount)
+        return;
     QString wanted;
     if (m_choice != SpellingChoice::Off) {
         const QStringList available = installed();
         wanted = available.contains(m_choice)
                      ? m_choice
-                     : Dictionaries::forLanguage(ScriptLanguageCode(ActiveLanguageScript()), available);
-        if (wanted.isEmpty() && ActiveLanguageScript().isEmpty())
+                     : Dictionaries::forLanguage(ScriptLanguageCode(Language::active().script()), available);
+        if (wanted.isEmpty() && Language::active().script().isEmpty())
             wanted = Dictionaries::forLanguage(QStringLiteral("en"), available); // the built-in texts
     }
     if (wanted == m_dictionary && (wanted.isEmpty() || m_checker))
@@ -61,8 +62,6 @@ void Spelling::choose(const QString& choice)
 {
     if (choice == m_choice)
         return;
-    IniFile ini(QDir(m_dataFolder).filePath(QStringLiteral("diary.ini")));
-    SpellingChoice::write(ini, choice);
     m_choice = choice;
     openDictionary();
 }
@@ -70,6 +69,7 @@ void Spelling::choose(const QString& choice)
 void Spelling::setAccount(qint64 userId)
 {
     m_personal = PersonalWords(m_dataFolder, userId);
+    m_hasAccount = true;
     m_ignored.clear();
     // The answers of the previous account's words go with its list.
     m_dictionary.clear();

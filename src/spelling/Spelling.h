@@ -17,7 +17,7 @@ class Spelling : public QObject
 {
     Q_OBJECT
 public:
-    // The choice is read from and written to the diary.ini in dataFolder.
+    // The account's word lists are kept in dataFolder. The choice is handed in (choose).
     explicit Spelling(const QString& dataFolder, QObject* parent = nullptr);
     ~Spelling() override;
 
@@ -29,7 +29,7 @@ public:
     QString dictionary() const { return m_dictionary; }
     bool isActive() const;
 
-    // Stores the choice and checks with it from now on.
+    // Checks with the choice from now on.
     void choose(const QString& choice);
     // After a login: the account's own word list.
     void setAccount(qint64 userId);
@@ -56,6 +56,7 @@ private:
     void openDictionary();
 
     QString m_dataFolder;
+    bool m_hasAccount = false;
     QString m_choice;
     QString m_dictionary;
     std::unique_ptr<SpellChecker> m_checker;

@@ -54,6 +54,7 @@ StoredSettings changedSettings()
     s.patternIndex = 2;
     s.patternDate = Today;
     s.patternChangeType = 1;
+    s.spellingDictionary = QStringLiteral("fr_FR");
     s.languageFile = QStringLiteral("Fran\u00e7ais.lng");
     s.formattingBarHeight = 40;
     s.lastUser = QStringLiteral("J\u00fcrgen \u20ac");
@@ -220,6 +221,7 @@ void TestSettingsFile::roundTrip()
     IniFile ini(m_path);
     writeSettings(ini, written);
     writeLanguageFile(ini, written.languageFile);
+    writeSpellingDictionary(ini, written.spellingDictionary);
 
     StoredSettings expected = written;
     expected.windowColor = StoredSettings().windowColor; // written for information only

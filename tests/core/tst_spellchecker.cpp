@@ -1,10 +1,7 @@
 #include "spelling/Dictionaries.h"
 #include "spelling/PersonalWords.h"
 #include "spelling/SpellChecker.h"
-#include "spelling/SpellingChoice.h"
 #include "spelling/WordScan.h"
-
-#include "common/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,7 +45,6 @@ private slots:
     void installedNeedsBothFiles();
     void missingDictionaryChecksNothing();
     void personalWordsArePerAccountAndPrivate();
-    void choiceIsStoredInTheSettings();
 };
 
 void TestSpellChecker::wordsOfALine_data()
@@ -217,20 +213,6 @@ void TestSpellChecker::personalWordsArePerAccountAndPrivate()
     QCOMPARE(QFile::permissions(path) &
                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
-}
-
-void TestSpellChecker::choiceIsStoredInTheSettings()
-{
-    QTemporaryDir data;
-    IniFile ini(data.filePath(QStringLiteral("diary.ini")));
-    ini.writeString(QStringLiteral("Language"), QStringLiteral("File"), QStringLiteral("German.lng"));
-    QCOMPARE(SpellingChoice::read(ini), SpellingChoice::FollowLanguage); // older installations
-    SpellingChoice::write(ini, QStringLiteral("fr_FR"));
-    QCOMPARE(SpellingChoice::read(ini), QStringLiteral("fr_FR"));
-    QCOMPARE(ini.readString(QStringLiteral("Spelling"), QStringLiteral("Dictionary"), QString()),
-             QStringLiteral("fr_FR"));
-    QCOMPARE(ini.readString(QStringLiteral("Language"), QStringLiteral("File"), QString()),
-             QStringLiteral("German.lng"));
 }
 
 QTEST_GUILESS_MAIN(TestSpellChecker)

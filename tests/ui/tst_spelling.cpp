@@ -6,6 +6,7 @@
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "shell/MainWindow.h"
+#include "shell/SideMenu.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/PersonalWords.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -69,6 +71,7 @@ private slots:
     void ignoredWordIsAcceptedForTheRunOnly();
     void loadedDayWithMisspellingsStaysSaved();
     void chosenDictionaryIsStoredAndUsed();
+    void dictionaryFollowsALiveLanguageSwitch();
     void withoutDictionaryTheChoiceIsDisabledWithItsReason();
 
 private:
@@ -302,6 +305,33 @@ void TestSpelling::chosenDictionaryIsStoredAndUsed()
              QStringLiteral("off"));
     QTRY_VERIFY(!isMarked(body(), QStringLiteral("Fahrad")));
     QVERIFY(!isMarked(body(), QStringLiteral("hosue")));
+}
+
+// The language is switched on the Options page while the day is open; back on the Diary page
+// the text is checked with the new language's dictionary, without a restart.
+void TestSpelling::dictionaryFollowsALiveLanguageSwitch()
+{
+    m_fixture->copyShippedResources();
+    m_fixture->writeSetting(QStringLiteral("Language"), QStringLiteral("File"),
+                            QStringLiteral("English.lng"));
+    MainWindow* window = startAs(QStringLiteral("Tess"), true);
+    typeInBody(QStringLiteral("Heute fuhr ich mit dem Fahrad"));
+    QTRY_VERIFY(isMarked(body(), QStringLiteral("Heute")));
+
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuOptions")), Qt::LeftButton);
+    auto* languages = control<QListWidget>(window, QStringLiteral("lbxLanguages"));
+    QListWidgetItem* german = nullptr;
+    for (int row = 0; row < languages->count(); ++row) {
+        if (languages->item(row)->data(Qt::UserRole).toString() == QStringLiteral("German.lng"))
+            german = languages->item(row);
+    }
+    QVERIFY(german);
+    languages->scrollToItem(german);
+    QTest::mouseClick(languages->viewport(), Qt::LeftButton, {}, languages->visualItemRect(german).center());
+    QTest::mouseClick(control<MenuEntry>(window, QStringLiteral("pnlMenuDiary")), Qt::LeftButton);
+
+    QTRY_VERIFY(isMarked(body(), QStringLiteral("Fahrad")));
+    QVERIFY(!isMarked(body(), QStringLiteral("Heute")));
 }
 
 void TestSpelling::withoutDictionaryTheChoiceIsDisabledWithItsReason()
