@@ -179,6 +179,11 @@ constexpr CatalogueEntry Catalogue[] = {
     {"ExchangeImportCancelled", "The import was cancelled. The diary is as it was."},
     {"ExchangeImported", "Imported: %s new days, %s days added below an entry, %s entries replaced, %s "
                          "entries kept as they were."},
+    {"ExchangeNotAJournal",
+     "This is not a journal of the chosen kind, or it cannot be read; nothing was taken from it."},
+    {"ExchangeDayLeftOut", "An entry without a valid date (%s) was left out."},
+    {"ExchangeEntryUnreadable",
+     "The text of this entry is in a form that cannot be read; the day was left out."},
 };
 
 const QHash<QString, QString>& catalogue()

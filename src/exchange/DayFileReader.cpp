@@ -183,9 +183,7 @@ void loadPictures(QTextDocument& document, const QString& folder, const QString&
             if (file.isEmpty()) {
                 problems.push_back(Exchange::problem(where, QStringLiteral("ExchangePictureOutside"), name));
             } else {
-                ExchangeProblems ignored;
-                if (const auto bytes = readFile(file, name, ignored))
-                    picture = QImage::fromData(*bytes);
+                picture = pictureFile(file);
                 if (picture.isNull())
                     problems.push_back(
                         Exchange::problem(where, QStringLiteral("ExchangePictureUnreadable"), name));
@@ -230,6 +228,22 @@ bool isDayFile(const QString& fileName)
 }
 
 } // namespace
+
+QString insideFolder(const QString& folder, const QString& path)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty() || !real.startsWith(root + QLatin1Char('/')))
+        return QString();
+    return real;
+}
+
+QImage pictureFile(const QString& path)
+{
+    ExchangeProblems ignored;
+    const auto bytes = readFile(path, path, ignored);
+    return bytes ? QImage::fromData(*bytes) : QImage();
+}
 
 QDate dateInFileName(const QString& fileName)
 {

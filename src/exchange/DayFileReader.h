@@ -2,6 +2,8 @@
 
 #include "exchange/ExchangeDay.h"
 
+#include <QImage>
+
 #include <optional>
 
 // Reading days from files of other programs: a folder of Markdown or plain-text day files
@@ -30,6 +32,11 @@ ExchangeDay markdownDay(const QString& text, const QDate& date, const QString& f
                         ExchangeProblems& problems);
 // One plain-text day file.
 ExchangeDay plainTextDay(const QString& text, const QDate& date);
+
+// The real place of `path` when it lies inside `folder` (links followed), else empty.
+QString insideFolder(const QString& folder, const QString& path);
+// The picture in the file at `path`; null when the file is too large or does not decode.
+QImage pictureFile(const QString& path);
 
 // Every day file in `folder` and the folders below it (links are not followed).
 Reading readDayFolder(const QString& folder, const ExchangeProgress& progress);

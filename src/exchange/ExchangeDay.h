@@ -44,6 +44,8 @@ inline constexpr qsizetype MaxLineChars = 1000 * 1000;
 // Deeper quotes or lists than this are refused: no diary needs them, and the Markdown parser
 // would follow them as deep as they go.
 inline constexpr int MaxNesting = 32;
+// The largest diary database of another program that an import opens.
+inline constexpr qint64 MaxDatabaseBytes = qint64(512) * 1024 * 1024;
 
 // "2024-02-29": the form of dates in file names and front matter.
 QString isoDate(const QDate& day);

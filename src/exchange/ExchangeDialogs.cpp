@@ -7,6 +7,7 @@
 #include "common/WholeFile.h"
 #include "exchange/DiaryExport.h"
 #include "exchange/DiaryImport.h"
+#include "exchange/ProgramJournals.h"
 #include "storage/DiaryDatabase.h"
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
@@ -261,7 +262,9 @@ ImportDialog::ImportDialog(DiaryDatabase& database, qint64 userId, QWidget* pare
     setWindowTitle(QStringLiteral("Import"));
     m_source = namedCombo(QStringLiteral("cmbImportSource"),
                           {QStringLiteral("A folder of Markdown or text day files"),
-                           QStringLiteral("A journal text file ([date time] title)")},
+                           QStringLiteral("A journal text file ([date time] title)"),
+                           QStringLiteral("A RedNotebook journal folder"),
+                           QStringLiteral("An Almanah diary file (diary.db)")},
                           QStringLiteral("What the days are imported from"), this);
     m_choose = namedButton(QStringLiteral("btnImportChoose"), QStringLiteral("Choose..."), this);
     NameByHint(m_choose, QStringLiteral("Choose the folder or file to import"));
@@ -329,7 +332,7 @@ void ImportDialog::btnImportChooseClick()
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("dlgImportSource"));
     readyFileDialog(dialog);
-    if (m_source->currentIndex() == DayFiles) {
+    if (m_source->currentIndex() == DayFiles || m_source->currentIndex() == RedNotebook) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
@@ -344,8 +347,20 @@ void ImportDialog::readSource(const QString& path)
 {
     {
         ProgressBar progress(this);
-        m_reading = m_source->currentIndex() == DayFiles ? DayFileReader::readDayFolder(path, progress.step())
-                                                         : DayFileReader::readJournal(path);
+        switch (m_source->currentIndex()) {
+        case DayFiles:
+            m_reading = DayFileReader::readDayFolder(path, progress.step());
+            break;
+        case Journal:
+            m_reading = DayFileReader::readJournal(path);
+            break;
+        case RedNotebook:
+            m_reading = ProgramJournals::readRedNotebook(path, progress.step());
+            break;
+        default:
+            m_reading = ProgramJournals::readAlmanah(path, progress.step());
+            break;
+        }
     }
     if (m_reading.cancelled)
         m_reading = DayFileReader::Reading{};

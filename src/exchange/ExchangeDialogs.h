@@ -54,7 +54,7 @@ class ImportDialog : public QDialog
 {
     Q_OBJECT
 public:
-    enum Source { DayFiles, Journal };
+    enum Source { DayFiles, Journal, RedNotebook, Almanah };
 
     ImportDialog(DiaryDatabase& database, qint64 userId, QWidget* parent);
 

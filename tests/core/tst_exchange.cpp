@@ -4,10 +4,12 @@
 #include "exchange/DayFileReader.h"
 #include "exchange/DiaryExport.h"
 #include "exchange/DiaryImport.h"
+#include "exchange/ProgramJournals.h"
 #include "rtf/Rtf.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Scrambler.h"
 #include "storage/Statements.h"
+#include "support/TestData.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -15,8 +17,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QThread>
 #include <QtTest>
 
@@ -99,6 +103,10 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void journalEntriesBecomeDays();
+    void redNotebookJournalMadeByTheProgram();
+    void almanahDiaryMadeByTheProgram();
+    void foreignFilesThatAreNoJournal_data();
+    void foreignFilesThatAreNoJournal();
     void cancelledImportChangesNothing();
     void killedImportLeavesDiaryUnchanged();
 
@@ -405,6 +413,126 @@ void TestExchange::journalEntriesBecomeDays()
     QCOMPARE(reading.days[1].title, QStringLiteral("Leap day!"));
     QCOMPARE(Rtf::plainText(reading.days[1].rtf), QString());
     QCOMPARE(reading.problems.size(), size_t(1));
+}
+
+// The journal in tests/data/exchange/rednotebook was written by RedNotebook's own modules
+// (see the README there).
+void TestExchange::redNotebookJournalMadeByTheProgram()
+{
+    const QString journal = QStringLiteral(KELVANA_TEST_DATA "/exchange/rednotebook");
+    const DayFileReader::Reading reading = ProgramJournals::readRedNotebook(journal, {});
+    QVERIFY2(reading.days.size() == 2, qPrintable(problemsText(reading.problems)));
+    const ExchangeDay& leapDay = reading.days[0];
+    QCOMPARE(leapDay.date, QDate(2024, 2, 29));
+    QCOMPARE(Rtf::plainText(leapDay.rtf),
+             QStringLiteral(
+                 "Leap day\nA bold walk, an italic thought, underlined and struck words.\n\nfirst item\n"
+                 "second item\n\n\nSee the harbour and the picture:\n\uFFFC\nUmlauts: \u00e4\u00f6\u00fc "
+                 "\u00df \u20ac\n\nWeather: Sunny"));
+    QTextDocument document;
+    Rtf::read(leapDay.rtf, document);
+    const auto formatOf = [&](const QString& word) {
+        const QTextCursor found = document.find(word);
+        return found.charFormat();
+    };
+    QCOMPARE(document.begin().blockFormat().headingLevel(), 1);
+    QVERIFY(formatOf(QStringLiteral("bold")).fontWeight() >= QFont::Bold);
+    QVERIFY(formatOf(QStringLiteral("italic")).fontItalic());
+    QVERIFY(formatOf(QStringLiteral("underlined")).fontUnderline());
+    QVERIFY(formatOf(QStringLiteral("struck")).fontStrikeOut());
+    QCOMPARE(formatOf(QStringLiteral("the harbour")).anchorHref(),
+             QStringLiteral("https://example.org/harbour"));
+    QVERIFY(document.find(QStringLiteral("first item")).block().textList() != nullptr);
+    QVERIFY(leapDay.rtf.contains("\\pict"));
+    // Moved to another place, the journal still names its picture by the old path: the picture
+    // is found by its name in the chosen folder.
+    const QString moved = folder(QStringLiteral("moved"));
+    QVERIFY(QDir().mkpath(moved));
+    for (const QString& name : QDir(journal).entryList(QDir::Files))
+        QVERIFY(QFile::copy(journal + QLatin1Char('/') + name, moved + QLatin1Char('/') + name));
+    QVERIFY(ProgramJournals::readRedNotebook(moved, {}).days[0].rtf.contains("\\pict"));
+    // The second day names a picture outside the journal: it is not read.
+    QCOMPARE(Rtf::plainText(reading.days[1].rtf),
+             QStringLiteral("Quiet day with a picture elsewhere: [file:///etc/hostname.png]"));
+    QVERIFY2(problemsText(reading.problems)
+                 .contains(QStringLiteral("2024-03.txt: The picture file:///etc/hostname.png")),
+             qPrintable(problemsText(reading.problems)));
+}
+
+// The diary in tests/data/exchange/almanah was written by Almanah itself (see the README
+// there): its formatting, its link and its important mark come over, the file stays as it was.
+void TestExchange::almanahDiaryMadeByTheProgram()
+{
+    const QString source = QStringLiteral(KELVANA_TEST_DATA "/exchange/almanah/diary.db");
+    const QString diary = folder(QStringLiteral("almanah.db"));
+    QVERIFY(QFile::copy(source, diary));
+    const QByteArray before = TestSupport::readFile(diary);
+    const DayFileReader::Reading reading = ProgramJournals::readAlmanah(diary, {});
+    QVERIFY2(reading.problems.empty(), qPrintable(problemsText(reading.problems)));
+    QCOMPARE(TestSupport::readFile(diary), before);
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("almanah.db*")}),
+             QStringList{QStringLiteral("almanah.db")});
+
+    DiaryImport::apply(*m_database, Me, reading.days, DiaryImport::Conflict::Append, {});
+    std::map<QDate, QByteArray> bodies;
+    DiaryExport::forEachDay(*m_database, Me, 0, 500000, [&](const ExchangeDay& day, qsizetype, qsizetype) {
+        bodies[day.date] = day.rtf;
+        return true;
+    });
+    const std::vector<SeenDay> days = seenDays(*m_database, Me);
+    QCOMPARE(days.size(), size_t(2));
+    QCOMPARE(days[0].date, QDate(2026, 12, 14));
+    QCOMPARE(days[0].text,
+             QStringLiteral("Quiet day. A list follows:\n\n- bread\n- milk\nSee the harbour page today."));
+    QVERIFY(!days[0].favourite);
+    QCOMPARE(days[1].date, QDate(2026, 12, 15));
+    QCOMPARE(days[1].text,
+             QStringLiteral("Walked to the harbour. Bold words and italic ones and underlined.\n"
+                            "A second paragraph."));
+    QVERIFY(days[1].favourite);
+    QTextDocument important;
+    Rtf::read(bodies[QDate(2026, 12, 15)], important);
+    QVERIFY(important.find(QStringLiteral("Bold words")).charFormat().fontWeight() >= QFont::Bold);
+    QVERIFY(important.find(QStringLiteral("italic ones")).charFormat().fontItalic());
+    QVERIFY(important.find(QStringLiteral("underlined")).charFormat().fontUnderline());
+    QTextDocument quiet;
+    Rtf::read(bodies[QDate(2026, 12, 14)], quiet);
+    QCOMPARE(quiet.find(QStringLiteral("harbour page")).charFormat().anchorHref(),
+             QStringLiteral("https://example.org/harbour"));
+}
+
+void TestExchange::foreignFilesThatAreNoJournal_data()
+{
+    QTest::addColumn<bool>("almanah");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("Almanah: no database") << true << QByteArray("just text") << "not a journal";
+    QTest::newRow("Almanah: other database") << true << QByteArray() << "not a journal";
+    QTest::newRow("RedNotebook: no YAML") << false << QByteArray("29: {text: 'open") << "not a journal";
+    QTest::newRow("RedNotebook: deep nesting") << false << QByteArray(2000, '{') << "not a journal";
+    QTest::newRow("RedNotebook: no mapping") << false << QByteArray("- a list") << "not a journal";
+    QTest::newRow("RedNotebook: invalid UTF-8") << false << QByteArray("1: {text: '\xff'}") << "not UTF-8";
+}
+
+void TestExchange::foreignFilesThatAreNoJournal()
+{
+    QFETCH(bool, almanah);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    DayFileReader::Reading reading;
+    if (almanah) {
+        const QString file = folder(QStringLiteral("diary.db"));
+        if (content.isEmpty())
+            DiaryDatabase::open(file); // a database without Almanah's tables
+        else
+            TestSupport::writeFile(file, content);
+        reading = ProgramJournals::readAlmanah(file, {});
+    } else {
+        TestSupport::writeFile(folder(QStringLiteral("journal/2024-02.txt")), content);
+        reading = ProgramJournals::readRedNotebook(folder(QStringLiteral("journal")), {});
+    }
+    QVERIFY(reading.days.empty());
+    QVERIFY2(problemsText(reading.problems).contains(problem), qPrintable(problemsText(reading.problems)));
 }
 
 void TestExchange::cancelledImportChangesNothing()
