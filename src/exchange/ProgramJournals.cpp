@@ -57,7 +57,8 @@ private:
     }
     int columnAt(qsizetype at) const
     {
-        const qsizetype lineStart = m_text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+        // (lastIndexOf() from -1 would search from the end)
+        const qsizetype lineStart = at == 0 ? 0 : m_text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
         return int(at - lineStart);
     }
     void skipSpaces()

@@ -421,8 +421,11 @@ void TestExchange::redNotebookJournalMadeByTheProgram()
 {
     const QString journal = QStringLiteral(KELVANA_TEST_DATA "/exchange/rednotebook");
     const DayFileReader::Reading reading = ProgramJournals::readRedNotebook(journal, {});
-    QVERIFY2(reading.days.size() == 2, qPrintable(problemsText(reading.problems)));
-    const ExchangeDay& leapDay = reading.days[0];
+    QVERIFY2(reading.days.size() == 3, qPrintable(problemsText(reading.problems)));
+    QCOMPARE(reading.days[0].date, QDate(2024, 2, 28));
+    QCOMPARE(Rtf::plainText(reading.days[0].rtf),
+             QStringLiteral("The day before: 'quoted' words\nand a \"second\" line."));
+    const ExchangeDay& leapDay = reading.days[1];
     QCOMPARE(leapDay.date, QDate(2024, 2, 29));
     QCOMPARE(Rtf::plainText(leapDay.rtf),
              QStringLiteral(
@@ -450,9 +453,9 @@ void TestExchange::redNotebookJournalMadeByTheProgram()
     QVERIFY(QDir().mkpath(moved));
     for (const QString& name : QDir(journal).entryList(QDir::Files))
         QVERIFY(QFile::copy(journal + QLatin1Char('/') + name, moved + QLatin1Char('/') + name));
-    QVERIFY(ProgramJournals::readRedNotebook(moved, {}).days[0].rtf.contains("\\pict"));
+    QVERIFY(ProgramJournals::readRedNotebook(moved, {}).days[1].rtf.contains("\\pict"));
     // The second day names a picture outside the journal: it is not read.
-    QCOMPARE(Rtf::plainText(reading.days[1].rtf),
+    QCOMPARE(Rtf::plainText(reading.days[2].rtf),
              QStringLiteral("Quiet day with a picture elsewhere: [file:///etc/hostname.png]"));
     QVERIFY2(problemsText(reading.problems)
                  .contains(QStringLiteral("2024-03.txt: The picture file:///etc/hostname.png")),

@@ -46,6 +46,8 @@ day.text = (
     "Umlauts: äöü ß €"
 )
 day.content = dict(day.content, Weather={"Sunny": None})
+february.get_day(28).text = "The day before: 'quoted' words\nand a \"second\" line."
+
 february.edited = True
 
 march = Month(2024, 3)
