@@ -127,9 +127,10 @@ void BM_LoadDaySpellingCold(benchmark::State& state)
 }
 BENCHMARK(BM_LoadDaySpellingCold)->Unit(benchmark::kMillisecond);
 
-// From the load until every word is checked and marked, with a dictionary that answered none of
-// them yet; the longest turn of the event loop in between is what the user may feel.
-void BM_MarkWholeDayAfterLoadCold(benchmark::State& state)
+// From the load until every word on screen (and a screen above and below) is checked and
+// marked, with a dictionary that answered none of them yet; the longest turn of the event loop
+// in between is what the user may feel. The rest of the day is marked as it scrolls into view.
+void BM_MarkShownTextAfterLoadCold(benchmark::State& state)
 {
     SpelledDay diary;
     qint64 longestTurn = 0;
@@ -150,7 +151,7 @@ void BM_MarkWholeDayAfterLoadCold(benchmark::State& state)
     }
     state.counters["longestTurnMs"] = double(longestTurn) / 1e6;
 }
-BENCHMARK(BM_MarkWholeDayAfterLoadCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkShownTextAfterLoadCold)->Unit(benchmark::kMillisecond);
 
 // One typed letter at the end of a long paragraph of the large day, with its repaint. Each
 // letter makes a word the checker has not seen.

@@ -108,6 +108,10 @@ DayEditor::DayEditor(DiaryDatabase& database, const Session& session, const QStr
 void DayEditor::setUnsaved(bool unsaved)
 {
     m_state.unsaved = unsaved;
+    // Saved or let go: a later change of how the text is shown (the marks of a new login's
+    // dictionary) must not bring back changes the user dropped.
+    if (!unsaved)
+        m_controls.body->document()->setModified(false);
     m_controls.save->setEnabled(unsaved);
     if (unsaved)
         m_draftTimer->start();

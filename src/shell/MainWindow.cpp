@@ -27,6 +27,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/TrayIcon.h"
 #include "shell/WindowSettings.h"
+#include "spelling/Spelling.h"
 #include "storage/DiaryDatabase.h"
 #include "storage/Startup.h"
 #include "widgets/ActionGuard.h"
@@ -131,7 +132,11 @@ void MainWindow::buildPages()
                 m_closeConfirmed = true;
                 close();
             }));
-    connect(m_usersPage, &UsersPage::userDeleted, this, guarded([this] { logout(true); }));
+    connect(m_usersPage, &UsersPage::userDeleted, this, guarded([this] {
+                const qint64 deleted = m_session.userId();
+                logout(true);
+                m_diaryPage->spelling()->forgetAccount(deleted);
+            }));
     connect(m_usersPage, &UsersPage::importRequested, this, guarded(this, &MainWindow::importDays));
     connect(m_usersPage, &UsersPage::exportRequested, this, guarded(this, &MainWindow::exportDiary));
     // The rating titles that the user did not choose are the language's.

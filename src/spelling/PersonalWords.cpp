@@ -22,6 +22,12 @@ QString PersonalWords::fileName(qint64 userId)
     return QStringLiteral("words-%1.txt").arg(userId);
 }
 
+bool PersonalWords::removeOf(const QString& dataFolder, qint64 userId)
+{
+    QFile file(QDir(dataFolder).filePath(fileName(userId)));
+    return !file.exists() || file.remove();
+}
+
 void PersonalWords::add(const QString& word)
 {
     if (word.isEmpty() || contains(word) || m_path.isEmpty())

@@ -13,6 +13,9 @@ public:
     PersonalWords(const QString& dataFolder, qint64 userId);
 
     static QString fileName(qint64 userId);
+    // With the account its list goes: a later account may be given the same number. False when
+    // a list is left that cannot be removed.
+    static bool removeOf(const QString& dataFolder, qint64 userId);
 
     const QStringList& words() const { return m_words; }
     bool contains(const QString& word) const { return m_words.contains(word); }

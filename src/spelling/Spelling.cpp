@@ -1,6 +1,8 @@
 #include "spelling/Spelling.h"
 
+#include "common/AppError.h"
 #include "common/Language.h"
+#include "common/MessageText.h"
 #include "common/ScriptLanguage.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/SpellChecker.h"
@@ -75,6 +77,18 @@ void Spelling::setAccount(qint64 userId)
     m_dictionary.clear();
     m_checker.reset();
     openDictionary();
+}
+
+void Spelling::forgetAccount(qint64 userId)
+{
+    m_personal = PersonalWords();
+    m_ignored.clear();
+    m_hasAccount = false;
+    m_dictionary.clear();
+    m_checker.reset();
+    if (!PersonalWords::removeOf(m_dataFolder, userId))
+        throw AppError(FillPlaceholder(Message(QStringLiteral("SpellWordsNotRemoved")),
+                                       QDir(m_dataFolder).filePath(PersonalWords::fileName(userId))));
 }
 
 void Spelling::followLanguage()

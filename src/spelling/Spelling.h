@@ -33,6 +33,8 @@ public:
     void choose(const QString& choice);
     // After a login: the account's own word list.
     void setAccount(qint64 userId);
+    // The account is deleted: its word list goes with it (raises AppError when it cannot).
+    void forgetAccount(qint64 userId);
     // Follows a change of the interface language (when the choice follows it).
     void followLanguage();
 

@@ -56,7 +56,7 @@ bool SpellingMarker::withinBurst()
 void SpellingMarker::markMisspellings(const QString& text)
 {
     bool unchecked = false;
-    if (m_spelling && m_spelling->isActive() && (!layoutComplete() || !inView(currentBlock()))) {
+    if (m_spelling && m_spelling->isActive() && !mayMark(currentBlock())) {
         unchecked = !checkedWords(text).isEmpty();
     } else if (m_spelling && m_spelling->isActive()) {
         const QTextCharFormat misspelt = misspeltFormat();
@@ -86,22 +86,27 @@ bool SpellingMarker::isPending() const
 // where a change of each paragraph on its own would lay it out again and again.
 void SpellingMarker::checkSlice()
 {
-    // Until Qt has laid out the whole text, look again now and then.
-    if (!layoutComplete()) {
+    // A slice is a turn of its own: the view may have moved since the last answer. While Qt is
+    // still placing a new text, the view reports its end before its start: look again soon.
+    m_shownRangeKnown = false;
+    if (m_shownRange && shownRange().first > shownRange().second) {
         m_slices->setInterval(WaitForLayoutMilliseconds);
         return;
     }
-    m_slices->setInterval(0);
     QElapsedTimer slice;
     slice.start();
     QList<QTextBlock> answered;
     QTextDocument* text = document();
     bool rest = false;
+    bool awaitingLayout = false;
     for (QTextBlock block = text ? text->begin() : QTextBlock(); block.isValid(); block = block.next()) {
-        if (!dynamic_cast<UncheckedWords*>(block.userData()))
+        if (!dynamic_cast<UncheckedWords*>(block.userData()) || !inView(block))
             continue;
-        if (!inView(block))
+        // Qt lays out the text in view first: look again in a moment.
+        if (!isLaidOut(block)) {
+            awaitingLayout = true;
             continue;
+        }
         if (slice.elapsed() >= SliceMilliseconds) {
             rest = true;
             break;
@@ -120,7 +125,8 @@ void SpellingMarker::checkSlice()
         together.endEditBlock();
     }
     // The paragraphs out of view wait until they are scrolled to (viewChanged).
-    if (!rest)
+    m_slices->setInterval(awaitingLayout && !rest ? WaitForLayoutMilliseconds : 0);
+    if (!rest && !awaitingLayout)
         m_slices->stop();
 }
 
@@ -131,27 +137,44 @@ void SpellingMarker::setView(std::function<std::pair<int, int>()> shownRange)
 
 void SpellingMarker::viewChanged()
 {
+    m_shownRangeKnown = false;
     if (!m_slices->isActive())
         m_slices->start();
 }
 
 // Qt lays out a large text a page at a time while it is already shown, and a change of a
-// format before it is done makes it lay out all the rest at once (a second for a day of
-// 200 KB). Its last paragraph has lines once it is done.
-bool SpellingMarker::layoutComplete() const
+// format of a paragraph it has not reached yet makes it lay out everything up to there at once
+// (a second for a day of 200 KB). A laid-out paragraph has lines.
+bool SpellingMarker::isLaidOut(const QTextBlock& block)
 {
-    const QTextBlock last = document() ? document()->lastBlock() : QTextBlock();
-    return last.isValid() && last.layout() != nullptr && last.layout()->lineCount() > 0;
+    return block.isValid() && block.layout() != nullptr && block.layout()->lineCount() > 0;
+}
+
+bool SpellingMarker::mayMark(const QTextBlock& block)
+{
+    return isLaidOut(block) && inView(block);
+}
+
+// Asking the view walks the laid-out text: it is asked once for each turn of the event loop,
+// not for each of thousands of paragraphs marked in one turn.
+std::pair<int, int> SpellingMarker::shownRange()
+{
+    if (!m_shownRangeKnown) {
+        m_shownRangeNow = m_shownRange();
+        m_shownRangeKnown = true;
+        QTimer::singleShot(0, this, [this] { m_shownRangeKnown = false; });
+    }
+    return m_shownRangeNow;
 }
 
 // Within the shown part of the text, or a screen above or below it.
-bool SpellingMarker::inView(const QTextBlock& block) const
+bool SpellingMarker::inView(const QTextBlock& block)
 {
     if (!m_shownRange)
         return true;
     // Before Qt has laid out the text, the view may report all of it as shown: a screen never
     // holds more than a few thousand letters.
-    const auto [first, shownLast] = m_shownRange();
+    const auto [first, shownLast] = shownRange();
     const int last = std::min(shownLast, first + MostShownLetters);
     const int margin = last - first;
     return block.position() + block.length() >= first - margin && block.position() <= last + margin;

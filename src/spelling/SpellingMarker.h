@@ -51,12 +51,16 @@ private:
     bool withinBurst();
     void checkSlice();
     void markAll();
-    bool inView(const QTextBlock& block) const;
-    bool layoutComplete() const;
+    bool inView(const QTextBlock& block);
+    std::pair<int, int> shownRange();
+    bool mayMark(const QTextBlock& block);
+    static bool isLaidOut(const QTextBlock& block);
 
     QPointer<Spelling> m_spelling;
     std::function<std::pair<int, int>()> m_shownRange;
     QTimer* m_slices = nullptr;
     QElapsedTimer m_burst;
     bool m_burstOpen = false;
+    std::pair<int, int> m_shownRangeNow;
+    bool m_shownRangeKnown = false;
 };

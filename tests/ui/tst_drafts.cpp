@@ -299,6 +299,16 @@ void TestDrafts::deletedAccountTakesItsDraft()
     Seam::answerNext(clickButton(QStringLiteral("btnYes"))); // all information will be deleted
     window->usersPage()->deleteUser();
     QVERIFY(!file.exists());
+
+    // The next account (given the same number) is not asked to save what was dropped.
+    const int dialogsBefore = int(Seam::seenDialogs().size());
+    m_fixture->createAccountAndLogin(QStringLiteral("Bob"), kPassword);
+    QTest::qWait(50);
+    for (const auto& dialog : Seam::seenDialogs().mid(dialogsBefore))
+        QVERIFY2(dialog.text != Message(QStringLiteral("DataNotSaved")), qPrintable(dialog.text));
+    QVERIFY(window->diaryPage()->dayText()->toPlainText().isEmpty());
+    QVERIFY(!window->diaryPage()->unsaved());
+    QCOMPARE(stored(kToday).rows, 0);
 }
 
 // The program ends without its close (a crash, a kill): the next login offers the typing back.

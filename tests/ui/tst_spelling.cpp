@@ -1,5 +1,6 @@
 #include "support/MainWindowFixture.h"
 
+#include "accounts/UsersPage.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/MessageText.h"
@@ -9,6 +10,7 @@
 #include "shell/SideMenu.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/PersonalWords.h"
+#include "widgets/Seam.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,6 +70,7 @@ private slots:
     void misspeltWordsAreMarkedAsTyped();
     void suggestionReplacesTheWordInOneUndoStep();
     void addedWordSurvivesARestartForItsAccountOnly();
+    void deletedAccountTakesItsWordList();
     void ignoredWordIsAcceptedForTheRunOnly();
     void loadedDayWithMisspellingsStaysSaved();
     void chosenDictionaryIsStoredAndUsed();
@@ -236,6 +239,28 @@ void TestSpelling::addedWordSurvivesARestartForItsAccountOnly()
     startAs(QStringLiteral("Uma"), true);
     typeInBody(QStringLiteral("Zorblatt is new to me"));
     QTRY_VERIFY(isMarked(body(), QStringLiteral("Zorblatt")));
+}
+
+// A new account may be given the number of a deleted one: it must not find the old words.
+void TestSpelling::deletedAccountTakesItsWordList()
+{
+    MainWindow* window = startAs(QStringLiteral("Tess"), true);
+    const qint64 tess = window->session().userId();
+    typeInBody(QStringLiteral("Dinner at Zorblatt"));
+    QTRY_VERIFY(isMarked(body(), QStringLiteral("Zorblatt")));
+    choose(openMenuOn(QStringLiteral("Zorblatt")), QStringLiteral("actSpellingAdd"));
+    const QString list = m_fixture->dataFolder() + PersonalWords::fileName(tess);
+    QVERIFY(QFile::exists(list));
+
+    Seam::answerNext(clickButton(QStringLiteral("btnYes"))); // all information will be deleted
+    window->usersPage()->deleteUser();
+    QVERIFY(!QFile::exists(list));
+
+    m_fixture->createAccountAndLogin(QStringLiteral("Ned"), kPassword);
+    QCOMPARE(window->session().userId(), tess);
+    typeInBody(QStringLiteral("Dinner at Zorblatt"));
+    QTRY_VERIFY(isMarked(body(), QStringLiteral("Zorblatt")));
+    saveDay();
 }
 
 void TestSpelling::ignoredWordIsAcceptedForTheRunOnly()
