@@ -56,19 +56,27 @@ int deepestNesting(const QString& text)
 {
     int deepest = 0;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
+        // Quote marks ">" and list marks ("- ", "* ", "+ ") open containers; the indentation
+        // before a list mark nests it further. Indented text without marks is only text.
         int quotes = 0;
+        int marks = 0;
         int indent = 0;
-        for (const QChar c : line) {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            const bool markFollows =
+                i + 1 < line.size() && (line[i + 1] == QLatin1Char(' ') || line[i + 1] == QLatin1Char('\t'));
             if (c == QLatin1Char('>'))
                 ++quotes;
             else if (c == QLatin1Char(' '))
                 ++indent;
             else if (c == QLatin1Char('\t'))
                 indent += 4;
-            else if (c != QLatin1Char('-') && c != QLatin1Char('*') && c != QLatin1Char('+'))
+            else if ((c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('+')) && markFollows)
+                ++marks;
+            else
                 break;
         }
-        deepest = std::max(deepest, quotes + indent / 2);
+        deepest = std::max(deepest, quotes + (marks > 0 ? marks + indent / 2 : 0));
     }
     return deepest;
 }

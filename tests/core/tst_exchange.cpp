@@ -344,6 +344,10 @@ void TestExchange::hostileInput_data()
     QTest::newRow("deep list") << "2024-01-01.md" << QByteArray(400, ' ') + "- item" << false
                                << "deeper than 32 levels"
                                << "";
+    QTest::newRow("indented text is no nesting")
+        << "2024-01-01.md" << QByteArray(400, ' ') + "far in\n" + QByteArray(300, '-') + "\n"
+        << true << ""
+        << "";
     QTest::newRow("invalid UTF-8") << "2024-01-01.md" << QByteArray("caf\xe9 \xff\xfe") << false
                                    << "not UTF-8"
                                    << "";
@@ -384,12 +388,13 @@ void TestExchange::hostileInput()
     QVERIFY(QFile::link(secret, chosen + QStringLiteral("/link.png")));
 
     const DayFileReader::Reading reading = DayFileReader::readDayFolder(chosen, {});
-    QVERIFY2(problemsText(reading.problems).contains(problem), qPrintable(problemsText(reading.problems)));
+    QVERIFY2(problem.isEmpty() ? reading.problems.empty() : problemsText(reading.problems).contains(problem),
+             qPrintable(problemsText(reading.problems)));
     QCOMPARE(reading.days.size(), size_t(dayRead ? 1 : 0));
     DiaryImport::apply(*m_database, Me, reading.days, DiaryImport::Conflict::Append, {});
     const std::vector<SeenDay> days = seenDays(*m_database, Me);
     QCOMPARE(days.size(), size_t(dayRead ? 1 : 0));
-    if (dayRead) {
+    if (dayRead && !placeholder.isEmpty()) {
         QCOMPARE(days[0].text, QStringLiteral("Text ") + placeholder);
         QVERIFY(!Scrambler::unscramble(Scrambler::scramble(reading.days[0].rtf)).contains("\\pict"));
     }
