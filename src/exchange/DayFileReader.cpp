@@ -298,7 +298,13 @@ ExchangeDay markdownDay(const QString& text, const QDate& date, const QString& f
     // The Markdown reader leaves out a picture without a description: it gets one.
     front.rest.replace(QLatin1String("![]("), QLatin1String("![picture]("));
     QTextDocument document;
-    document.setMarkdown(front.rest.trimmed(), QTextDocument::MarkdownDialectGitHub);
+    {
+        // One edit block: the reader's cursor then lays out no paragraph after each insertion.
+        QTextCursor edit(&document);
+        edit.beginEditBlock();
+        document.setMarkdown(front.rest.trimmed(), QTextDocument::MarkdownDialectGitHub);
+        edit.endEditBlock();
+    }
     loadPictures(document, folder, where, problems);
     day.rtf = Rtf::write(document);
     return day;

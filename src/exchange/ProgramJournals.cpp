@@ -359,7 +359,11 @@ public:
                  ExchangeProblems& problems)
         : m_cursor(&document), m_folder(folder), m_where(where), m_problems(problems)
     {
+        // Inside an edit block the cursor does not lay out the paragraph after every insertion
+        // to know its x position, which made a long paragraph cost the square of its runs.
+        m_cursor.beginEditBlock();
     }
+    ~MarkupWriter() { m_cursor.endEditBlock(); }
 
     void line(const QString& text, bool first)
     {
@@ -546,6 +550,7 @@ std::optional<QByteArray> almanahXml(const QByteArray& content)
 {
     QTextDocument document;
     QTextCursor cursor(&document);
+    cursor.beginEditBlock(); // no layout after each insertion, see MarkupWriter
     QXmlStreamReader xml(content);
     std::vector<QTextCharFormat> formats{QTextCharFormat()};
     while (!xml.atEnd()) {
@@ -589,6 +594,7 @@ std::optional<QByteArray> almanahXml(const QByteArray& content)
             break;
         }
     }
+    cursor.endEditBlock();
     if (xml.hasError())
         return std::nullopt;
     return Rtf::write(document);
@@ -606,10 +612,12 @@ QByteArray redNotebookText(const QString& markup, const QString& folder, const Q
                            ExchangeProblems& problems)
 {
     QTextDocument document;
-    MarkupWriter writer(document, folder, where, problems);
-    const QStringList lines = markup.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        writer.line(lines[i], i == 0);
+    {
+        MarkupWriter writer(document, folder, where, problems);
+        const QStringList lines = markup.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            writer.line(lines[i], i == 0);
+    }
     return Rtf::write(document);
 }
 
