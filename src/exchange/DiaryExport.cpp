@@ -157,11 +157,13 @@ void escapeForMarkdown(QTextDocument& document)
         }
     }
     QTextCursor cursor(&document);
+    cursor.beginEditBlock(); // no layout of the paragraph after each change
     for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
         cursor.setPosition(change->position);
         cursor.setPosition(change->position + change->length, QTextCursor::KeepAnchor);
         cursor.insertText(change->text, change->format);
     }
+    cursor.endEditBlock();
 }
 
 void writeFileOrFail(const QString& path, const QByteArray& bytes)

@@ -44,11 +44,13 @@ void renameImages(QTextDocument& document, const std::function<QString(const QIm
         }
     }
     QTextCursor cursor(&document);
+    cursor.beginEditBlock(); // no layout of the paragraph after each change
     for (const Renamed& image : renamed) {
         cursor.setPosition(image.position);
         cursor.setPosition(image.position + image.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(image.format);
     }
+    cursor.endEditBlock();
 }
 
 } // namespace Exchange
