@@ -136,4 +136,14 @@ QByteArray jpegBytes(qint64 seed, int size)
     return bytes + QByteArray("\xff\xd9", 2);
 }
 
+const QString& centuryOf3kEntries()
+{
+    static const QString path = [] {
+        DiaryShape shape;
+        shape.bodyBytes = 3000;
+        return diaryOfShape(QStringLiteral("century3k.db"), shape);
+    }();
+    return path;
+}
+
 } // namespace DiaryGenerator

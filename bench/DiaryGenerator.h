@@ -40,6 +40,8 @@ const QString& hundredYearDiary();
 
 // A diary of the given shape named `name`, made once per run of the benchmark program.
 QString diaryOfShape(const QString& name, const DiaryShape& shape);
+// A century of daily entries with 3 KB bodies, as a long-kept diary holds them (made once per run).
+const QString& centuryOf3kEntries();
 
 // A copy of that diary under its own name, changed once by `finish`.
 QString hundredYearDiaryCopy(const QString& name, const std::function<void(DiaryDatabase&)>& finish);

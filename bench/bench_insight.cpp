@@ -13,15 +13,9 @@
 
 namespace {
 
-// The same diary as the text search's: a century of daily entries with 3 KB bodies.
 const QString& centuryDiary()
 {
-    static const QString path = [] {
-        DiaryShape shape;
-        shape.bodyBytes = 3000;
-        return DiaryGenerator::diaryOfShape(QStringLiteral("century3k.db"), shape);
-    }();
-    return path;
+    return DiaryGenerator::centuryOf3kEntries();
 }
 
 Insight::Request requestOf(const Insight::Span& span, int workers)

@@ -18,15 +18,9 @@
 
 namespace {
 
-// A century of daily entries with 3 KB bodies, as a long-kept diary holds them.
 const QString& centuryDiary()
 {
-    static const QString path = [] {
-        DiaryShape shape;
-        shape.bodyBytes = 3000;
-        return DiaryGenerator::diaryOfShape(QStringLiteral("century3k.db"), shape);
-    }();
-    return path;
+    return DiaryGenerator::centuryOf3kEntries();
 }
 
 // A text no entry holds: every body of the span is read.

@@ -150,6 +150,8 @@ constexpr CatalogueEntry Catalogue[] = {
     {"SpellOff", "Do not check spelling"},
     {"SpellNoDictionary", "No spelling dictionary is installed. Install hunspell-en-us, hunspell-de-de, "
                           "hunspell-fr or hunspell-es to check spelling."},
+    {"InsightRunOneDay", "1 day"},
+    {"InsightEntryOneWord", "1 word"},
     {"SpellWordsNotRemoved", "The account was deleted, but its list of added words could not be removed: %s"},
     {"ExchangeDayUnreadable",
      "The text of this day could not be read; the export holds a marker in its place."},

@@ -17,14 +17,12 @@
 #include "widgets/WidgetTools.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -262,19 +260,11 @@ void HelpPage::offerPdfInstead(const QString& jobName)
 {
     if (!MessageDialog(Message(QStringLiteral("NoPrinterHelp")), QString(), QStringLiteral("c")))
         return;
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgSaveHelp"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setNameFilter(MessageText(QStringLiteral("Captions"), QStringLiteral("PDF files")) +
-                         QStringLiteral(" (*.pdf)"));
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog.selectFile((m_loaded.isEmpty() ? QStringLiteral("Help") : m_loaded) + QStringLiteral(".pdf"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, Seam::testMode());
-    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file = SaveFileDialog(
+        this, QStringLiteral("dlgSaveHelp"), QStringLiteral("pdf"), QStringLiteral("PDF files"),
+        (m_loaded.isEmpty() ? QStringLiteral("Help") : m_loaded) + QStringLiteral(".pdf"));
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
     WaitCursor wait;
     if (!Seam::printToPdf(*m_viewer->document(), jobName, file))
         throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), file));

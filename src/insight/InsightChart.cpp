@@ -39,6 +39,12 @@ QString filled(const QString& text, qint64 number)
     return FillPlaceholder(text, QString::number(number));
 }
 
+// "1 day", not "1 days": each language says its singular as a text of its own.
+QString counted(const QString& plural, const QString& one, qint64 number)
+{
+    return number == 1 ? one : filled(plural, number);
+}
+
 } // namespace
 
 QColor InsightChart::pictureColour(int picture)
@@ -325,7 +331,7 @@ QList<std::pair<QString, QString>> InsightChart::figureLines() const
         return lines;
     const Insight::Figures& figures = m_reading->figures;
     auto runText = [&](const Insight::Run& run) {
-        QString text = filled(m_texts.runDays, run.length);
+        QString text = counted(m_texts.runDays, m_texts.runOneDay, run.length);
         if (run.length > 1)
             text += QStringLiteral(" (%1 – %2)").arg(ShortDate(run.first), ShortDate(run.last));
         return text;
@@ -337,11 +343,12 @@ QList<std::pair<QString, QString>> InsightChart::figureLines() const
     lines.append({m_texts.busiestWeekday, figures.busiestWeekday > 0
                                               ? m_texts.weekdayNames.value(figures.busiestWeekday - 1)
                                               : QStringLiteral("–")});
-    lines.append({m_texts.longestEntry, figures.longestEntryDate.isValid()
-                                            ? ShortDate(figures.longestEntryDate) + QStringLiteral(" (") +
-                                                  filled(m_texts.entryWords, figures.longestEntryWords) +
-                                                  QStringLiteral(")")
-                                            : QStringLiteral("–")});
+    lines.append({m_texts.longestEntry,
+                  figures.longestEntryDate.isValid()
+                      ? ShortDate(figures.longestEntryDate) + QStringLiteral(" (") +
+                            counted(m_texts.entryWords, m_texts.entryOneWord, figures.longestEntryWords) +
+                            QStringLiteral(")")
+                      : QStringLiteral("–")});
     lines.append({m_texts.daysWithPicture, QString::number(figures.daysWithPicture)});
     return lines;
 }

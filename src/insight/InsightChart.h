@@ -29,8 +29,10 @@ struct InsightTexts
     QString busiestWeekday;
     QString longestEntry;
     QString daysWithPicture;
-    QString runDays;    // "%s days"
-    QString entryWords; // "%s words"
+    QString runDays;      // "%s days"
+    QString runOneDay;    // "1 day"
+    QString entryWords;   // "%s words"
+    QString entryOneWord; // "1 word"
 };
 
 // Draws a span's insight with QPainter: the days in pixels (a row per month, a column per day),
@@ -49,6 +51,7 @@ public:
     void setShown(Insight::Shown shown) { m_shown = shown; }
     void setPicturesShown(bool shown) { m_pictures = shown; }
     void setToday(const QDate& today) { m_today = today; }
+    QDate today() const { return m_today; }
     void setTexts(const InsightTexts& texts) { m_texts = texts; }
 
     void paint(QPainter& painter, const QRectF& area) const;

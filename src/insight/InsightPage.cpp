@@ -13,19 +13,22 @@
 #include "widgets/Seam.h"
 #include "widgets/WaitCursor.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,8 +49,82 @@ InsightView::InsightView(const InsightChart& chart, QWidget* parent) : QWidget(p
 {
     setObjectName(QStringLiteral("imgInsight"));
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(500, 380);
     NameForReaders(*this, QStringLiteral("Insight chart"));
+}
+
+void InsightView::readingChanged()
+{
+    const Insight::Reading* reading = m_chart.reading();
+    if (!reading || !reading->span.first.isValid())
+        m_current = QDate();
+    else if (!m_current.isValid() || m_current < reading->span.first || m_current > reading->span.last)
+        m_current = std::clamp(m_chart.today(), reading->span.first, reading->span.last);
+    setAccessibleDescription(describe(m_current));
+    update();
+}
+
+QString InsightView::describe(const QDate& day) const
+{
+    if (!day.isValid())
+        return {};
+    const Insight::Day* entry = m_chart.entryOn(day);
+    if (!entry)
+        return ShortDate(day) + QStringLiteral(", ") + Message(QStringLiteral("InsightNoEntry"));
+    return entry->title.isEmpty() ? ShortDate(day) : ShortDate(day) + QStringLiteral(", ") + entry->title;
+}
+
+void InsightView::setCurrentDay(const QDate& day)
+{
+    const Insight::Reading* reading = m_chart.reading();
+    if (!reading || !day.isValid())
+        return;
+    m_current = std::clamp(day, reading->span.first, reading->span.last);
+    setAccessibleDescription(describe(m_current));
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+    update();
+}
+
+void InsightView::keyPressEvent(QKeyEvent* event)
+{
+    const Insight::Reading* reading = m_chart.reading();
+    if (!reading || !m_current.isValid())
+        return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return setCurrentDay(m_current.addDays(-1));
+    case Qt::Key_Right:
+        return setCurrentDay(m_current.addDays(1));
+    case Qt::Key_Up:
+        return setCurrentDay(m_current.addMonths(-1));
+    case Qt::Key_Down:
+        return setCurrentDay(m_current.addMonths(1));
+    case Qt::Key_Home:
+        return setCurrentDay(reading->span.first);
+    case Qt::Key_End:
+        return setCurrentDay(reading->span.last);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit dayClicked(m_current);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void InsightView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void InsightView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 bool InsightView::event(QEvent* event)
@@ -72,6 +149,12 @@ void InsightView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     m_chart.paint(painter, rect());
+    if (!hasFocus() || !m_current.isValid())
+        return;
+    // The style's focus frame is too faint around a cell of a few pixels.
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(m_chart.cellOf(m_current, rect()).adjusted(-2, -2, 2, 2));
 }
 
 void InsightView::mouseReleaseEvent(QMouseEvent* event)
@@ -129,6 +212,11 @@ void InsightPage::buildControls()
     print->setObjectName(QStringLiteral("btnInsightPrint"));
     print->setToolTip(QStringLiteral("Print the page"));
     m_view = new InsightView(m_chart, this);
+    // Tab goes through the page as it reads: the choices, the drawing, then the exports.
+    setTabOrder(m_pictures, m_view);
+    setTabOrder(m_view, png);
+    setTabOrder(png, pdf);
+    setTabOrder(pdf, print);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(spanLabel);
@@ -214,6 +302,7 @@ void InsightPage::readSpan()
     m_reading = std::move(reading);
     m_chart.setToday(today);
     applyChoices();
+    m_view->readingChanged();
 }
 
 void InsightPage::applyChoices()
@@ -263,6 +352,8 @@ InsightTexts InsightPage::texts() const
     texts.daysWithPicture = message("InsightDaysWithPicture");
     texts.runDays = message("InsightRunDays");
     texts.entryWords = message("InsightEntryWords");
+    texts.runOneDay = message("InsightRunOneDay");
+    texts.entryOneWord = message("InsightEntryOneWord");
     return texts;
 }
 
@@ -295,20 +386,9 @@ QString InsightPage::jobName() const
 
 QString InsightPage::chooseFile(const QString& suffix, const QString& filterCaption)
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgSaveInsight"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(suffix);
-    dialog.setNameFilter(MessageText(QStringLiteral("Captions"), filterCaption) + QStringLiteral(" (*.") +
-                         suffix + QStringLiteral(")"));
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog.selectFile(QStringLiteral("Insight-") + m_span->currentData().toString() + QStringLiteral(".") +
-                      suffix);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, Seam::testMode());
-    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return SaveFileDialog(this, QStringLiteral("dlgSaveInsight"), suffix, filterCaption,
+                          QStringLiteral("Insight-") + m_span->currentData().toString() +
+                              QStringLiteral(".") + suffix);
 }
 
 void InsightPage::btnInsightPngClick()

@@ -15,12 +15,19 @@ class QPushButton;
 class Session;
 
 // The drawing of the Insight page: hovering a day shows its date and title, a click on a day or
-// on the longest entry asks for that day on the Diary page.
+// on the longest entry asks for that day on the Diary page. From the keyboard the arrow keys
+// move a framed day (a day left or right, a month up or down), Home and End go to the span's
+// first and last day, and Return or Space asks for it; a screen reader reads the framed day
+// in the description.
 class InsightView : public QWidget
 {
     Q_OBJECT
 public:
     InsightView(const InsightChart& chart, QWidget* parent);
+
+    QDate currentDay() const { return m_current; }
+    // A new reading was drawn: the framed day stays if the span holds it.
+    void readingChanged();
 
 signals:
     void dayClicked(const QDate& day);
@@ -29,9 +36,16 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void setCurrentDay(const QDate& day);
+    QString describe(const QDate& day) const;
+
     const InsightChart& m_chart;
+    QDate m_current;
 };
 
 // The Insight page pnlInsight: a year (or the last twelve months) of the logged-in user's diary

@@ -29,7 +29,6 @@
 #include "widgets/WidgetTools.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,7 +36,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
@@ -382,19 +380,10 @@ void ListPage::offerPdfInstead(const QString& jobName)
 {
     if (!MessageDialog(Message(QStringLiteral("NoPrinter")), QString(), QStringLiteral("c")))
         return;
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgSaveReport"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setNameFilter(MessageText(QStringLiteral("Captions"), QStringLiteral("PDF files")) +
-                         QStringLiteral(" (*.pdf)"));
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog.selectFile(QStringLiteral("DiaryReport.pdf"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, Seam::testMode());
-    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file = SaveFileDialog(this, QStringLiteral("dlgSaveReport"), QStringLiteral("pdf"),
+                                        QStringLiteral("PDF files"), QStringLiteral("DiaryReport.pdf"));
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
     WaitCursor wait;
     if (!Seam::printToPdf(reportDocument(), jobName, file))
         throw AppError(FillPlaceholder(Message(QStringLiteral("Unable to write to %s")), file));

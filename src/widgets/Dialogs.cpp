@@ -9,11 +9,13 @@
 #include "widgets/GradientDialog.h"
 #include "widgets/Seam.h"
 
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 
 #include <algorithm>
@@ -250,4 +252,22 @@ void PaintGradient(QLabel* picture, qint32 startColor, qint32 endColor)
         std::fill(line, line + width, colour);
     }
     picture->setPixmap(QPixmap::fromImage(image));
+}
+
+QString SaveFileDialog(QWidget* parent, const QString& objectName, const QString& suffix,
+                       const QString& filterCaption, const QString& suggestedName)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilter(MessageText(QStringLiteral("Captions"), filterCaption) + QStringLiteral(" (*.") +
+                         suffix + QStringLiteral(")"));
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(suggestedName);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, Seam::testMode());
+    if (Seam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QLabel;
+class QWidget;
 
 // The program's three dialogs; all share the gradient look of DialogLook.
 // kind: "c" confirmation (Yes/No), "w" warning (OK), anything else information (OK);
@@ -17,5 +18,10 @@ std::optional<QString> InputDialogAnswer(const QString& prompt, const QString& i
 // items is a comma list; returns the chosen entry or empty text. The entry reading `selected`
 // starts selected, else the first.
 QString ChoiceDialog(const QString& prompt, const QString& items, const QString& selected = QString());
+// The chooser of a file to save into, in the Documents folder, for files of one kind: suffix
+// without the dot, filterCaption a key of the scripts' "Captions" ("PDF files"). Returns the
+// chosen path, or empty text when cancelled.
+QString SaveFileDialog(QWidget* parent, const QString& objectName, const QString& suffix,
+                       const QString& filterCaption, const QString& suggestedName);
 // Sizes the picture to its control and fills it with the vertical gradient.
 void PaintGradient(QLabel* picture, qint32 startColor, qint32 endColor);

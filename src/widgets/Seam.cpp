@@ -93,40 +93,6 @@ bool Seam::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-bool Seam::print(QTextDocument& document, const QString& jobName)
-{
-    if (state().on) {
-        state().printJobs.append({jobName, document.toPlainText()});
-        if (!state().printerFile.isEmpty())
-            printToPdf(document, jobName, state().printerFile);
-        return state().printerPresent;
-    }
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(jobName);
-    document.print(&printer);
-    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
-}
-
-bool Seam::hasPrinter()
-{
-    if (state().on)
-        return state().printerPresent;
-    return !QPrinterInfo::defaultPrinter().isNull();
-}
-
-bool Seam::printToPdf(QTextDocument& document, const QString& jobName, const QString& file)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setDocName(jobName);
-    document.print(&printer);
-    return printer.printerState() != QPrinter::Error && QFileInfo(file).size() > 0;
-}
-
 namespace {
 
 bool drawOn(QPrinter& printer, const Seam::Drawing& draw)
@@ -139,14 +105,16 @@ bool drawOn(QPrinter& printer, const Seam::Drawing& draw)
     return painter.end();
 }
 
-} // namespace
-
-bool Seam::printDrawing(const Drawing& draw, const QString& jobName)
+// A job for the default printer; under test it is logged as `loggedText` (and written as a
+// PDF file when the test asked for one), and the test's printer answers.
+bool printOnDefaultPrinter(const QString& jobName, const QString& loggedText,
+                           const std::function<bool(QPrinter&)>& render,
+                           const std::function<void(const QString&)>& renderTestPdf)
 {
     if (state().on) {
-        state().printJobs.append({jobName, QString()});
+        state().printJobs.append({jobName, loggedText});
         if (!state().printerFile.isEmpty())
-            printDrawingToPdf(draw, jobName, state().printerFile);
+            renderTestPdf(state().printerFile);
         return state().printerPresent;
     }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -154,19 +122,65 @@ bool Seam::printDrawing(const Drawing& draw, const QString& jobName)
         return false;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(jobName);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    return drawOn(printer, draw) && printer.printerState() != QPrinter::Error &&
+    return render(printer) && printer.printerState() != QPrinter::Error &&
            printer.printerState() != QPrinter::Aborted;
 }
 
-bool Seam::printDrawingToPdf(const Drawing& draw, const QString& jobName, const QString& file)
+bool printToPdfFile(const QString& jobName, const QString& file, const std::function<bool(QPrinter&)>& render)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setDocName(jobName);
+    return render(printer) && printer.printerState() != QPrinter::Error && QFileInfo(file).size() > 0;
+}
+
+bool printDocument(QTextDocument& document, QPrinter& printer)
+{
+    document.print(&printer);
+    return true;
+}
+
+bool printDrawingLandscape(const Seam::Drawing& draw, QPrinter& printer)
+{
     printer.setPageOrientation(QPageLayout::Landscape);
-    return drawOn(printer, draw) && printer.printerState() != QPrinter::Error && QFileInfo(file).size() > 0;
+    return drawOn(printer, draw);
+}
+
+} // namespace
+
+bool Seam::print(QTextDocument& document, const QString& jobName)
+{
+    return printOnDefaultPrinter(
+        jobName, document.toPlainText(),
+        [&document](QPrinter& printer) { return printDocument(document, printer); },
+        [&document, &jobName](const QString& file) { printToPdf(document, jobName, file); });
+}
+
+bool Seam::hasPrinter()
+{
+    if (state().on)
+        return state().printerPresent;
+    return !QPrinterInfo::defaultPrinter().isNull();
+}
+
+bool Seam::printToPdf(QTextDocument& document, const QString& jobName, const QString& file)
+{
+    return printToPdfFile(jobName, file,
+                          [&document](QPrinter& printer) { return printDocument(document, printer); });
+}
+
+bool Seam::printDrawing(const Drawing& draw, const QString& jobName)
+{
+    return printOnDefaultPrinter(
+        jobName, QString(), [&draw](QPrinter& printer) { return printDrawingLandscape(draw, printer); },
+        [&draw, &jobName](const QString& file) { printDrawingToPdf(draw, jobName, file); });
+}
+
+bool Seam::printDrawingToPdf(const Drawing& draw, const QString& jobName, const QString& file)
+{
+    return printToPdfFile(jobName, file,
+                          [&draw](QPrinter& printer) { return printDrawingLandscape(draw, printer); });
 }
 
 const QList<Seam::PrintJob>& Seam::printJobs()

@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/DaySerial.h"
 #include "common/LocaleDates.h"
+#include "common/MessageText.h"
 #include "diary/DiaryPage.h"
 #include "insight/InsightPage.h"
 #include "shell/MainWindow.h"
@@ -14,6 +15,7 @@
 #include "storage/Statements.h"
 #include "widgets/Seam.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHelpEvent>
@@ -72,6 +74,7 @@ private slots:
     void daysShowTheChosenRating();
     void todayIsFramedAndPicturesReplaceColours();
     void clickOnADayOpensItOnTheDiaryPage();
+    void keyboardReachesAndOpensADay();
     void hoverShowsDateAndTitle();
     void pngAndPdfHoldTheGrid();
     void printsOrOffersAPdfWithoutPrinter();
@@ -238,6 +241,41 @@ void TestInsightPage::clickOnADayOpensItOnTheDiaryPage()
     QTRY_VERIFY(m_window->diaryPage()->isVisible());
     QCOMPARE(m_window->diaryPage()->calendarBar()->calendar()->Date(), QDate(2024, 3, 14));
     QCOMPARE(m_window->diaryPage()->dayTitle()->toPlainText(), QStringLiteral("The longest"));
+}
+
+// Tab to the grid, arrows to a day (a day sideways, a month up or down), Return opens it; the
+// framed day is what a screen reader reads.
+void TestInsightPage::keyboardReachesAndOpensADay()
+{
+    loginShown();
+    store(QDate(2023, 2, 2), QStringLiteral("Groundhog"), 1, 1, 1);
+    InsightPage* page = showInsight();
+    chooseYear(2023);
+    InsightView* view = page->view();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTest::mouseClick(page->spanChooser(), Qt::LeftButton); // opens its list: Escape closes it
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // year, shown rating, pictures, drawing
+    QVERIFY(view->hasFocus());
+
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(view->currentDay(), QDate(2023, 1, 1));
+    QTest::keyClick(view, Qt::Key_Left); // the span ends here
+    QCOMPARE(view->currentDay(), QDate(2023, 1, 1));
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentDay(), QDate(2023, 2, 2));
+    QVERIFY(view->accessibleDescription().contains(QStringLiteral("Groundhog")));
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(view->currentDay(), QDate(2023, 12, 31));
+    QVERIFY(view->accessibleDescription().contains(Message(QStringLiteral("InsightNoEntry"))));
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(m_window->diaryPage()->isVisible());
+    QCOMPARE(m_window->diaryPage()->calendarBar()->calendar()->Date(), QDate(2023, 11, 30));
 }
 
 void TestInsightPage::hoverShowsDateAndTitle()
