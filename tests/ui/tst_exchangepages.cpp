@@ -111,7 +111,7 @@ void TestExchangePages::store(const QDate& day, const QString& title, const QStr
 
 QString TestExchangePages::bodyShown() const
 {
-    return m_window->findChild<QTextEdit*>(QStringLiteral("redDayText"))->toPlainText();
+    return control<QTextEdit>(m_window, QStringLiteral("redDayText"))->toPlainText();
 }
 
 void TestExchangePages::listPageExportsTheSpan_data()
@@ -183,8 +183,8 @@ void TestExchangePages::exportIntoAFolderWithFilesAsksFirst()
     });
     Seam::answerNext(chooseFile(folder));
     Seam::answerNext(clickButton(QStringLiteral("btnNo")));
-    QTest::mouseClick(m_window->usersPage()->findChild<QPushButton*>(QStringLiteral("btnExportAll")),
-                      Qt::LeftButton);
+    FIND_CONTROL(QPushButton, exportAll, m_window->usersPage(), QStringLiteral("btnExportAll"));
+    QTest::mouseClick(exportAll, Qt::LeftButton);
 
     QVERIFY(seenTexts().join(QLatin1Char('\n')).contains(QStringLiteral("already holds files")));
     QCOMPARE(readFile(folder + QStringLiteral("/2024-03-02.md")), QByteArray("someone's own note"));
@@ -232,8 +232,8 @@ void TestExchangePages::importShowsPreviewAndKeepsOrTakesDays()
     });
     Seam::answerNext(chooseFile(folder));
     Seam::answerNext(clickButton(QStringLiteral("btnOK")));
-    QTest::mouseClick(m_window->usersPage()->findChild<QPushButton*>(QStringLiteral("btnImport")),
-                      Qt::LeftButton);
+    FIND_CONTROL(QPushButton, import, m_window->usersPage(), QStringLiteral("btnImport"));
+    QTest::mouseClick(import, Qt::LeftButton);
 
     QVERIFY(seenTexts().join(QLatin1Char('\n')).contains(QStringLiteral("Imported: 1 new days")));
     QTRY_COMPARE(bodyShown(), todayText);
