@@ -21,6 +21,7 @@ LAYERS = [
     "widgets",
     "transfer calendar accounts spelling",
     "ratings search",
+    "exchange",
     "diary settings reports help insight",
     "shell",
     "app",

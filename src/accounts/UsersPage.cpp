@@ -67,6 +67,7 @@ UsersPage::UsersPage(DiaryDatabase& database, const Session& session, QWidget* p
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(buildCurrentUserGroup(box));
     layout->addWidget(buildOtherUsersGroup(box));
+    layout->addWidget(buildExchangeGroup(box));
     KeepBoxCentered(this, box, layout);
 }
 
@@ -132,6 +133,27 @@ QWidget* UsersPage::buildOtherUsersGroup(QWidget* box)
     showLines(m_otherUsers, OtherUserLines);
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(m_otherUsers);
+    return group;
+}
+
+// Moving in and out: the days of other programs' files into this account, this account's
+// days out to files.
+QWidget* UsersPage::buildExchangeGroup(QWidget* box)
+{
+    auto* group = new QGroupBox(QStringLiteral("Moving in and out"), box);
+    group->setObjectName(QStringLiteral("gbxExchange"));
+    auto* import = new QPushButton(QStringLiteral("Import..."), group);
+    import->setObjectName(QStringLiteral("btnImport"));
+    NameByHint(import, QStringLiteral("Import days from other diary programs or day files"));
+    auto* exportAll = new QPushButton(QStringLiteral("Export..."), group);
+    exportAll->setObjectName(QStringLiteral("btnExportAll"));
+    NameByHint(exportAll, QStringLiteral("Export the whole diary to files"));
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(import);
+    layout->addWidget(exportAll);
+    layout->addStretch();
+    connect(import, &QPushButton::clicked, this, &UsersPage::importRequested);
+    connect(exportAll, &QPushButton::clicked, this, &UsersPage::exportRequested);
     return group;
 }
 

@@ -30,10 +30,14 @@ public:
 signals:
     // The account and all its rows are gone; the window logs out without a question.
     void userDeleted();
+    // btnImport and btnExportAll: the window runs the import or the export of the whole diary.
+    void importRequested();
+    void exportRequested();
 
 private:
     QWidget* buildCurrentUserGroup(QWidget* box);
     QWidget* buildOtherUsersGroup(QWidget* box);
+    QWidget* buildExchangeGroup(QWidget* box);
     bool turnEncryptionOn();
     bool turnEncryptionOff();
     void showConversion(int percent);

@@ -9,6 +9,7 @@
 #include "common/MessageText.h"
 #include "common/PrivateFiles.h"
 #include "common/WholeFile.h"
+#include "exchange/ExchangeDialogs.h"
 #include "ratings/IconSets.h"
 #include "reports/ListGrid.h"
 #include "reports/ReportDocument.h"
@@ -180,15 +181,20 @@ QWidget* ListPage::buildYearColumn()
     yearLayout->addWidget(m_listYear);
     m_generate = new QPushButton(QStringLiteral("Generate list"), column);
     m_generate->setObjectName(QStringLiteral("brnGenerateList"));
+    m_export = new QPushButton(QStringLiteral("Export..."), column);
+    m_export->setObjectName(QStringLiteral("btnExportList"));
+    NameByHint(m_export, QStringLiteral("Export the days of the span to files"));
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(yearBox);
     layout->addWidget(m_generate);
+    layout->addWidget(m_export);
     layout->addStretch(1);
     connect(m_listYear, &QSpinBox::valueChanged, this, guarded(this, &ListPage::speListYearChange));
     connect(m_generate, &QPushButton::clicked, this, guarded(this, &ListPage::brnGenerateListClick));
+    connect(m_export, &QPushButton::clicked, this, guarded(this, &ListPage::btnExportListClick));
     return column;
 }
 
@@ -388,4 +394,21 @@ void ListPage::resetList()
     m_grid->clearRows();
     m_preview->setEnabled(false);
     m_print->setEnabled(false);
+}
+
+void ListPage::btnExportListClick()
+{
+    const qint64 start = DaySerial::fromDate(m_calStart->Date());
+    const qint64 end = DaySerial::fromDate(m_calEnd->Date());
+    ExportDialog dialog(
+        m_database, m_session.userId(), start, end, m_iconSets,
+        [this, start, end](const QString& file) { return writeReportPdf(start, end, file); }, this);
+    Seam::exec(dialog);
+}
+
+bool ListPage::writeReportPdf(qint64 start, qint64 end, const QString& file)
+{
+    WaitCursor wait;
+    ReportDocument::build(reportDocument(), m_database, m_session.userId(), start, end, m_iconSets);
+    return Seam::printToPdf(reportDocument(), window()->windowTitle(), file);
 }

@@ -54,6 +54,12 @@ public:
     void BuildReport(qint64 start, qint64 end, bool preview);
     // After a login: one empty row and no print buttons, so no user sees the list of another.
     void resetList();
+    // btnExportList: the export of the calendars' span as they stand now.
+    void btnExportListClick();
+    // The report of the user's entries from start to end written as a PDF file, without a
+    // printer dialog; false when it cannot be written.
+    bool writeReportPdf(qint64 start, qint64 end, const QString& file);
+    QPushButton* exportButton() const { return m_export; }
 
 private:
     QWidget* buildCalendarGroup(const QString& prefix, const QString& caption, TNewCal*& calendar,
@@ -78,6 +84,7 @@ private:
     QLabel* m_endMonth = nullptr;
     QSpinBox* m_listYear = nullptr;
     QPushButton* m_generate = nullptr;
+    QPushButton* m_export = nullptr;
     ListGrid* m_grid = nullptr;
     QToolButton* m_preview = nullptr;
     QToolButton* m_print = nullptr;

@@ -5,11 +5,13 @@
 #include "calendar/CalendarBar.h"
 #include "common/AppError.h"
 #include "common/ColorValue.h"
+#include "common/DaySerial.h"
 #include "common/DialogLook.h"
 #include "common/MessageText.h"
 #include "diary/DayEditor.h"
 #include "diary/DiaryPage.h"
 #include "diary/EntryLists.h"
+#include "exchange/ExchangeDialogs.h"
 #include "help/HelpPage.h"
 #include "insight/InsightPage.h"
 #include "ratings/IconSets.h"
@@ -31,6 +33,7 @@
 #include "widgets/ActionGuard.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FormTranslation.h"
+#include "widgets/Seam.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -134,6 +137,8 @@ void MainWindow::buildPages()
                 logout(true);
                 m_diaryPage->spelling()->forgetAccount(deleted);
             }));
+    connect(m_usersPage, &UsersPage::importRequested, this, guarded(this, &MainWindow::importDays));
+    connect(m_usersPage, &UsersPage::exportRequested, this, guarded(this, &MainWindow::exportDiary));
     // The rating titles that the user did not choose are the language's.
     connect(&Language::active(), &Language::changed, &m_iconSets,
             [this] { m_iconSets.setLanguageTitles(IconSets::translatedTitles()); });
@@ -367,6 +372,28 @@ void MainWindow::ShowMenuPage(int entry)
     m_helpPage->setVisible(entry == SideMenu::Help);
     m_aboutPage->setVisible(entry == SideMenu::About);
     m_usersPage->setVisible(entry == SideMenu::Users);
+}
+
+// A pending change of the day is saved (or dropped) first: stored later, it would overwrite the
+// day that the import brought.
+void MainWindow::importDays()
+{
+    m_diaryPage->offerToSave();
+    ImportDialog dialog(*m_database, m_session.userId(), this);
+    connect(&dialog, &ImportDialog::imported, this, [this] { m_diaryPage->fillForUser(); });
+    Seam::exec(dialog);
+}
+
+void MainWindow::exportDiary()
+{
+    m_diaryPage->offerToSave();
+    const qint64 first = DaySerial::fromDate(QDate(1600, 1, 1));
+    const qint64 last = DaySerial::fromDate(QDate(3000, 12, 31));
+    ExportDialog dialog(
+        *m_database, m_session.userId(), first, last, m_iconSets,
+        [this, first, last](const QString& file) { return m_listPage->writeReportPdf(first, last, file); },
+        this);
+    Seam::exec(dialog);
 }
 
 void MainWindow::onLoggedIn()

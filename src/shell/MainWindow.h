@@ -90,6 +90,9 @@ private:
     void showFramePattern();
     void useLanguageOfPreferences();
     void wireListPage();
+    // The User page's import and export of the whole diary.
+    void importDays();
+    void exportDiary();
     void wireInsightPage();
     void wireDrafts();
     void placeSideMenu(bool right);

@@ -228,11 +228,12 @@ void TestAccessibility::hiddenPagesAndTabsOfferNoRows()
     QVERIFY(!listPage->isVisible());
     QCOMPARE(readerOf(listPage)->childCount(), 0);
     QVERIFY(readerOf(window->diaryPage())->childCount() > 0);
-    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("pgcDiaryLists"));
+    FIND_CONTROL(QTabWidget, tabs, window, QStringLiteral("pgcDiaryLists"));
     QVERIFY(readerOf(tabs->widget(0))->childCount() > 0);
     QCOMPARE(readerOf(tabs->widget(1))->childCount(), 0); // favourites, behind their tab
 
-    QTest::mouseClick(window->findChild<MenuEntry*>(QStringLiteral("pnlMenuList")), Qt::LeftButton);
+    FIND_CONTROL(MenuEntry, listEntry, window, QStringLiteral("pnlMenuList"));
+    QTest::mouseClick(listEntry, Qt::LeftButton);
     QTRY_VERIFY(listPage->isVisible());
     QVERIFY(readerOf(listPage)->childCount() > 0);
     QCOMPARE(readerOf(window->diaryPage())->childCount(), 0);
