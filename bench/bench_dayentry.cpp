@@ -143,6 +143,14 @@ struct LargeDay
                BenchChecks::broken(state, !page->editor().unsaved(), "the day shown is unsaved");
     }
 
+    // The benchmarks of the large day share its diary: one that saved another text there would
+    // make the next ones measure a small day.
+    bool lacksLargeBody(benchmark::State& state) const
+    {
+        return BenchChecks::broken(state, page->dayText()->document()->characterCount() > 10000,
+                                   "the large day's body is not shown");
+    }
+
     IconSets iconSets;
     Session session;
     std::unique_ptr<DiaryDatabase> database;
@@ -239,10 +247,19 @@ QImage screenshot(int seed)
     return shot;
 }
 
+// A diary of its own: the day saved with screenshots must not become the large day that the
+// benchmarks after this one load, format and save.
+const QString& screenshotDiary()
+{
+    static const QString path =
+        DiaryGenerator::hundredYearDiaryCopy(QStringLiteral("screenshots.db"), [](DiaryDatabase&) {});
+    return path;
+}
+
 // The Save command on a day into which four screenshots were pasted; the stored size with them.
 void BM_SaveDayWithFourScreenshots(benchmark::State& state)
 {
-    LargeDay diary;
+    LargeDay diary(screenshotDiary());
     QTextEdit* body = diary.page->dayText();
     qsizetype stored = 0;
     for (auto _ : state) {
@@ -271,6 +288,8 @@ BENCHMARK(BM_SaveDayWithFourScreenshots)->Unit(benchmark::kMillisecond)->Iterati
 void BM_SaveCommandLargeBody(benchmark::State& state)
 {
     LargeDay diary;
+    if (diary.lacksLargeBody(state))
+        return;
     for (auto _ : state) {
         diary.page->editor().btnSaveClick();
         QCoreApplication::processEvents();
@@ -285,6 +304,8 @@ BENCHMARK(BM_SaveCommandLargeBody)->Unit(benchmark::kMillisecond);
 void BM_BoldWholeLargeBody(benchmark::State& state)
 {
     LargeDay diary;
+    if (diary.lacksLargeBody(state))
+        return;
     QTextEdit* body = diary.page->dayText();
     for (auto _ : state) {
         state.PauseTiming();
@@ -306,6 +327,8 @@ BENCHMARK(BM_BoldWholeLargeBody)->Unit(benchmark::kMillisecond);
 void BM_UndoBoldWholeLargeBody(benchmark::State& state)
 {
     LargeDay diary;
+    if (diary.lacksLargeBody(state))
+        return;
     for (auto _ : state) {
         state.PauseTiming();
         diary.page->dayText()->selectAll();
