@@ -63,6 +63,7 @@ type_text "garden"
 key Return
 key Return # yes, create the user
 key Escape # no reminder question
+key Return # the new account's recovery code, shown once
 # A few lines of the day's text, saved, in the text field of the designed 800 x 600 window.
 front
 xdotool mousemove --window "$window" 580 320 click 1
