@@ -26,13 +26,14 @@ run_suite() {
     ctest --preset asan
 }
 
-# CI's share of the sanitized suite: every core test (the codec, the database, the RTF reader and
-# writer, the settings and language files, the search) and the user interface tests of backup,
-# restore, the portable copy, the reports, the rich text and the languages. The whole suite
-# under the sanitizers takes too long to build and run on CI's two cores after the tests.
+# CI's share of the sanitized suite: the core tests of the codec, the database, the RTF reader and
+# writer, the settings and language files, the search, the readers of other programs' diaries and
+# the encryption, and the user interface tests of backup, restore, the portable copy, the reports,
+# the rich text and the languages. The whole suite under the sanitizers takes too long to build
+# and run on CI's two cores after the tests.
 CI_TESTS=(tst_codec tst_database tst_dayserial tst_fileops tst_helpoutline tst_iconsetfile tst_inifile
     tst_jpeg tst_messagetext tst_passwordhash tst_rtffuzz tst_rtfplaintext tst_rtfreader tst_rtfwriter
-    tst_scrambler tst_settingsfile tst_startup tst_textsearch
+    tst_scrambler tst_settingsfile tst_startup tst_textsearch tst_exchange tst_encryption
     tst_transfer tst_reports tst_richtext tst_languages tst_daypicture)
 
 run_ci_share() {
