@@ -129,6 +129,8 @@ private:
     void startAsNewUser();
     // Types a title for today and saves it with Ctrl+S.
     void writeTitle(const QString& title);
+    // Back to the Diary page through the side menu, then writeTitle.
+    void writeTitleOnDiaryPage(const QString& title);
     QString shownTitle() const;
     // Clicks a button of the Options page, choosing `folder` in the folder chooser.
     void clickWithFolder(const QString& button, const QString& folder, const Answer& then = {},
@@ -177,6 +179,13 @@ void TestTransfer::writeTitle(const QString& title)
     QCOMPARE(shownTitle(), title);
 }
 
+void TestTransfer::writeTitleOnDiaryPage(const QString& title)
+{
+    QTest::mouseClick(control<MenuEntry>(m_fixture->window(), QStringLiteral("pnlMenuDiary")),
+                      Qt::LeftButton);
+    writeTitle(title);
+}
+
 QString TestTransfer::shownTitle() const
 {
     return m_fixture->window()->diaryPage()->dayTitle()->toPlainText();
@@ -206,9 +215,7 @@ void TestTransfer::backupTwiceKeepsTheNewerOne()
     clickWithFolder(QStringLiteral("btnSaveBackup"), folder, acceptMessage());
     QVERIFY(seen(BuiltInMessage(QStringLiteral("DataFilesSaved"))));
 
-    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
-    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
-    writeTitle(QStringLiteral("Second"));
+    writeTitleOnDiaryPage(QStringLiteral("Second"));
     clickWithFolder(QStringLiteral("btnSaveBackup"), folder, acceptMessage());
 
     const QStringList files = QDir(folder).entryList(QDir::Files);
@@ -228,9 +235,7 @@ void TestTransfer::restoredBackupIsTheDiaryAtTheNextStart()
     startAsNewUser();
     writeTitle(QStringLiteral("Before"));
     clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
-    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
-    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
-    writeTitle(QStringLiteral("After"));
+    writeTitleOnDiaryPage(QStringLiteral("After"));
 
     Seam::clearLog();
     clickWithFolder(QStringLiteral("btnLoadBackup"), m_outside->path(), yes(), acceptMessage());
@@ -345,9 +350,7 @@ void TestTransfer::portableCopyKeepsTheMediumsFolders()
 
     writeFile(m_fixture->environment().programFolder() + QStringLiteral("LScripts/English.lng"),
               "[Changed]\r\n");
-    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
-    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
-    writeTitle(QStringLiteral("Trip home"));
+    writeTitleOnDiaryPage(QStringLiteral("Trip home"));
     clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
     QCOMPARE(readFile(portable + QStringLiteral("LScripts/English.lng")), shippedScript);
     QCOMPARE(storedTitle(portable + QStringLiteral("diary.db")), QStringLiteral("Trip home"));
@@ -381,9 +384,7 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
     startAsNewUser();
     writeTitle(QStringLiteral("On the road"));
     clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
-    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
-    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
-    writeTitle(QStringLiteral("At home"));
+    writeTitleOnDiaryPage(QStringLiteral("At home"));
 
     Seam::clearLog();
     clickWithFolder(QStringLiteral("btnCopyFromMedia"), m_outside->path(), yes(), acceptMessage());
@@ -397,9 +398,7 @@ void TestTransfer::copyFromMediumReplacesTheOpenDiary()
     QCOMPARE(shownTitle(), QStringLiteral("On the road"));
     QCOMPARE(storedTitle(kept), QStringLiteral("At home"));
 
-    FIND_CONTROL(MenuEntry, menuDiaryAfterwards, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
-    QTest::mouseClick(menuDiaryAfterwards, Qt::LeftButton);
-    writeTitle(QStringLiteral("Back again"));
+    writeTitleOnDiaryPage(QStringLiteral("Back again"));
     RowSet rows = m_fixture->window()->database().fetchRows(
         Statements::searchDay(DaySerial::fromDate(Today), m_fixture->window()->session().userId()));
     QStringList titles;
@@ -413,9 +412,7 @@ void TestTransfer::copyFromMediumAnsweredNoKeepsTheDiary()
     startAsNewUser();
     writeTitle(QStringLiteral("On the road"));
     clickWithFolder(QStringLiteral("btnCopyToMedia"), m_outside->path(), acceptMessage());
-    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
-    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
-    writeTitle(QStringLiteral("At home"));
+    writeTitleOnDiaryPage(QStringLiteral("At home"));
 
     Seam::clearLog();
     clickWithFolder(QStringLiteral("btnCopyFromMedia"), m_outside->path(), no());
@@ -470,9 +467,7 @@ void TestTransfer::restoreOfADiaryDbAsksAndKeepsACopy()
     clickWithFolder(QStringLiteral("btnSaveBackup"), m_outside->path(), acceptMessage());
     QVERIFY(QFile::rename(m_outside->filePath(QStringLiteral("diary.bak")),
                           m_outside->filePath(QStringLiteral("diary.db"))));
-    FIND_CONTROL(MenuEntry, pnlMenuDiary, m_fixture->window(), QStringLiteral("pnlMenuDiary"));
-    QTest::mouseClick(pnlMenuDiary, Qt::LeftButton);
-    writeTitle(QStringLiteral("New"));
+    writeTitleOnDiaryPage(QStringLiteral("New"));
     const QString kept = m_fixture->dataFolder() + QStringLiteral("diary-before-restore-2026-12-15.db");
     const QString question =
         replaceQuestion(shortToday(), m_outside->filePath(QStringLiteral("diary.db")), kept);
