@@ -689,6 +689,14 @@ def diary_page(app):
     return app.find("text", DAY_TEXT)
 
 
+def log_in_remembered(app, password):
+    """Logs in the user whom the login page remembers (the settings' last user) with the
+    password, and returns the day's text field once the Diary page shows."""
+    app.fill(app.find("password text", "Password"), password)
+    app.key("Return")
+    return diary_page(app)
+
+
 def day_title(app):
     return text_of(app.find("text", DAY_TITLE))
 

@@ -135,9 +135,7 @@ def names_journey(app):
     diary.close()
     write_settings(app.home, last_user="Anna")
     app.start()
-    app.fill(app.find("password text", "Password"), "garden7")
-    app.key("Return")
-    diary_page(app)
+    log_in_remembered(app, "garden7")
     window = app.find("frame", "Kelvana")
 
     lines = reading_order(window)

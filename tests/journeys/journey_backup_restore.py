@@ -12,12 +12,6 @@ BACKED_UP = "The version in the backup."
 CHANGE = " Written after the backup."
 
 
-def log_in_as_anna(app):
-    app.fill(app.find("password text", "Password"), "garden7")
-    app.key("Return")
-    diary_page(app)
-
-
 def stored_text_of_today(app):
     today = datetime.date.today()
     serial = day_serial(today.year, today.month, today.day)
@@ -36,7 +30,7 @@ def backup_journey(app):
     os.makedirs(backup)
 
     app.start()
-    log_in_as_anna(app)
+    log_in_remembered(app, "garden7")
     check_equal(body_text(app), BACKED_UP, "today's text at the start")
     side_menu(app, "Options")
     app.click(app.find("push button", "Save backup"))
@@ -67,7 +61,7 @@ def backup_journey(app):
     app.stop()
 
     app.start()
-    log_in_as_anna(app)
+    log_in_remembered(app, "garden7")
     app.wait_for(lambda: body_text(app) == BACKED_UP, "the backup's text of today after the restart")
     check_equal(day_title(app), "Backed up", "today's title after the restart")
     stored = stored_text_of_today(app)

@@ -31,9 +31,7 @@ def german_journey(app):
     write_settings(app.home, "English.lng", last_user="Anna")
 
     app.start()
-    app.fill(app.find("password text", "Password"), "garden7")
-    app.key("Return")
-    diary_page(app)
+    log_in_remembered(app, "garden7")
     side_menu(app, "Options")
     app.click(language_item(app, "German", app.find("list", "Language")))
     app.wait_for(lambda: app.exists("push button", "Tagebuch"), "the side menu to read German (Tagebuch)")

@@ -41,9 +41,7 @@ def calendar_journey(app):
     diary.close()
     write_settings(app.home, last_user="Anna")
     app.start()
-    app.fill(app.find("password text", "Password"), "garden7")
-    app.key("Return")
-    diary_page(app)
+    log_in_remembered(app, "garden7")
 
     leave_day_text(app)
     tab_to(app, lambda control: control.getRoleName() in ("table", "table cell") and

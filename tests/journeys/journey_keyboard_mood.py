@@ -14,9 +14,7 @@ def mood_journey(app):
     diary.close()
     write_settings(app.home, last_user="Anna")
     app.start()
-    app.fill(app.find("password text", "Password"), "garden7")
-    app.key("Return")
-    diary_page(app)
+    log_in_remembered(app, "garden7")
 
     leave_day_text(app)
     mood = tab_to(app, lambda control: control.name.startswith("Mood"), "the day's mood")

@@ -37,9 +37,7 @@ def old_diary(app):
 
     app.start()
     check_equal(text_of(app.find("text", "User name")), "Jürgen", "the remembered user name")
-    app.fill(app.find("password text", "Password"), "moorland")
-    app.key("Return")
-    diary_page(app)
+    log_in_remembered(app, "moorland")
     check_no_question(app, seconds=1, after="after the login")
     with app.database() as connection:
         stored = connection.execute("SELECT pw FROM t_users").fetchone()[0].decode("ascii")

@@ -30,9 +30,7 @@ def report_journey(app):
     diary.close()
     write_settings(app.home, last_user="Anna")
     app.start()
-    app.fill(app.find("password text", "Password"), "garden7")
-    app.key("Return")
-    diary_page(app)
+    log_in_remembered(app, "garden7")
 
     # From the first of this month to its last day (the calendars' Home and End keys).
     side_menu(app, "List")
